@@ -1,0 +1,79 @@
+#pragma once
+// The application object of the framework: one per process, owning the event loop and
+// delivering the application's events (Open, Close, Activate, Deactivate, Apple events,
+// unhandled exceptions). Quitting by command or by SIGTERM, SIGINT or SIGHUP runs the
+// Close event exactly once. A second start of the program hands its request to the
+// running one over a user-only local socket.
+#include <memory>
+#include <string>
+
+#include "platform/Exceptions.h"
+#include "platform/Ref.h"
+
+namespace platform {
+
+class MenuBar;
+
+class Application {
+ public:
+  // Makes the Qt application unless one exists already (tests make their own).
+  Application(int& argc, char** argv);
+  virtual ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // The application object, or nullptr before one is made and after it is gone.
+  static Application* Instance();
+
+  // Runs the event loop until the application quits; the Open event is delivered from
+  // the loop's first turn. Returns the process's exit status.
+  int Run();
+
+  // Asks the application to quit: the current operation returns at once, the Close event
+  // runs once from the event loop, then the loop ends.
+  void Quit(int exitStatus = 0);
+  bool QuitRequested() const;
+
+  // Hides every top-level window of ours, remembering which; ShowAgain brings them back.
+  void Hide();
+  void ShowAgain();
+  bool Hidden() const;
+
+  // Hands an exception that escaped an event body to Event_UnhandledException; used by
+  // Dispatch. When the handler returns false the failure is written to standard error.
+  void DeliverUnhandledException(RuntimeException& error) noexcept;
+
+  // Single instance. Listen makes this process the one a second start talks to; Forward
+  // sends `request` ("reopen" or "launcher") to a running one and reports whether one
+  // answered. Both use a socket in $XDG_RUNTIME_DIR that only this user can reach.
+  bool ListenForOtherInstances();
+  static bool ForwardToRunningInstance(const std::string& request);
+
+  Ref<platform::MenuBar> MenuBar;
+
+ protected:
+  virtual void Event_Open() {}
+  virtual void Event_Close() {}
+  virtual void Event_Activate() {}
+  virtual void Event_Deactivate() {}
+  // eventClass and eventID are four-character codes; "aevt"/"rapp" is a reopen request.
+  virtual bool Event_HandleAppleEvent(const std::string& eventClass, const std::string& eventID) {
+    (void)eventClass;
+    (void)eventID;
+    return false;
+  }
+  // A second start with --launcher: does what the launcher hot key does.
+  virtual void Event_LauncherRequest() {}
+  // Returns true when the exception was handled.
+  virtual bool Event_UnhandledException(RuntimeException& error) {
+    (void)error;
+    return false;
+  }
+
+ private:
+  struct Impl;
+  friend struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
+}  // namespace platform
