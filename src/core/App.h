@@ -75,6 +75,7 @@ class App : public platform::Application {
   void Event_Activate() override;
   void Event_Close() override;
   void Event_LauncherRequest() override;
+  void Event_EnableMenuItems() override {}
 
  private:
   bool pFront = false;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Exceptions.h"
+#include "platform/MenuHandlers.h"
 #include "platform/Ref.h"
 
 namespace platform {
@@ -50,6 +51,8 @@ class Application {
   static bool ForwardToRunningInstance(const std::string& request);
 
   Ref<platform::MenuBar> MenuBar;
+  // The application's menu handlers, asked after the front window's.
+  MenuHandlers MenuHandler;
 
  protected:
   virtual void Event_Open() {}
@@ -64,6 +67,8 @@ class Application {
   }
   // A second start with --launcher: does what the launcher hot key does.
   virtual void Event_LauncherRequest() {}
+  // Before a menu opens and whenever focus or selection changes.
+  virtual void Event_EnableMenuItems() {}
   // Returns true when the exception was handled.
   virtual bool Event_UnhandledException(RuntimeException& error) {
     (void)error;
