@@ -63,6 +63,8 @@ class App : public platform::Application {
   // Whether the application is in front, as last recorded.
   bool isFront() const { return pFront; }
 
+  void Event_EnableMenuItems() override {}
+
   // Made once by _NewAppInstance, released when the run ends.
   static void _Create(int& argc, char** argv);
   static void _Destroy();
@@ -75,7 +77,7 @@ class App : public platform::Application {
   void Event_Activate() override;
   void Event_Close() override;
   void Event_LauncherRequest() override;
-  void Event_EnableMenuItems() override {}
+
 
  private:
   bool pFront = false;

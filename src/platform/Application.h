@@ -50,6 +50,9 @@ class Application {
   bool ListenForOtherInstances();
   static bool ForwardToRunningInstance(const std::string& request);
 
+  // Called by the menu bar before a menu opens and whenever focus or selection changes.
+  virtual void Event_EnableMenuItems() {}
+
   Ref<platform::MenuBar> MenuBar;
   // The application's menu handlers, asked after the front window's.
   MenuHandlers MenuHandler;
@@ -67,8 +70,6 @@ class Application {
   }
   // A second start with --launcher: does what the launcher hot key does.
   virtual void Event_LauncherRequest() {}
-  // Before a menu opens and whenever focus or selection changes.
-  virtual void Event_EnableMenuItems() {}
   // Returns true when the exception was handled.
   virtual bool Event_UnhandledException(RuntimeException& error) {
     (void)error;
