@@ -1,11 +1,22 @@
 #include "core/Startup.h"
 
+#include <cstring>
+#include <string>
+
 #include "core/App.h"
 #include "core/AppFileTypes.h"
 
 namespace {
 int* g_argc = nullptr;
 char** g_argv = nullptr;
+
+// What a second start asks of the running program: the launcher with --launcher,
+// otherwise to show its windows again.
+std::string RequestForRunningInstance(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--launcher") == 0) return "launcher";
+  return "reopen";
+}
 }  // namespace
 
 void _InitFileTypes() { AppFileTypes::_Initialize(); }
@@ -21,7 +32,12 @@ int _Main(int argc, char** argv) {
   g_argc = &argc;
   g_argv = argv;
   _Startup();
-  int status = ::App()->Run();
+  int status = 0;
+  // One Tallowfen per user: a second start hands its request to the first and ends.
+  if (!platform::Application::ForwardToRunningInstance(RequestForRunningInstance(argc, argv))) {
+    ::App()->ListenForOtherInstances();
+    status = ::App()->Run();
+  }
   App::_Destroy();
   AppFileTypes::_Release();
   return status;
