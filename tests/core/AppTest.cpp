@@ -1,13 +1,45 @@
 #include <gtest/gtest.h>
 
+#include "core/App.h"
 #include "core/AppFileTypes.h"
+#include "core/Startup.h"
 
-TEST(AppFileTypes, NamesAndCodes) {
+TEST(AppFileTypes, NamesCodesAndLifetime) {
   AppFileTypes::_Initialize();
-  EXPECT_EQ(AppFileTypes::Application().Name, "Application");
-  EXPECT_EQ(AppFileTypes::Folder().MacType, "fold");
-  EXPECT_EQ(AppFileTypes::Any().MacCreator, "????");
-  EXPECT_TRUE(AppFileTypes::Any().Extensions.empty());
+  struct Row {
+    const platform::FileType& type;
+    const char *name, *macType, *creator;
+  };
+  const Row rows[] = {{AppFileTypes::Application(), "Application", "APPL", "????"},
+                      {AppFileTypes::Folder(), "Folder", "fold", "MACS"},
+                      {AppFileTypes::Any(), "any", "????", "????"}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(r.type.Name, r.name);
+    EXPECT_EQ(r.type.MacType, r.macType);
+    EXPECT_EQ(r.type.MacCreator, r.creator);
+    EXPECT_TRUE(r.type.Extensions.empty());
+  }
   AppFileTypes::_Release();
   EXPECT_THROW(AppFileTypes::Any(), platform::NilObjectException);
+}
+
+TEST(App, OneObjectWithFreshState) {
+  EXPECT_THROW(App(), platform::NilObjectException);
+  int argc = 1;
+  char name[] = "tallowfen";
+  char* argv[] = {name, nullptr};
+  App::_Create(argc, argv);
+  class App* app = App();
+  EXPECT_EQ(app, App());
+  EXPECT_EQ(app, platform::Application::Instance());
+  EXPECT_TRUE(app->WindowStack.empty());
+  EXPECT_FALSE(app->isQuitting || app->Ignore || app->working || app->AppClosing ||
+               app->HideFlag || app->FileOpenDialog || app->HasNetworkConnection ||
+               app->StopCopying || app->isFront());
+  EXPECT_EQ(app->BrowserRef, 0);
+  EXPECT_TRUE(app->LauncherHiliteProgram.empty());
+  EXPECT_TRUE(app->fInfo.IsNil() && app->HotKey.IsNil() && app->appIcon.IsNil() &&
+              app->gTLFTrashFolder.IsNil() && app->DailyVersionTimer.IsNil());
+  App::_Destroy();
+  EXPECT_THROW(App(), platform::NilObjectException);
 }
