@@ -1,0 +1,163 @@
+#include "platform/GlobalHotKey.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/Dispatch.h"
+
+namespace platform {
+
+namespace {
+
+xcb_connection_t* Connection() {
+  if (!qGuiApp) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t RootWindow(xcb_connection_t* c) {
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  return it.rem ? it.data->root : XCB_NONE;
+}
+
+uint16_t XModifiers(uint32_t mods) {
+  uint16_t x = 0;
+  if (mods & GlobalHotKey::Command) x |= XCB_MOD_MASK_CONTROL;
+  if (mods & GlobalHotKey::Shift) x |= XCB_MOD_MASK_SHIFT;
+  if (mods & GlobalHotKey::Option) x |= XCB_MOD_MASK_1;
+  if (mods & GlobalHotKey::Control) x |= XCB_MOD_MASK_4;
+  return x;
+}
+
+// Caps Lock and Num Lock (Mod2 on every common layout) must not stop the key from
+// working, so each combination is grabbed with all four lock states.
+const uint16_t kLockVariants[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
+                                  XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+const uint16_t kRelevantMods = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_1 |
+                               XCB_MOD_MASK_4;
+
+using Combo = std::pair<uint32_t, uint16_t>;
+
+struct Registry {
+  std::map<Combo, int> grabs;         // how many live objects hold each grab
+  std::vector<GlobalHotKey*> keys;    // registered objects, oldest first
+  int32_t nextRef = 1;
+};
+
+Registry& Reg() {
+  static Registry r;
+  return r;
+}
+
+bool Grab(xcb_connection_t* c, xcb_window_t root, const Combo& combo) {
+  std::vector<xcb_void_cookie_t> cookies;
+  for (uint16_t lock : kLockVariants)
+    cookies.push_back(xcb_grab_key_checked(c, 1, root, combo.second | lock,
+                                           static_cast<xcb_keycode_t>(combo.first),
+                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+  bool ok = true;
+  for (auto cookie : cookies) {
+    if (xcb_generic_error_t* err = xcb_request_check(c, cookie)) {
+      ok = false;
+      free(err);
+    }
+  }
+  if (!ok) {
+    for (uint16_t lock : kLockVariants)
+      xcb_ungrab_key(c, static_cast<xcb_keycode_t>(combo.first), root, combo.second | lock);
+    xcb_flush(c);
+  }
+  return ok;
+}
+
+void Ungrab(xcb_connection_t* c, xcb_window_t root, const Combo& combo) {
+  for (uint16_t lock : kLockVariants)
+    xcb_ungrab_key(c, static_cast<xcb_keycode_t>(combo.first), root, combo.second | lock);
+  xcb_flush(c);
+}
+
+}  // namespace
+
+// Sees key presses on the X connection before Qt does and hands ours to their objects.
+class HotKeyFilter : public QAbstractNativeEventFilter {
+ public:
+  static void Install() {
+    static HotKeyFilter* filter = nullptr;
+    if (!filter && qGuiApp) {
+      filter = new HotKeyFilter;
+      qGuiApp->installNativeEventFilter(filter);
+    }
+  }
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType != "xcb_generic_event_t") return false;
+    auto* ev = static_cast<xcb_generic_event_t*>(message);
+    if ((ev->response_type & ~0x80) != XCB_KEY_PRESS) return false;
+    auto* key = reinterpret_cast<xcb_key_press_event_t*>(ev);
+    uint16_t mods = key->state & kRelevantMods;
+    // The newest registration of a combination is the one that answers.
+    auto& keys = Reg().keys;
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+      GlobalHotKey* hk = *it;
+      if (hk->keycode_ == key->detail && hk->xmods_ == mods) {
+        if (hk->Pressed) {
+          auto handler = hk->Pressed;
+          uint32_t sig = hk->signature_, id = hk->id_;
+          Dispatch([&] { handler(sig, id); });
+        }
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+GlobalHotKey::~GlobalHotKey() { RemoveKey(); }
+
+bool GlobalHotKey::Available() { return Connection() != nullptr; }
+
+bool GlobalHotKey::AddKey(uint32_t keycode, uint32_t modifiers, uint32_t signature, uint32_t id) {
+  RemoveKey();
+  xcb_connection_t* c = Connection();
+  if (!c || keycode < 8 || keycode > 255) return false;
+  xcb_window_t root = RootWindow(c);
+  if (root == XCB_NONE) return false;
+  Combo combo{keycode, XModifiers(modifiers)};
+  auto& reg = Reg();
+  int& holders = reg.grabs[combo];
+  if (holders == 0 && !Grab(c, root, combo)) {
+    reg.grabs.erase(combo);
+    return false;
+  }
+  ++holders;
+  HotKeyFilter::Install();
+  keycode_ = keycode;
+  xmods_ = combo.second;
+  signature_ = signature;
+  id_ = id;
+  ref_ = reg.nextRef++;
+  registered_ = true;
+  reg.keys.push_back(this);
+  return true;
+}
+
+void GlobalHotKey::RemoveKey() {
+  if (!registered_) return;
+  registered_ = false;
+  auto& reg = Reg();
+  reg.keys.erase(std::remove(reg.keys.begin(), reg.keys.end(), this), reg.keys.end());
+  Combo combo{keycode_, xmods_};
+  auto it = reg.grabs.find(combo);
+  if (it != reg.grabs.end() && --it->second == 0) {
+    reg.grabs.erase(it);
+    if (xcb_connection_t* c = Connection()) Ungrab(c, RootWindow(c), combo);
+  }
+}
+
+}  // namespace platform

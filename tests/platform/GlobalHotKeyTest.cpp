@@ -1,0 +1,182 @@
+// The global hot key on a real X server (Xvfb). The grab must be seen from another X
+// client, so the key is registered in a child process (this test executable run again
+// on the xcb platform) and pressed with xdotool.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "platform/GlobalHotKey.h"
+
+using platform::GlobalHotKey;
+
+namespace {
+
+const uint32_t kBackslash = 51;  // X key code of the backslash key (evdev 43 + 8)
+
+class Xvfb {
+ public:
+  // Xvfb picks a free display itself and writes its number to our pipe (-displayfd),
+  // so parallel tests never fight over one.
+  bool Start() {
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty()) return false;
+    proc_ = std::make_unique<QProcess>();
+    proc_->start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+    if (!proc_->waitForStarted(3000)) return false;
+    QByteArray out;
+    for (int i = 0; i < 100 && !out.contains('\n'); ++i) {
+      proc_->waitForReadyRead(100);
+      out += proc_->readAllStandardOutput();
+      if (proc_->state() != QProcess::Running) return false;
+    }
+    bool ok = false;
+    int n = out.trimmed().toInt(&ok);
+    if (!ok) return false;
+    display_ = ":" + std::to_string(n);
+    return true;
+  }
+  ~Xvfb() {
+    if (proc_) {
+      proc_->terminate();
+      proc_->waitForFinished(3000);
+    }
+  }
+  const std::string& Display() const { return display_; }
+
+ private:
+  std::string display_;
+  std::unique_ptr<QProcess> proc_;
+};
+
+// Runs this executable's child test on the given X display.
+std::unique_ptr<QProcess> StartChild(const std::string& display, const char* mode) {
+  auto child = std::make_unique<QProcess>();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", QString::fromStdString(display));
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("TALLOWFEN_HOTKEY_CHILD", mode);
+  child->setProcessEnvironment(env);
+  child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child->start(QCoreApplication::applicationFilePath(),
+               {"--gtest_also_run_disabled_tests", "--gtest_filter=HotKeyChild.DISABLED_Run"});
+  return child;
+}
+
+bool WaitForLine(QProcess& p, const QByteArray& line, int ms) {
+  QByteArray seen;
+  for (int waited = 0; waited < ms; waited += 50) {
+    p.waitForReadyRead(50);
+    seen += p.readAllStandardOutput();
+    if (seen.contains(line)) return true;
+    if (p.state() != QProcess::Running) {
+      seen += p.readAllStandardOutput();
+      return seen.contains(line);
+    }
+  }
+  return false;
+}
+
+void PressKey(const std::string& display, const char* keys) {
+  QProcess xdotool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", QString::fromStdString(display));
+  xdotool.setProcessEnvironment(env);
+  xdotool.start("xdotool", {"key", keys});
+  xdotool.waitForFinished(5000);
+}
+
+}  // namespace
+
+TEST(GlobalHotKey, UnavailableWithoutX11) {
+  // The test main runs on the offscreen platform: no grab is possible there.
+  GlobalHotKey key;
+  EXPECT_FALSE(GlobalHotKey::Available());
+  EXPECT_FALSE(key.AddKey(kBackslash, GlobalHotKey::Command | GlobalHotKey::Shift, 1, 5));
+  EXPECT_EQ(key.HotKeyRef(), 0);
+}
+
+TEST(GlobalHotKey, PressFromAnotherClientUnderXvfb) {
+  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+  Xvfb x;
+  if (!x.Start()) GTEST_SKIP() << "Xvfb is not installed or would not start";
+
+  auto child = StartChild(x.Display(), "press");
+  ASSERT_TRUE(WaitForLine(*child, "READY", 15000)) << "the child did not register its key";
+  // The key works with Caps Lock on, too.
+  PressKey(x.Display(), "ctrl+shift+backslash");
+  ASSERT_TRUE(WaitForLine(*child, "PRESSED 1", 5000));
+  PressKey(x.Display(), "Caps_Lock");
+  PressKey(x.Display(), "ctrl+shift+backslash");
+  ASSERT_TRUE(WaitForLine(*child, "PRESSED 2", 5000));
+  // The child registered the same key again and released the first registration.
+  PressKey(x.Display(), "Caps_Lock");
+  PressKey(x.Display(), "ctrl+shift+backslash");
+  ASSERT_TRUE(WaitForLine(*child, "PRESSED 3", 5000));
+  ASSERT_TRUE(child->waitForFinished(10000));
+  EXPECT_EQ(child->exitCode(), 0);
+}
+
+TEST(GlobalHotKey, KeyHeldByAnotherClientFails) {
+  Xvfb x;
+  if (!x.Start()) GTEST_SKIP() << "Xvfb is not installed or would not start";
+  int screen = 0;
+  xcb_connection_t* other = xcb_connect(x.Display().c_str(), &screen);
+  ASSERT_FALSE(xcb_connection_has_error(other));
+  xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+  auto cookie = xcb_grab_key_checked(other, 1, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT,
+                                     kBackslash, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+  ASSERT_EQ(xcb_request_check(other, cookie), nullptr);
+
+  auto child = StartChild(x.Display(), "conflict");
+  ASSERT_TRUE(child->waitForFinished(15000));
+  EXPECT_TRUE(child->readAllStandardOutput().contains("REFUSED"));
+  EXPECT_EQ(child->exitCode(), 0);
+  xcb_disconnect(other);
+}
+
+// The child side: registers Ctrl+Shift+backslash and reports what happens on stdout.
+TEST(HotKeyChild, DISABLED_Run) {
+  const char* mode = std::getenv("TALLOWFEN_HOTKEY_CHILD");
+  if (!mode) GTEST_SKIP() << "only run as a child of the hot-key tests";
+  ASSERT_TRUE(GlobalHotKey::Available());
+  const uint32_t mods = GlobalHotKey::Command | GlobalHotKey::Shift;
+  auto key = std::make_unique<GlobalHotKey>();
+  bool ok = key->AddKey(kBackslash, mods, 0x43746c66, 5);
+  if (std::string(mode) == "conflict") {
+    std::cout << (ok ? "GRABBED" : "REFUSED") << std::endl;
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(key->HotKeyRef(), 0);
+    return;
+  }
+  ASSERT_TRUE(ok);
+  int presses = 0;
+  auto onPress = [&](uint32_t sig, uint32_t id) {
+    EXPECT_EQ(sig, 0x43746c66u);
+    EXPECT_EQ(id, 5u);
+    ++presses;
+    std::cout << "PRESSED " << presses << std::endl;
+    if (presses == 2) {
+      // Register the same key again, then let the old registration go.
+      auto again = std::make_unique<GlobalHotKey>();
+      EXPECT_TRUE(again->AddKey(kBackslash, mods, 0x43746c66, 5));
+      again->Pressed = key->Pressed;
+      key = std::move(again);
+    }
+    if (presses == 3) QCoreApplication::quit();
+  };
+  key->Pressed = onPress;
+  std::cout << "READY" << std::endl;
+  QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_EQ(presses, 3);
+}
