@@ -1,0 +1,134 @@
+#include "platform/ProcessList.h"
+
+#include <QFutureWatcher>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <dirent.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/Dispatch.h"
+
+namespace platform {
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buf;
+  buf << in.rdbuf();
+  return buf.str();
+}
+
+uint32_t RealUid(const std::string& status) {
+  std::istringstream lines(status);
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.rfind("Uid:", 0) == 0) return static_cast<uint32_t>(std::strtoul(line.c_str() + 4, nullptr, 10));
+  return UINT32_MAX;
+}
+
+}  // namespace
+
+ProcessInfo ProcessList::Read(int32_t pid) {
+  ProcessInfo p;
+  std::string base = "/proc/" + std::to_string(pid);
+  std::string status = ReadFile(base + "/status");
+  if (status.empty()) return p;
+  p.Pid = pid;
+  p.Uid = RealUid(status);
+  char buf[PATH_MAX];
+  ssize_t n = ::readlink((base + "/exe").c_str(), buf, sizeof buf - 1);
+  if (n > 0) {
+    p.Executable.assign(buf, static_cast<size_t>(n));
+    // A replaced or removed executable is shown as "path (deleted)".
+    const std::string deleted = " (deleted)";
+    if (p.Executable.size() > deleted.size() &&
+        p.Executable.compare(p.Executable.size() - deleted.size(), deleted.size(), deleted) == 0)
+      p.Executable.resize(p.Executable.size() - deleted.size());
+  }
+  p.Name = ReadFile(base + "/comm");
+  if (!p.Name.empty() && p.Name.back() == '\n') p.Name.pop_back();
+  std::string cmd = ReadFile(base + "/cmdline");
+  for (size_t start = 0; start < cmd.size();) {
+    size_t end = cmd.find('\0', start);
+    if (end == std::string::npos) end = cmd.size();
+    p.CommandLine.push_back(cmd.substr(start, end - start));
+    start = end + 1;
+  }
+  return p;
+}
+
+std::vector<ProcessInfo> ProcessList::Snapshot() {
+  std::vector<ProcessInfo> out;
+  DIR* dir = ::opendir("/proc");
+  if (!dir) return out;
+  const uint32_t me = ::getuid();
+  while (dirent* e = ::readdir(dir)) {
+    char* end = nullptr;
+    long pid = std::strtol(e->d_name, &end, 10);
+    if (!end || *end || pid <= 0) continue;
+    ProcessInfo p = Read(static_cast<int32_t>(pid));
+    if (p.Pid != 0 && p.Uid == me) out.push_back(std::move(p));
+  }
+  ::closedir(dir);
+  std::sort(out.begin(), out.end(), [](const ProcessInfo& a, const ProcessInfo& b) { return a.Pid < b.Pid; });
+  return out;
+}
+
+ProcessInfo ProcessList::Self() { return Read(static_cast<int32_t>(::getpid())); }
+
+struct ProcessWatcher::Impl {
+  QTimer timer;
+  QFutureWatcher<std::vector<ProcessInfo>> pending;
+  std::vector<ProcessInfo> last;
+  bool primed = false;
+};
+
+ProcessWatcher::ProcessWatcher(int periodMs) : d_(std::make_unique<Impl>()) {
+  // The first look only records what runs already; changes are reported from then on.
+  QObject::connect(&d_->pending, &QFutureWatcherBase::finished, [this] {
+    std::vector<ProcessInfo> now = d_->pending.result();
+    std::vector<ProcessInfo> before = std::move(d_->last);
+    d_->last = now;
+    if (!d_->primed) {
+      d_->primed = true;
+      return;
+    }
+    auto has = [](const std::vector<ProcessInfo>& v, const ProcessInfo& p) {
+      return std::binary_search(v.begin(), v.end(), p, [](const ProcessInfo& a, const ProcessInfo& b) {
+        return a.Pid != b.Pid ? a.Pid < b.Pid : a.Executable < b.Executable;
+      });
+    };
+    for (const auto& p : before)
+      if (!has(now, p) && Terminated) Dispatch([&] { Terminated(p); });
+    for (const auto& p : now)
+      if (!has(before, p) && Launched) Dispatch([&] { Launched(p); });
+  });
+  auto look = [this] {
+    if (!d_->pending.isRunning()) d_->pending.setFuture(QtConcurrent::run([] {
+      auto list = ProcessList::Snapshot();
+      std::sort(list.begin(), list.end(), [](const ProcessInfo& a, const ProcessInfo& b) {
+        return a.Pid != b.Pid ? a.Pid < b.Pid : a.Executable < b.Executable;
+      });
+      return list;
+    }));
+  };
+  QObject::connect(&d_->timer, &QTimer::timeout, look);
+  d_->timer.start(periodMs);
+  look();
+}
+
+ProcessWatcher::~ProcessWatcher() {
+  d_->timer.stop();
+  d_->pending.waitForFinished();
+}
+
+}  // namespace platform

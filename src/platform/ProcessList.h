@@ -1,0 +1,48 @@
+#pragma once
+// The running processes, read from /proc. A process is known by its executable's path;
+// the watch reports processes that started and ended since its last look.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct ProcessInfo {
+  int32_t Pid = 0;
+  uint32_t Uid = 0;
+  std::string Executable;               // resolved path of /proc/<pid>/exe; empty when hidden
+  std::string Name;                     // the kernel's short name (comm)
+  std::vector<std::string> CommandLine; // argument vector
+  bool operator==(const ProcessInfo& o) const { return Pid == o.Pid && Executable == o.Executable; }
+};
+
+class ProcessList {
+ public:
+  // Every process of this user whose details can be read.
+  static std::vector<ProcessInfo> Snapshot();
+  // This process.
+  static ProcessInfo Self();
+  // The details of one process; Pid 0 when it does not exist or cannot be read.
+  static ProcessInfo Read(int32_t pid);
+};
+
+// Looks at the process list about once a second on a worker thread and reports
+// processes that started and ended on the GUI thread.
+class ProcessWatcher {
+ public:
+  explicit ProcessWatcher(int periodMs = 1000);
+  ~ProcessWatcher();
+  ProcessWatcher(const ProcessWatcher&) = delete;
+  ProcessWatcher& operator=(const ProcessWatcher&) = delete;
+
+  std::function<void(const ProcessInfo&)> Launched;
+  std::function<void(const ProcessInfo&)> Terminated;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
+}  // namespace platform

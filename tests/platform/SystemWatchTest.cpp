@@ -1,0 +1,85 @@
+// The mount table and process list readers and their watches, on the real /proc.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTest>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/MountTable.h"
+#include "platform/ProcessList.h"
+#include "support/TestEnvironment.h"
+
+using namespace platform;
+
+TEST(MountTable, ParsesEscapesOptionalFieldsAndSkipsJunk) {
+  const std::string text =
+      "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+      "35 22 0:31 / /media/My\\040Disk ro,nosuid master:2 shared:7 - vfat /dev/sdb1 ro\n"
+      "40 22 0:40 / /mnt/share rw - cifs //server/share\\134x rw\n"
+      "41 22 0:5 / /proc rw - proc proc rw\n"
+      "garbage line\n"
+      "42 22 x:y / /bad rw - ext4 /dev/x rw\n";
+  auto table = ParseMountInfo(text);
+  ASSERT_EQ(table.size(), 4u);
+  EXPECT_EQ(table[1].MountPoint, "/media/My Disk");
+  EXPECT_TRUE(table[1].ReadOnly);
+  EXPECT_EQ(table[1].Major, 0u);
+  EXPECT_EQ(table[1].Minor, 31u);
+  EXPECT_EQ(table[2].Source, "//server/share\\x");
+  EXPECT_TRUE(table[2].IsNetwork());
+  EXPECT_TRUE(table[3].IsSystem());
+  EXPECT_FALSE(table[0].IsSystem());
+  EXPECT_EQ(MountOf("/media/My Disk/a/b", table).Source, "/dev/sdb1");
+  EXPECT_EQ(MountOf("/media/My Diskette", table).Source, "/dev/sda1");
+  EXPECT_EQ(MountOf("/etc", table).Source, "/dev/sda1");
+}
+
+TEST(MountTable, WatchReportsMountAndUnmount) {
+  // A private mount namespace keeps the test's mount away from the rest of the machine.
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    GTEST_SKIP() << "no private mount namespace here (needs CAP_SYS_ADMIN)";
+  std::string dir = testsupport::MakeTempDir("mnt");
+  MountWatcher watch;
+  std::string mounted, unmounted;
+  watch.Mounted = [&](const MountEntry& e) { mounted = e.MountPoint; };
+  watch.Unmounted = [&](const MountEntry& e) { unmounted = e.MountPoint; };
+  ASSERT_EQ(::mount("tallowfen-test", dir.c_str(), "tmpfs", 0, "size=1m"), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !mounted.empty(); }, 5000));
+  EXPECT_EQ(mounted, dir);
+  ASSERT_EQ(::umount(dir.c_str()), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !unmounted.empty(); }, 5000));
+  EXPECT_EQ(unmounted, dir);
+}
+
+TEST(ProcessList, FindsAChildByExecutableAndWatchSeesItComeAndGo) {
+  ProcessWatcher watch(100);
+  int launched = 0, ended = 0;
+  int64_t childPid = 0;
+  watch.Launched = [&](const ProcessInfo& p) { launched += p.Pid == childPid; };
+  watch.Terminated = [&](const ProcessInfo& p) { ended += p.Pid == childPid; };
+  QTest::qWait(300);  // the first look only records what already runs
+
+  QProcess child;
+  child.start("/bin/sleep", {"30"});
+  ASSERT_TRUE(child.waitForStarted());
+  childPid = child.processId();
+  ProcessInfo info = ProcessList::Read(static_cast<int32_t>(childPid));
+  EXPECT_EQ(std::filesystem::canonical(info.Executable), std::filesystem::canonical("/bin/sleep"));
+  EXPECT_EQ(info.CommandLine, (std::vector<std::string>{"/bin/sleep", "30"}));
+  bool listed = false;
+  for (const auto& p : ProcessList::Snapshot()) listed = listed || p.Pid == childPid;
+  EXPECT_TRUE(listed);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return launched == 1; }, 5000));
+
+  child.kill();
+  child.waitForFinished();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 5000));
+  EXPECT_EQ(ProcessList::Read(static_cast<int32_t>(childPid)).Pid, 0);
+  EXPECT_EQ(ProcessList::Self().Pid, static_cast<int32_t>(::getpid()));
+}
