@@ -1,0 +1,195 @@
+#include "platform/Trash.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/MountTable.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+std::string DataHome() {
+  const char* x = std::getenv("XDG_DATA_HOME");
+  if (x && *x == '/') return x;
+  const char* home = std::getenv("HOME");
+  return std::string(home ? home : "") + "/.local/share";
+}
+
+std::string HomeTrash() { return DataHome() + "/Trash"; }
+
+bool EnsureDir(const std::string& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+dev_t DeviceOf(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_dev : static_cast<dev_t>(-1);
+}
+
+// Percent-encodes a path for the info file, keeping "/" and unreserved characters.
+std::string Encode(const std::string& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string Now() {
+  char buf[32];
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+  return buf;
+}
+
+// The trash folder for a file on the file system mounted at `top`: $top/.Trash/$uid when
+// the administrator made a shared .Trash (a real, sticky folder), else $top/.Trash-$uid.
+std::string VolumeTrash(const std::string& top, bool create) {
+  std::string uid = std::to_string(::getuid());
+  std::string shared = top + "/.Trash";
+  struct stat st;
+  if (::lstat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
+    std::string mine = shared + "/" + uid;
+    if (!create || EnsureDir(mine)) return mine;
+  }
+  std::string own = top + "/.Trash-" + uid;
+  if (create) {
+    if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    if (::lstat(own.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return {};
+  }
+  return own;
+}
+
+std::string TrashFor(const std::string& path) {
+  std::string home = HomeTrash();
+  EnsureDir(DataHome());
+  if (DeviceOf(path) == DeviceOf(DataHome())) return home;
+  MountEntry m = MountOf(path, ReadMountTable());
+  if (m.MountPoint.empty()) return home;
+  return VolumeTrash(m.MountPoint, true);
+}
+
+bool Fail(std::string* error, const std::string& what, int err) {
+  if (error) *error = what + ": " + std::strerror(err);
+  return false;
+}
+
+bool RemoveContents(const std::string& dir, std::string* error) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(dir, ec))) return true;
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::error_code rec;
+    fs::remove_all(it->path(), rec);
+    if (rec) {
+      if (error) *error = it->path().string() + ": " + rec.message();
+      return false;
+    }
+  }
+  if (ec) {
+    if (error) *error = dir + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string Trash::HomeFolder() { return HomeTrash() + "/files"; }
+
+bool Trash::MoveToTrash(const std::string& path, std::string* error, std::string* trashedAs) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return Fail(error, path, errno);
+  std::string abs = fs::absolute(path).lexically_normal().string();
+  std::string trash = TrashFor(abs);
+  if (trash.empty() || !EnsureDir(trash + "/files") || !EnsureDir(trash + "/info")) {
+    if (error) *error = "no trash can be used for " + abs;
+    return false;
+  }
+  std::string name = fs::path(abs).filename().string();
+  if (name.empty()) name = "item";
+  // Reserve a unique name by creating its info file exclusively.
+  for (int n = 1; n < 10000; ++n) {
+    std::string candidate = n == 1 ? name : name + "." + std::to_string(n);
+    std::string info = trash + "/info/" + candidate + ".trashinfo";
+    int fd = ::open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return Fail(error, info, errno);
+    }
+    // Files on other volumes are recorded relative to the volume's top folder.
+    std::string recorded = abs;
+    if (trash != HomeTrash()) {
+      std::string top = fs::path(trash).parent_path().string();
+      if (fs::path(top).filename().string() == ".Trash") top = fs::path(top).parent_path().string();
+      recorded = fs::path(abs).lexically_relative(top).string();
+    }
+    std::string text = "[Trash Info]\nPath=" + Encode(recorded) + "\nDeletionDate=" + Now() + "\n";
+    bool wrote = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    wrote = ::fsync(fd) == 0 && wrote;
+    ::close(fd);
+    std::string dest = trash + "/files/" + candidate;
+    if (!wrote || ::renameat2(AT_FDCWD, abs.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE) != 0) {
+      int err = errno;
+      ::unlink(info.c_str());
+      return Fail(error, abs, wrote ? err : EIO);
+    }
+    if (trashedAs) *trashedAs = dest;
+    return true;
+  }
+  if (error) *error = "too many items of that name in the trash";
+  return false;
+}
+
+std::vector<std::string> Trash::Folders() {
+  std::vector<std::string> out;
+  std::error_code ec;
+  if (fs::is_directory(HomeFolder(), ec)) out.push_back(HomeFolder());
+  for (const auto& m : ReadMountTable()) {
+    if (m.IsSystem() || m.MountPoint == "/") continue;
+    std::string t = VolumeTrash(m.MountPoint, false);
+    if (!t.empty() && fs::is_directory(t + "/files", ec)) out.push_back(t + "/files");
+  }
+  return out;
+}
+
+bool Trash::Empty(std::string* error) {
+  bool ok = true;
+  for (const auto& files : Folders()) {
+    std::string top = fs::path(files).parent_path().string();
+    if (!RemoveContents(files, ok ? error : nullptr)) ok = false;
+    RemoveContents(top + "/info", nullptr);
+    ::unlink((top + "/directorysizes").c_str());
+  }
+  return ok;
+}
+
+bool Trash::HasItems() {
+  std::error_code ec;
+  for (const auto& files : Folders())
+    if (fs::directory_iterator(files, ec) != fs::directory_iterator()) return true;
+  return false;
+}
+
+}  // namespace platform

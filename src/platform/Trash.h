@@ -1,0 +1,27 @@
+#pragma once
+// The desktop's Trash, by the freedesktop Trash Specification: the home trash in
+// $XDG_DATA_HOME/Trash and, for files on other file systems, the per-volume
+// $topdir/.Trash/$uid or $topdir/.Trash-$uid. Paths are bytes.
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Trash {
+ public:
+  // Moves `path` into the trash of its file system, with the info record that lets
+  // a file manager put it back. Returns false with `error` set when it could not.
+  static bool MoveToTrash(const std::string& path, std::string* error = nullptr,
+                          std::string* trashedAs = nullptr);
+  // Deletes everything in the home trash and in this user's trash on every mounted
+  // file system. Returns false with `error` naming the first item that would not go.
+  static bool Empty(std::string* error = nullptr);
+  // The "files" folders of every trash of this user that exists now.
+  static std::vector<std::string> Folders();
+  // The home trash's "files" folder.
+  static std::string HomeFolder();
+  // Whether any trash holds something.
+  static bool HasItems();
+};
+
+}  // namespace platform
