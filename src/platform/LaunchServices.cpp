@@ -1,0 +1,224 @@
+#include "platform/LaunchServices.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+std::string Env(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::string(v) : fallback;
+}
+
+std::string Home() { return Env("HOME", ""); }
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  std::string cur;
+  std::istringstream in(s);
+  while (std::getline(in, cur, sep))
+    if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+std::vector<std::string> DataDirs() {
+  std::vector<std::string> dirs{Env("XDG_DATA_HOME", Home() + "/.local/share")};
+  for (auto& d : Split(Env("XDG_DATA_DIRS", "/usr/local/share:/usr/share"), ':')) dirs.push_back(d);
+  return dirs;
+}
+
+std::vector<std::string> ConfigDirs() {
+  std::vector<std::string> dirs{Env("XDG_CONFIG_HOME", Home() + "/.config")};
+  for (auto& d : Split(Env("XDG_CONFIG_DIRS", "/etc/xdg"), ':')) dirs.push_back(d);
+  return dirs;
+}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The entries of one group of a mimeapps.list for `mimeType`.
+std::vector<std::string> MimeAppsEntries(const std::string& file, const std::string& group,
+                                         const std::string& mimeType) {
+  std::ifstream in(file);
+  std::string line;
+  bool inGroup = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '[') {
+      inGroup = line == "[" + group + "]";
+      continue;
+    }
+    if (!inGroup) continue;
+    auto eq = line.find('=');
+    if (eq != std::string::npos && line.substr(0, eq) == mimeType) return Split(line.substr(eq + 1), ';');
+  }
+  return {};
+}
+
+std::vector<std::string> MimeAppsFiles() {
+  std::vector<std::string> files;
+  std::string desktop = Env("XDG_CURRENT_DESKTOP", "");
+  for (const auto& dir : ConfigDirs()) {
+    for (const auto& d : Split(desktop, ':')) {
+      std::string lower;
+      for (char c : d) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      files.push_back(dir + "/" + lower + "-mimeapps.list");
+    }
+    files.push_back(dir + "/mimeapps.list");
+  }
+  for (const auto& dir : DataDirs()) files.push_back(dir + "/applications/mimeapps.list");
+  return files;
+}
+
+}  // namespace
+
+std::vector<std::string> LaunchServices::ApplicationFolders() {
+  std::vector<std::string> out;
+  for (const auto& d : DataDirs()) out.push_back(d + "/applications");
+  return out;
+}
+
+std::optional<DesktopEntry> LaunchServices::FindEntry(const std::string& desktopId) {
+  if (desktopId.empty() || desktopId.find("..") != std::string::npos || desktopId[0] == '/') return std::nullopt;
+  for (const auto& dir : ApplicationFolders()) {
+    // "kde-konsole.desktop" may live at kde/konsole.desktop.
+    std::string candidate = dir + "/" + desktopId;
+    if (auto e = DesktopEntry::Load(candidate)) return e;
+    std::string nested = desktopId;
+    for (size_t pos = nested.find('-'); pos != std::string::npos; pos = nested.find('-', pos + 1)) {
+      std::string path = nested;
+      path[pos] = '/';
+      if (auto e = DesktopEntry::Load(dir + "/" + path)) return e;
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<DesktopEntry> LaunchServices::AllApplications() {
+  std::vector<DesktopEntry> out;
+  std::set<std::string> seen;
+  for (const auto& dir : ApplicationFolders()) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (!EndsWith(it->path().string(), ".desktop")) continue;
+      std::string id = fs::path(it->path()).lexically_relative(dir).string();
+      for (auto& c : id)
+        if (c == '/') c = '-';
+      if (!seen.insert(id).second) continue;  // the user's entry hides the system's
+      auto e = DesktopEntry::Load(it->path().string());
+      if (e && e->ShownInMenus()) out.push_back(*e);
+    }
+  }
+  return out;
+}
+
+std::optional<DesktopEntry> LaunchServices::DefaultFor(const std::string& mimeType) {
+  for (const char* group : {"Default Applications", "Added Associations"})
+    for (const auto& file : MimeAppsFiles())
+      for (const auto& id : MimeAppsEntries(file, group, mimeType))
+        if (auto e = FindEntry(id)) return e;
+  for (const auto& e : AllApplications())
+    for (const auto& t : e.MimeTypes())
+      if (t == mimeType) return e;
+  return std::nullopt;
+}
+
+std::string LaunchServices::MimeTypeOf(const std::string& path) {
+  static QMimeDatabase db;
+  return db.mimeTypeForFile(QString::fromLocal8Bit(path.c_str())).name().toStdString();
+}
+
+bool LaunchServices::StartDetached(const std::vector<std::string>& argv, const std::string& workingFolder,
+                                   std::string* error) {
+  if (argv.empty()) {
+    if (error) *error = "nothing to start";
+    return false;
+  }
+  QStringList args;
+  for (size_t i = 1; i < argv.size(); ++i) args << QString::fromLocal8Bit(argv[i].c_str());
+  qint64 pid = 0;
+  bool ok = QProcess::startDetached(QString::fromLocal8Bit(argv[0].c_str()), args,
+                                    QString::fromLocal8Bit(workingFolder.c_str()), &pid);
+  if (!ok && error) *error = "could not start " + argv[0];
+  return ok;
+}
+
+bool LaunchServices::LaunchApplication(const std::string& path, const std::vector<std::string>& documents,
+                                       std::string* error) {
+  if (EndsWith(path, ".desktop")) {
+    auto entry = DesktopEntry::Load(path);
+    if (!entry || entry->Type() != "Application") {
+      if (error) *error = path + " is not an application entry";
+      return false;
+    }
+    auto commands = entry->Commands(documents);
+    if (commands.empty()) {
+      if (error) *error = path + " has no usable Exec line";
+      return false;
+    }
+    for (const auto& cmd : commands)
+      if (!StartDetached(cmd, entry->WorkingFolder(), error)) return false;
+    return true;
+  }
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && IsExecutableFile(path + "/AppRun")) {
+    std::vector<std::string> argv{path + "/AppRun"};
+    argv.insert(argv.end(), documents.begin(), documents.end());
+    return StartDetached(argv, path, error);
+  }
+  if (IsExecutableFile(path)) {
+    std::vector<std::string> argv{path};
+    argv.insert(argv.end(), documents.begin(), documents.end());
+    return StartDetached(argv, fs::path(path).parent_path().string(), error);
+  }
+  if (error) *error = path + " is not an application";
+  return false;
+}
+
+bool LaunchServices::OpenDocument(const std::string& path, std::string* error) {
+  if (auto app = DefaultFor(MimeTypeOf(path))) return LaunchApplication(app->Path(), {path}, error);
+  bool ok = QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(path.c_str())));
+  if (!ok && error) *error = "no application opens " + path;
+  return ok;
+}
+
+bool LaunchServices::IsOpenableURL(const std::string& url) {
+  QUrl u(QString::fromStdString(url), QUrl::StrictMode);
+  QString scheme = u.scheme().toLower();
+  return u.isValid() && (((scheme == "http" || scheme == "https") && !u.host().isEmpty()) || scheme == "mailto");
+}
+
+bool LaunchServices::OpenURL(const std::string& url, const std::string& browserEntry, std::string* error) {
+  if (!IsOpenableURL(url)) {
+    if (error) *error = "only web and mail links are opened";
+    return false;
+  }
+  if (!browserEntry.empty()) return LaunchApplication(browserEntry, {url}, error);
+  bool ok = QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+  if (!ok && error) *error = "no browser opened " + url;
+  return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+// Starting applications and opening documents and links the way the desktop does:
+// desktop entries found through the XDG data folders, default handlers from
+// mimeapps.list, commands built from an entry's Exec line as an argument vector and
+// started detached. No command line is ever handed to a shell.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/DesktopEntry.h"
+
+namespace platform {
+
+class LaunchServices {
+ public:
+  // The folders holding desktop entries, the user's first.
+  static std::vector<std::string> ApplicationFolders();
+  // The desktop entry with this id ("org.gnome.Nautilus.desktop"), if installed.
+  static std::optional<DesktopEntry> FindEntry(const std::string& desktopId);
+  // Every installed application entry shown in menus (one per id, the user's first).
+  static std::vector<DesktopEntry> AllApplications();
+  // The entry that opens documents of `mimeType` by default (mimeapps.list, then any
+  // entry that lists the type).
+  static std::optional<DesktopEntry> DefaultFor(const std::string& mimeType);
+  // The MIME type of a file, by content and name.
+  static std::string MimeTypeOf(const std::string& path);
+
+  // Starts what `path` names: a desktop entry, an AppImage or other executable file, or
+  // an AppDir (its AppRun). `documents` are handed to it. False with `error` set when
+  // nothing could be started.
+  static bool LaunchApplication(const std::string& path, const std::vector<std::string>& documents = {},
+                                std::string* error = nullptr);
+  // Opens `documents` with the application at `appPath`.
+  static bool OpenWith(const std::string& appPath, const std::vector<std::string>& documents,
+                       std::string* error = nullptr) {
+    return LaunchApplication(appPath, documents, error);
+  }
+  // Opens a document with its default application.
+  static bool OpenDocument(const std::string& path, std::string* error = nullptr);
+  // Opens a web or mail link with `browserEntry` (a desktop entry path) or, when that
+  // is empty, with the default browser. Only http, https and mailto links are opened.
+  static bool OpenURL(const std::string& url, const std::string& browserEntry = {},
+                      std::string* error = nullptr);
+  static bool IsOpenableURL(const std::string& url);
+
+  // Starts `argv` detached from us, in `workingFolder` when given.
+  static bool StartDetached(const std::vector<std::string>& argv, const std::string& workingFolder,
+                            std::string* error);
+};
+
+}  // namespace platform

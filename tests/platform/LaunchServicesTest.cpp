@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/LaunchServices.h"
+#include "support/TestEnvironment.h"
+
+namespace fs = std::filesystem;
+using platform::LaunchServices;
+
+namespace {
+// An application that writes its arguments, one per line, to `out`.
+std::string MakeRecorder(const std::string& dir, const std::string& out) {
+  std::string script = dir + "/recorder";
+  std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out << ".tmp'\n"
+                        << "mv '" << out << ".tmp' '" << out << "'\n";
+  fs::permissions(script, fs::perms::owner_all);
+  return script;
+}
+
+std::string WaitForFile(const std::string& path) {
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(path); }, 5000)) << path;
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+TEST(LaunchServices, DesktopEntryGetsDocumentsAsSeparateArguments) {
+  std::string dir = testsupport::MakeTempDir("apps");
+  std::string out = dir + "/args";
+  std::string apps = std::string(std::getenv("XDG_DATA_HOME")) + "/applications";
+  fs::create_directories(apps);
+  std::ofstream(apps + "/recorder.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Recorder\nMimeType=text/x-tallowfen-test;\n"
+      << "Exec=\"" << MakeRecorder(dir, out) << "\" --open %F\n";
+  std::ofstream(std::string(std::getenv("XDG_CONFIG_HOME")) + "/mimeapps.list")
+      << "[Default Applications]\ntext/x-tallowfen-test=recorder.desktop;\n";
+
+  auto entry = LaunchServices::DefaultFor("text/x-tallowfen-test");
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_EQ(entry->Name(), "Recorder");
+  ASSERT_TRUE(LaunchServices::FindEntry("recorder.desktop").has_value());
+  EXPECT_FALSE(LaunchServices::FindEntry("../recorder.desktop").has_value());
+
+  std::string error;
+  ASSERT_TRUE(LaunchServices::LaunchApplication(entry->Path(), {"/a b", "$(x);'y'"}, &error)) << error;
+  EXPECT_EQ(WaitForFile(out), "--open\n/a b\n$(x);'y'\n");
+}
+
+TEST(LaunchServices, ExecutablesAndNonApplications) {
+  std::string dir = testsupport::MakeTempDir("exe");
+  std::string out = dir + "/args";
+  std::string error;
+  ASSERT_TRUE(LaunchServices::LaunchApplication(MakeRecorder(dir, out), {"-x"}, &error)) << error;
+  EXPECT_EQ(WaitForFile(out), "-x\n");
+  std::ofstream(dir + "/plain.txt") << "text";
+  EXPECT_FALSE(LaunchServices::LaunchApplication(dir + "/plain.txt", {}, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(LaunchServices, OnlyWebAndMailLinksOpen) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://example.org/a?b=c", true}, {"http://example.org", true},
+      {"mailto:someone@example.org", true}, {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},      {"example.org", false},
+      {"http://", false},                  {"", false}};
+  for (const auto& [url, ok] : cases) EXPECT_EQ(LaunchServices::IsOpenableURL(url), ok) << url;
+  std::string error;
+  EXPECT_FALSE(LaunchServices::OpenURL("file:///etc/passwd", {}, &error));
+}
