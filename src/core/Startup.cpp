@@ -34,10 +34,12 @@ int _Main(int argc, char** argv) {
   _Startup();
   int status = 0;
   // One Tallowfen per user: a second start hands its request to the first and ends.
-  if (!platform::Application::ForwardToRunningInstance(RequestForRunningInstance(argc, argv))) {
-    ::App()->ListenForOtherInstances();
-    status = ::App()->Run();
-  }
+  // When two start at once and the other won the socket, ask it once more.
+  const std::string request = RequestForRunningInstance(argc, argv);
+  bool forwarded = platform::Application::ForwardToRunningInstance(request);
+  if (!forwarded && !::App()->ListenForOtherInstances())
+    forwarded = platform::Application::ForwardToRunningInstance(request);
+  if (!forwarded) status = ::App()->Run();
   App::_Destroy();
   AppFileTypes::_Release();
   return status;

@@ -1,74 +1,236 @@
-// Placeholder until the full application object lands.
 #include "platform/Application.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSessionManager>
+#include <QTimer>
+#include <QWidget>
 
+#include <chrono>
 #include <iostream>
+#include <vector>
 
 #include "platform/Dispatch.h"
+#include "platform/Thread.h"
+#include "platform/detail_CancelKeys.h"
+#include "platform/detail_GuiWait.h"
+#include "platform/detail_InstanceChannel.h"
+#include "platform/detail_QuitSignals.h"
 
 namespace platform {
 
 namespace {
+
 Application* g_instance = nullptr;
+
+// How long a quit waits for running threads to end.
+constexpr std::chrono::milliseconds kThreadStopWait{3000};
+// Focus moving from one of our windows to another passes through "inactive" for a moment;
+// a deactivation counts only when it lasts this long.
+constexpr int kDeactivateDelayMs = 150;
+constexpr int kForwardTimeoutMs = 1000;
+
+void PrintUnhandled(const RuntimeException& error) {
+  std::cerr << "Unhandled exception: " << error.ClassName() << ": " << error.Message << std::endl;
 }
 
+}  // namespace
+
 struct Application::Impl {
+  // Declared first so that it goes last, after every Qt object below.
   std::unique_ptr<QApplication> ownApp;
+
+  std::unique_ptr<QObject> context;  // receiver of our connections to Qt's signals
+  std::unique_ptr<QTimer> deactivateDelay;
+  std::unique_ptr<detail::QuitSignals> quitSignals;
+  std::unique_ptr<detail::InstanceServer> instanceServer;
+
   bool quitRequested = false;
+  QElapsedTimer quitClock;
+  bool closeDone = false;
+  int exitStatus = 0;
+  bool active = false;
   bool hidden = false;
+  std::vector<QPointer<QWidget>> hiddenWindows;
+
+  static void Post(Application* app, void (*step)(Application&)) {
+    QMetaObject::invokeMethod(app->d_->context.get(), [app, step] { step(*app); }, Qt::QueuedConnection);
+  }
+
+  static void RunClose(Application& app) {
+    if (app.d_->closeDone) return;
+    app.d_->closeDone = true;
+    Dispatch([&app] { app.Event_Close(); });
+  }
+
+  // The second half of a quit, from the event loop: threads asked to stop and given a
+  // moment, windows closed, the Close event, then the loop ends.
+  static void FinishQuit(Application& app) {
+    // Not from inside an operation's wait (a semaphore, a command): that operation is let
+    // finish first, its threads having been asked to stop, unless it takes too long.
+    if (detail::GuiWaitDepth() > 0 && !app.d_->quitClock.hasExpired(kThreadStopWait.count())) {
+      QTimer::singleShot(20, app.d_->context.get(), [&app] { FinishQuit(app); });
+      return;
+    }
+    Thread::StopAll(kThreadStopWait);
+    QApplication::closeAllWindows();
+    RunClose(app);
+    QCoreApplication::exit(app.d_->exitStatus);
+  }
+
+  static void StateChanged(Application& app, Qt::ApplicationState state) {
+    auto& d = *app.d_;
+    if (state == Qt::ApplicationActive) {
+      d.deactivateDelay->stop();
+      if (d.active) return;
+      d.active = true;
+      Dispatch([&app] { app.Event_Activate(); });
+    } else if (d.active && !d.deactivateDelay->isActive()) {
+      d.deactivateDelay->start();
+    }
+  }
+
+  static void DeactivateNow(Application& app) {
+    if (!app.d_->active) return;
+    app.d_->active = false;
+    Dispatch([&app] { app.Event_Deactivate(); });
+  }
+
+  static bool Request(Application& app, const std::string& request) {
+    if (request == "reopen") {
+      Post(&app, [](Application& a) { Dispatch([&a] { a.Event_HandleAppleEvent("aevt", "rapp"); }); });
+      return true;
+    }
+    if (request == "launcher") {
+      Post(&app, [](Application& a) { Dispatch([&a] { a.Event_LauncherRequest(); }); });
+      return true;
+    }
+    return false;
+  }
 };
 
 Application::Application(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
   if (!QCoreApplication::instance()) d_->ownApp = std::make_unique<QApplication>(argc, argv);
+  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) gui->setQuitOnLastWindowClosed(false);
   g_instance = this;
+  Thread::AcceptMainThreadCalls();
+  d_->context = std::make_unique<QObject>();
+  d_->deactivateDelay = std::make_unique<QTimer>();
+  d_->deactivateDelay->setSingleShot(true);
+  d_->deactivateDelay->setInterval(kDeactivateDelayMs);
+  QObject::connect(d_->deactivateDelay.get(), &QTimer::timeout, d_->context.get(), [this] { Impl::DeactivateNow(*this); });
+  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    QObject::connect(gui, &QGuiApplication::applicationStateChanged, d_->context.get(),
+                     [this](Qt::ApplicationState s) { Impl::StateChanged(*this, s); });
+    QObject::connect(gui, &QGuiApplication::commitDataRequest, d_->context.get(), [this](QSessionManager&) { Quit(0); });
+  }
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, d_->context.get(),
+                   [this] { Impl::RunClose(*this); });
+  d_->quitSignals = std::make_unique<detail::QuitSignals>([this] { Quit(0); });
+  detail::WatchCancelKeys();
 }
 
 Application::~Application() {
+  Thread::StopAll(kThreadStopWait);
+  // Workers still waiting for the GUI thread are let go; with a Qt application of the
+  // caller's (tests), later OnMain calls run as before.
+  Thread::AbandonMainThreadCalls();
+  if (!d_->ownApp) Thread::AcceptMainThreadCalls();
+  detail::StopWatchingCancelKeys();
+  d_->instanceServer.reset();
+  d_->quitSignals.reset();
+  d_->deactivateDelay.reset();
+  d_->context.reset();
   if (g_instance == this) g_instance = nullptr;
 }
 
 Application* Application::Instance() { return g_instance; }
 
 int Application::Run() {
-  QMetaObject::invokeMethod(qApp, [this] { Dispatch([this] { Event_Open(); }); }, Qt::QueuedConnection);
+  Impl::Post(this, [](Application& app) { Dispatch([&app] { app.Event_Open(); }); });
   return QCoreApplication::exec();
 }
 
 void Application::Quit(int exitStatus) {
   if (d_->quitRequested) return;
   d_->quitRequested = true;
-  Dispatch([this] { Event_Close(); });
-  QCoreApplication::exit(exitStatus);
+  d_->exitStatus = exitStatus;
+  d_->quitClock.start();
+  Thread::KillAll();
+  Impl::Post(this, &Impl::FinishQuit);
 }
 
 bool Application::QuitRequested() const { return d_->quitRequested; }
-void Application::Hide() { d_->hidden = true; }
-void Application::ShowAgain() { d_->hidden = false; }
+
+void Application::Hide() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+    d_->hiddenWindows.emplace_back(w);
+    w->hide();
+  }
+  d_->hidden = true;
+}
+
+void Application::ShowAgain() {
+  QPointer<QWidget> front = QApplication::activeWindow();
+  auto windows = std::move(d_->hiddenWindows);
+  d_->hiddenWindows.clear();
+  d_->hidden = false;
+  for (auto& w : windows) {
+    if (!w) continue;  // closed while we were hidden
+    w->show();
+    if (w != front) w->raise();
+  }
+  // The window that was in front when we hid (or the last one shown) ends in front.
+  QWidget* top = front ? front.data() : nullptr;
+  for (auto it = windows.rbegin(); !top && it != windows.rend(); ++it) top = *it;
+  if (top) {
+    top->raise();
+    top->activateWindow();
+  }
+}
+
 bool Application::Hidden() const { return d_->hidden; }
 
 void Application::DeliverUnhandledException(RuntimeException& error) noexcept {
+  if (!detail::OnGuiThread()) {
+    // The handler belongs to the GUI thread; hand it a copy.
+    try {
+      std::shared_ptr<RuntimeException> copy = error.Clone();
+      auto deliver = [copy] {
+        if (auto* app = Instance()) app->DeliverUnhandledException(*copy);
+        else PrintUnhandled(*copy);
+      };
+      if (detail::PostToGui(deliver)) return;
+    } catch (...) {
+    }
+    PrintUnhandled(error);
+    return;
+  }
   try {
     if (Event_UnhandledException(error)) return;
   } catch (...) {
-  }
-  std::cerr << "Unhandled exception: " << error.ClassName() << ": " << error.Message << std::endl;
-}
-
-bool Application::ListenForOtherInstances() { return false; }
-bool Application::ForwardToRunningInstance(const std::string&) { return false; }
-
-void Dispatch(const std::function<void()>& body) noexcept {
-  try {
-    body();
-  } catch (...) {
-    auto e = CurrentException();
-    if (auto* app = Application::Instance()) {
-      app->DeliverUnhandledException(*e);
-    } else {
-      std::cerr << "Unhandled exception: " << e->ClassName() << ": " << e->Message << std::endl;
+    try {
+      auto second = CurrentException();
+      std::cerr << "The unhandled-exception handler failed: " << second->ClassName() << ": " << second->Message
+                << std::endl;
+    } catch (...) {
     }
   }
+  PrintUnhandled(error);
+}
+
+bool Application::ListenForOtherInstances() {
+  if (!d_->instanceServer) {
+    d_->instanceServer = std::make_unique<detail::InstanceServer>(
+        [this](const std::string& request) { return Impl::Request(*this, request); });
+  }
+  return d_->instanceServer->Listen();
+}
+
+bool Application::ForwardToRunningInstance(const std::string& request) {
+  return detail::ForwardRequest(request, kForwardTimeoutMs);
 }
 
 }  // namespace platform

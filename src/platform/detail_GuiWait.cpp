@@ -1,0 +1,58 @@
+#include "platform/detail_GuiWait.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+namespace platform::detail {
+
+bool OnGuiThread() {
+  auto* app = QCoreApplication::instance();
+  return !app || QThread::currentThread() == app->thread();
+}
+
+namespace {
+int g_depth = 0;  // GUI thread only
+
+struct DepthScope {
+  DepthScope() { ++g_depth; }
+  ~DepthScope() { --g_depth; }
+};
+}  // namespace
+
+int GuiWaitDepth() { return g_depth; }
+
+bool HaveApplication() { return QCoreApplication::instance() != nullptr; }
+
+bool WaitOnGui(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  bool expired = false;
+  QTimer deadline;
+  if (timeout.count() >= 0) {
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&expired] { expired = true; });
+    deadline.start(timeout);
+  }
+  DepthScope depth;
+  const auto flags = QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents;
+  while (!done()) {
+    if (expired || !QCoreApplication::instance()) return false;
+    QCoreApplication::processEvents(flags);
+  }
+  return true;
+}
+
+void WakeGui() {
+  auto* app = QCoreApplication::instance();
+  if (!app) return;
+  if (auto* dispatcher = app->thread()->eventDispatcher()) dispatcher->wakeUp();
+}
+
+bool PostToGui(std::function<void()> work) {
+  auto* app = QCoreApplication::instance();
+  if (!app) return false;
+  return QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
+
+}  // namespace platform::detail

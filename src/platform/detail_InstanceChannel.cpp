@@ -1,0 +1,178 @@
+#include "platform/detail_InstanceChannel.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::detail {
+namespace {
+
+constexpr qint64 kMaxLine = 256;
+constexpr int kPeerIdleMs = 5000;
+
+// A folder that only we can enter: a real folder (not a link), ours, no access for others.
+bool PrivateFolder(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+std::string SocketName() { return "tallowfen-" + std::to_string(::getuid()) + ".sock"; }
+
+bool PeerIsUs(int fd) {
+  ucred cred {};
+  socklen_t len = sizeof cred;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
+  return cred.uid == ::getuid();
+}
+
+// True when something answers on the socket at `path` (a live instance).
+bool SomeoneListens(const std::string& path) {
+  QLocalSocket probe;
+  probe.connectToServer(QString::fromStdString(path));
+  bool live = probe.waitForConnected(500);
+  probe.abort();
+  return live;
+}
+
+class ClientSocket {
+ public:
+  ClientSocket() : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+  ~ClientSocket() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ClientSocket(const ClientSocket&) = delete;
+  ClientSocket& operator=(const ClientSocket&) = delete;
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+bool Connect(int fd, const std::string& path) {
+  sockaddr_un addr {};
+  addr.sun_family = AF_UNIX;
+  if (path.size() >= sizeof addr.sun_path) return false;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  return ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+}
+
+bool SendAll(int fd, const std::string& text) {
+  size_t sent = 0;
+  while (sent < text.size()) {
+    ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Reads one line (without its end) before the deadline; false on time-out or close.
+bool ReadLine(int fd, std::string& line, std::chrono::steady_clock::time_point deadline) {
+  while (line.size() < static_cast<size_t>(kMaxLine)) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+    char c;
+    if (::recv(fd, &c, 1, 0) != 1) return false;
+    if (c == '\n') return true;
+    line.push_back(c);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string InstanceSocketPath(bool create) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && *runtime == '/' && PrivateFolder(runtime)) return std::string(runtime) + "/" + SocketName();
+  std::string own = QDir::tempPath().toStdString() + "/tallowfen-" + std::to_string(::getuid());
+  if (create) ::mkdir(own.c_str(), 0700);
+  if (!PrivateFolder(own)) return {};
+  return own + "/" + SocketName();
+}
+
+InstanceServer::InstanceServer(std::function<bool(const std::string&)> onRequest)
+    : onRequest_(std::move(onRequest)) {}
+
+InstanceServer::~InstanceServer() {
+  if (server_) server_->close();
+}
+
+bool InstanceServer::Listen() {
+  if (server_ && server_->isListening()) return true;
+  std::string path = InstanceSocketPath(true);
+  if (path.empty()) return false;
+  server_ = std::make_unique<QLocalServer>();
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  // Qt moves a user-only socket into place over whatever is there, so look first: a live
+  // instance's socket is left alone, one left by an instance that died is removed.
+  QString name = QString::fromStdString(path);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (!S_ISSOCK(st.st_mode) || SomeoneListens(path)) {
+      server_.reset();
+      return false;
+    }
+    QLocalServer::removeServer(name);
+  }
+  if (!server_->listen(name)) {
+    server_.reset();
+    return false;
+  }
+  QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] { Accept(); });
+  return true;
+}
+
+void InstanceServer::Accept() {
+  while (QLocalSocket* peer = server_->nextPendingConnection()) {
+    QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+    if (!PeerIsUs(static_cast<int>(peer->socketDescriptor()))) {
+      peer->abort();
+      peer->deleteLater();
+      continue;
+    }
+    QTimer::singleShot(kPeerIdleMs, peer, [peer] { peer->abort(); });
+    QObject::connect(peer, &QLocalSocket::readyRead, peer, [this, peer] { Serve(peer); });
+    if (peer->bytesAvailable() > 0) Serve(peer);
+  }
+}
+
+void InstanceServer::Serve(QLocalSocket* peer) {
+  while (peer->canReadLine()) {
+    std::string request = peer->readLine(kMaxLine + 1).trimmed().toStdString();
+    bool known = onRequest_(request);
+    peer->write(known ? "ok\n" : "unknown\n");
+    peer->flush();
+  }
+  // A peer that sends a long line without an end is not one of us.
+  if (peer->bytesAvailable() > kMaxLine) peer->abort();
+}
+
+bool ForwardRequest(const std::string& request, int timeoutMs) {
+  std::string path = InstanceSocketPath(false);
+  if (path.empty()) return false;
+  ClientSocket socket;
+  if (socket.Get() < 0 || !Connect(socket.Get(), path) || !PeerIsUs(socket.Get())) return false;
+  timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+  ::setsockopt(socket.Get(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  if (!SendAll(socket.Get(), request + "\n")) return false;
+  std::string answer;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  return ReadLine(socket.Get(), answer, deadline) && answer == "ok";
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,23 @@
+#pragma once
+// The Qt side of a platform Timer: one single-shot QTimer, re-armed by the Timer itself.
+#include <QTimer>
+
+#include <functional>
+
+namespace platform::detail {
+
+class TimerDriver {
+ public:
+  explicit TimerDriver(std::function<void()> fire);
+  ~TimerDriver();
+  TimerDriver(const TimerDriver&) = delete;
+  TimerDriver& operator=(const TimerDriver&) = delete;
+
+  void Start(int milliseconds);
+  void Stop();
+
+ private:
+  QTimer* timer_;
+};
+
+}  // namespace platform::detail

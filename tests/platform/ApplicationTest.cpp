@@ -1,0 +1,258 @@
+// The application object in this process: open and close, quitting, hiding, activation,
+// unhandled exceptions and the single-instance channel.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/Dispatch.h"
+#include "platform/Semaphore.h"
+#include "platform/Thread.h"
+#include "platform/Timer.h"
+#include "platform/detail_InstanceChannel.h"
+#include "support/TestEnvironment.h"
+
+using namespace platform;
+
+namespace {
+
+int g_argc = 1;
+char g_arg0[] = "tests";
+char* g_argv[] = {g_arg0, nullptr};
+
+// Writes down every event it gets, in order.
+class LogApp : public Application {
+ public:
+  LogApp() : Application(g_argc, g_argv) {}
+  std::vector<std::string> log;
+  std::function<void()> onOpen;
+  std::function<void()> onClose;
+  bool throwFromHandler = false;
+
+ protected:
+  void Event_Open() override {
+    log.push_back("open");
+    if (onOpen) onOpen();
+  }
+  void Event_Close() override {
+    log.push_back("close");
+    if (onClose) onClose();
+  }
+  void Event_Activate() override { log.push_back("activate"); }
+  void Event_Deactivate() override { log.push_back("deactivate"); }
+  bool Event_HandleAppleEvent(const std::string& cls, const std::string& id) override {
+    log.push_back("apple " + cls + "/" + id);
+    return false;
+  }
+  void Event_LauncherRequest() override { log.push_back("launcher"); }
+  bool Event_UnhandledException(RuntimeException& error) override {
+    log.push_back(std::string("unhandled ") + error.ClassName() + ": " + error.Message);
+    if (throwFromHandler) throw std::runtime_error("handler failed");
+    return true;
+  }
+};
+
+class Looping : public Thread {
+ protected:
+  void Event_Run() override {
+    while (!ShouldStop()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+};
+
+// Forwards from a worker, since the GUI thread must stay free to answer.
+bool ForwardWhileServing(const std::string& request) {
+  std::atomic<int> answer{-1};
+  std::thread t([&] { answer = Application::ForwardToRunningInstance(request) ? 1 : 0; });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answer >= 0; }, 5000));
+  t.join();
+  return answer == 1;
+}
+
+}  // namespace
+
+TEST(Application, QuitReturnsAtOnceStopsThreadsAndClosesOnce) {
+  LogApp app;
+  EXPECT_EQ(Application::Instance(), &app);
+  auto worker = New<Looping>();
+  app.onOpen = [&] {
+    worker->Run();
+    app.Quit(3);
+    app.log.push_back("after quit");  // the request did not end the caller
+    app.Quit(0);                      // a second request changes nothing
+  };
+  app.onClose = [&] { app.log.push_back("threads " + std::to_string(Thread::RunningCount())); };
+  int status = app.Run();
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(app.log, (std::vector<std::string>{"open", "after quit", "close", "threads 0"}));
+  EXPECT_TRUE(app.QuitRequested());
+  EXPECT_EQ(worker->State(), Thread::NotRunning);
+}
+
+TEST(Application, QuitDuringAWaitClosesOnlyAfterTheWaitEnds) {
+  LogApp app;
+  Semaphore sem(1);
+  Timer quitSoon;
+  // The thread keeps the permit until quitting asks it to stop.
+  class Holder : public Thread {
+   public:
+    explicit Holder(Semaphore& s) : sem_(s) {}
+    std::atomic<bool> holding{false};
+
+   protected:
+    void Event_Run() override {
+      sem_.Signal();
+      holding = true;
+      while (!ShouldStop()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      sem_.Release();
+    }
+
+   private:
+    Semaphore& sem_;
+  };
+  auto holder = New<Holder>(sem);
+  app.onOpen = [&] {
+    holder->Run();
+    while (!holder->holding) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    quitSoon.Action = [&] { app.Quit(0); };
+    quitSoon.Period = 30;
+    quitSoon.Mode = Timer::ModeSingle;
+    sem.Signal();
+    app.log.push_back("wait ended");
+  };
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.log, (std::vector<std::string>{"open", "wait ended", "close"}));
+}
+
+TEST(Application, ExceptionsNeverEscapeDispatchOrTheHandler) {
+  LogApp app;
+  Dispatch([] { throw std::runtime_error("plain"); });
+  app.throwFromHandler = true;
+  testing::internal::CaptureStderr();
+  Dispatch([] { throw NilObjectException("nil"); });
+  std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(app.log, (std::vector<std::string>{"unhandled RuntimeException: plain",
+                                               "unhandled NilObjectException: nil"}));
+  EXPECT_NE(printed.find("handler failed"), std::string::npos);
+  EXPECT_NE(printed.find("nil"), std::string::npos);
+}
+
+TEST(Application, HideRemembersVisibleWindowsAndSkipsOnesClosedMeanwhile) {
+  LogApp app;
+  QWidget a, b, never;
+  auto* gone = new QWidget;
+  a.show();
+  b.show();
+  gone->show();
+  app.Hide();
+  EXPECT_TRUE(app.Hidden());
+  EXPECT_FALSE(a.isVisible() || b.isVisible() || gone->isVisible());
+  delete gone;
+  app.ShowAgain();
+  EXPECT_FALSE(app.Hidden());
+  EXPECT_TRUE(a.isVisible());
+  EXPECT_TRUE(b.isVisible());
+  EXPECT_FALSE(never.isVisible());
+  app.ShowAgain();  // nothing remembered any more: harmless
+  EXPECT_TRUE(a.isVisible());
+}
+
+TEST(Application, FocusMovingBetweenOurWindowsIsNoDeactivation) {
+  LogApp app;
+  // The offscreen platform never leaves the active state, so the test plays the window
+  // system's part and reports the state changes itself.
+  auto report = [](Qt::ApplicationState s) { emit qApp->applicationStateChanged(s); };
+  report(Qt::ApplicationActive);
+  EXPECT_EQ(app.log, std::vector<std::string>{"activate"});
+  // Focus leaves one of our windows and reaches another a moment later.
+  report(Qt::ApplicationInactive);
+  QTest::qWait(20);
+  report(Qt::ApplicationActive);
+  QTest::qWait(300);
+  EXPECT_EQ(app.log, std::vector<std::string>{"activate"});
+  // A real departure is one deactivation, however often it is reported.
+  report(Qt::ApplicationInactive);
+  report(Qt::ApplicationHidden);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app.log.size() == 2; }, 3000));
+  QTest::qWait(300);
+  report(Qt::ApplicationActive);
+  EXPECT_EQ(app.log, (std::vector<std::string>{"activate", "deactivate", "activate"}));
+}
+
+TEST(Application, SecondStartRequestsReachTheRunningInstance) {
+  LogApp app;
+  EXPECT_FALSE(Application::ForwardToRunningInstance("reopen")) << "nobody listens yet";
+  ASSERT_TRUE(app.ListenForOtherInstances());
+  struct Case {
+    std::string request;
+    bool acknowledged;
+    std::string event;
+  } cases[] = {{"reopen", true, "apple aevt/rapp"}, {"launcher", true, "launcher"}, {"format c:", false, ""}};
+  for (const auto& c : cases) {
+    app.log.clear();
+    EXPECT_EQ(ForwardWhileServing(c.request), c.acknowledged) << c.request;
+    QTest::qWait(20);
+    EXPECT_EQ(app.log, c.event.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.event}) << c.request;
+  }
+  struct stat st {};
+  std::string path = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/tallowfen-" + std::to_string(getuid()) + ".sock";
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u) << "the socket must be ours alone";
+}
+
+TEST(Application, StaleSocketIsReplacedButALiveOneIsLeftAlone) {
+  std::string path = detail::InstanceSocketPath(true);
+  ASSERT_FALSE(path.empty());
+  {
+    // A socket file nobody listens on any more, as a crashed instance leaves it.
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, path.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(fd);
+  }
+  {
+    LogApp first;
+    ASSERT_TRUE(first.ListenForOtherInstances());
+    detail::InstanceServer second([](const std::string&) { return true; });
+    EXPECT_FALSE(second.Listen()) << "a live instance's socket must not be taken over";
+    EXPECT_TRUE(ForwardWhileServing("reopen"));
+  }
+}
+
+TEST(Application, SocketFolderMustBeOursAndClosed) {
+  std::string runtime = testsupport::MakeTempDir("open-runtime");
+  ::chmod(runtime.c_str(), 0755);
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  std::string own = std::filesystem::temp_directory_path().string() + "/tallowfen-" + std::to_string(getuid());
+
+  // A runtime folder others can enter is not used; our own 0700 folder is made instead.
+  std::string path = detail::InstanceSocketPath(true);
+  EXPECT_EQ(path, own + "/tallowfen-" + std::to_string(getuid()) + ".sock");
+  struct stat st {};
+  ASSERT_EQ(::stat(own.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  // When that folder has been opened to others, there is no safe place: no listening.
+  ::chmod(own.c_str(), 0777);
+  EXPECT_EQ(detail::InstanceSocketPath(true), "");
+  LogApp app;
+  EXPECT_FALSE(app.ListenForOtherInstances());
+  ::chmod(own.c_str(), 0700);
+}
