@@ -1,8 +1,9 @@
 #include "platform/AdminCommand.h"
 
-#include <QProcess>
-
 #include <unistd.h>
+
+#include "platform/Exceptions.h"
+#include "platform/Shell.h"
 
 namespace platform {
 
@@ -28,24 +29,20 @@ AdminCommand::Result AdminCommand::Run(const std::string& tool, const std::vecto
     r.Error = "pkexec is not installed";
     return r;
   }
-  QStringList argv{QString::fromLocal8Bit(tool.c_str())};
-  for (const auto& a : args) argv << QString::fromLocal8Bit(a.c_str());
-  QProcess p;
-  p.start(QString::fromLocal8Bit(Launcher().c_str()), argv);
-  if (!p.waitForStarted(5000)) {
-    r.Error = "pkexec would not start";
+  std::vector<std::string> argv{tool};
+  argv.insert(argv.end(), args.begin(), args.end());
+  Shell sh;
+  sh.TimeOut = timeoutMs;
+  try {
+    sh.Execute(Launcher(), argv);
+  } catch (const ShellNotAvailableException& e) {
+    r.Error = e.Message;
     return r;
   }
   r.Ran = true;
-  if (!p.waitForFinished(timeoutMs)) {
-    p.kill();
-    p.waitForFinished(2000);
-    r.Error = "timed out";
-    return r;
-  }
-  r.ExitStatus = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.Output = p.readAllStandardOutput().toStdString();
-  r.Error = p.readAllStandardError().toStdString();
+  r.ExitStatus = sh.ErrorCode;
+  r.Output = sh.Result;
+  r.Error = sh.TimedOut() ? "timed out" : sh.ErrorOutput;
   return r;
 }
 

@@ -11,7 +11,7 @@ class AdminCommand {
  public:
   struct Result {
     bool Ran = false;       // pkexec started and the user was asked
-    int ExitStatus = -1;    // the tool's status; 126/127 when refused or not authorised
+    int ExitStatus = -1;    // the tool's status; 126/127 when refused or not authorised, negative when killed
     std::string Output;     // standard output
     std::string Error;      // standard error, or why nothing ran
     bool Succeeded() const { return Ran && ExitStatus == 0; }
