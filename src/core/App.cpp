@@ -1,6 +1,14 @@
 #include "core/App.h"
 
 #include <memory>
+#include <string>
+
+#include "core/ErrorException.h"
+#include "core/Globals_Errors.h"
+#include "core/StackCleaner.h"
+#include "platform/Text.h"
+#include "platform/Window.h"
+#include "settings_online/BugReportWin.h"
 
 namespace {
 std::unique_ptr<class App> g_app;
@@ -23,4 +31,22 @@ void App::Event_Activate() {}
 void App::Event_Deactivate() { pFront = false; }
 bool App::Event_HandleAppleEvent(const std::string&, const std::string&) { return false; }
 void App::Event_LauncherRequest() {}
-bool App::Event_UnhandledException(platform::RuntimeException&) { return false; }
+// Where an exception that nothing caught ends up: while quitting it only lets the
+// quit go on; otherwise the user sees the bug-report window.
+bool App::Event_UnhandledException(platform::RuntimeException& error) {
+  if (isQuitting) {
+    Quit();
+    return false;
+  }
+  if (auto* err = dynamic_cast<ErrorException*>(&error)) {
+    Globals::HandleError(*err);
+    return true;
+  }
+  const std::string kind = StackCleaner::ErrorType(error);
+  const std::string eol(platform::EndOfLine);
+  std::string text = kind + eol + kind + eol;
+  const auto lines = StackCleaner::CleanStack(error);
+  for (int32_t i = 0; i < lines.Count(); ++i) text += (i ? eol : "") + lines(i);
+  platform::Window::Launch<BugReportWin>()->init(text);
+  return true;
+}

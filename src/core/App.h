@@ -6,13 +6,13 @@
 #include <string>
 
 #include "platform/Application.h"
+#include "platform/FolderItem.h"
 #include "platform/Ref.h"
 
 namespace platform {
 class Thread;
 class Picture;
 class Window;
-class FolderItem;
 }  // namespace platform
 
 class OSXFileInfo;
@@ -32,7 +32,7 @@ class App : public platform::Application {
   // The shared shell wrapper, made when the application opens.
   platform::Ref<OSXFileInfo> fInfo;
   // The private trash folder.
-  platform::Ref<platform::FolderItem> gTLFTrashFolder;
+  platform::FolderItem gTLFTrashFolder;
   // The directory-loader thread made last.
   platform::Ref<platform::Thread> CurrThread;
   // While set, an activation restores no windows.
@@ -63,7 +63,18 @@ class App : public platform::Application {
   // Whether the application is in front, as last recorded.
   bool isFront() const { return pFront; }
 
+  // ---- lifecycle: start-up, activation, restore, hiding, closing, splash ----
+  // ---- end lifecycle ----
+
+  // ---- application menu commands ----
   void Event_EnableMenuItems() override {}
+  // ---- end application menu commands ----
+
+  // ---- hot key, launch watcher, version checks ----
+  // ---- end hot key, launch watcher, version checks ----
+
+  // ---- icons ----
+  // ---- end icons ----
 
   // Made once by _NewAppInstance, released when the run ends.
   static void _Create(int& argc, char** argv);
@@ -78,8 +89,7 @@ class App : public platform::Application {
   void Event_Close() override;
   void Event_LauncherRequest() override;
 
-
- private:
+  // Whether the application is in front, as last recorded; read through isFront.
   bool pFront = false;
 };
 

@@ -39,7 +39,7 @@ TEST(App, OneObjectWithFreshState) {
   EXPECT_EQ(app->BrowserRef, 0);
   EXPECT_TRUE(app->LauncherHiliteProgram.empty());
   EXPECT_TRUE(app->fInfo.IsNil() && app->HotKey.IsNil() && app->appIcon.IsNil() &&
-              app->gTLFTrashFolder.IsNil() && app->DailyVersionTimer.IsNil());
+              app->DailyVersionTimer.IsNil());
   App::_Destroy();
   EXPECT_THROW(App(), platform::NilObjectException);
 }

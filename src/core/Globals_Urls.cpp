@@ -1,0 +1,57 @@
+#include "core/Globals_Urls.h"
+
+#include "core/Guard.h"
+#include "platform/Text.h"
+
+using platform::InStr;
+using platform::Mid;
+
+namespace Globals {
+
+namespace {
+
+bool Contains(const std::string& text, const char* find) { return InStr(text, find) > 0; }
+bool BeginsWith(const std::string& text, const char* prefix) { return InStr(text, prefix) == 1; }
+
+}  // namespace
+
+bool IsValidURL(const std::string& text) {
+  if (!Contains(text, ".")) return false;
+  if (BeginsWith(text, "https://") || BeginsWith(text, "http://")) return true;
+  return BeginsWith(text, "mailto:") && Contains(text, "@");
+}
+
+std::string CheckURL(const std::string& text) {
+  return Guarded("Globals.CheckURL", [&] {
+    if (Contains(text, "http://") || Contains(text, "https://")) return ParseWebURL(text);
+    return ParseMailLink(text);
+  });
+}
+
+std::string ParseWebURL(const std::string& text) {
+  return Guarded("Globals.ParseWebURL", [&]() -> std::string {
+    if (!Contains(text, ".")) return "";
+    // A plain "http://" anywhere wins over an earlier "https://".
+    int32_t start = InStr(text, "http://");
+    if (start == 0) start = InStr(text, "https://");
+    if (start == 0) return "";
+    return platform::Trim(Mid(text, start));
+  });
+}
+
+std::string ParseMailLink(const std::string& text) {
+  return Guarded("Globals.ParseMailLink", [&]() -> std::string {
+    int32_t scheme = InStr(text, "mailto:");
+    std::string link = scheme > 0 ? Mid(text, scheme) : "mailto:" + text;
+    if (Contains(link, " ")) link = platform::NthField(link, " ", 1);
+    if (!Contains(link, "@") || !Contains(link, ".")) return "";
+    std::string address = Mid(link, 8);
+    std::string local = platform::NthField(address, "@", 1);
+    std::string domain = Mid(address, InStr(address, "@") + 1);
+    // The domain needs something between its first "." and the next one (or the end).
+    if (local.empty() || platform::NthField(domain, ".", 2).empty()) return "";
+    return platform::Trim(link);
+  });
+}
+
+}  // namespace Globals

@@ -1,0 +1,20 @@
+#pragma once
+// Checks and clean-up for the web and mail links that the launcher keeps. Schemes and
+// markers are found without regard to letter case.
+#include <string>
+
+namespace Globals {
+
+// A web link starting with "http://" or "https://", or a mail link starting with
+// "mailto:" holding an "@"; either way the text must hold a ".".
+bool IsValidURL(const std::string& text);
+// The link to store for `text`: the web link inside it, or else a "mailto:" link; ""
+// when it holds no usable link.
+std::string CheckURL(const std::string& text);
+// From the first "http://" (or, when there is none, the first "https://") to the end,
+// trimmed; "" when the text holds no ".".
+std::string ParseWebURL(const std::string& text);
+// "mailto:" and the address found in `text`, or "" when it is no plausible address.
+std::string ParseMailLink(const std::string& text);
+
+}  // namespace Globals

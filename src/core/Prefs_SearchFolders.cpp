@@ -1,0 +1,108 @@
+// The finder's recent search folders and their file (XML of our own, despite the name).
+#include <string>
+
+#include "core/App.h"
+#include "core/Guard.h"
+#include "core/Prefs.h"
+#include "core/XMLExtensions.h"
+#include "platform/AliasRecord.h"
+#include "platform/AtomicFile.h"
+#include "platform/Base64.h"
+#include "platform/BinaryStream.h"
+#include "platform/SpecialFolder.h"
+#include "platform/Text.h"
+#include "platform/XmlDocument.h"
+
+namespace Prefs {
+
+namespace {
+
+using platform::Ref;
+using platform::XmlDocument;
+using platform::XmlNode;
+
+const char kSearchPrefsFileName[] = "com.Corvistone.TallowfenSearch.plist";
+
+bool Quitting() { return App()->isQuitting; }
+
+// Whether a saved reference still leads to a folder on a mounted volume.
+bool IsAvailableFolder(const std::string& saveInfo) {
+  if (saveInfo.empty() || !platform::SaveInfoVolumeAvailable(saveInfo)) return false;
+  const platform::FolderItem item = platform::GetFolderItemFromSaveInfo(saveInfo);
+  return !item.IsNil() && item.Exists() && item.Directory();
+}
+
+void AddTargetsFrom(const XmlNode& list) {
+  for (int32_t i = 0; i < kMaxSearchTargets && i < list.ChildCount(); ++i) {
+    const std::string entry = XMLExtensions::NodesToString(*list.Child(i), false);
+    const std::string candidate = platform::DecodeBase64(ParseSearchString(entry));
+    if (candidate.empty() || SearchTargets.IndexOf(candidate) >= 0) continue;
+    if (IsAvailableFolder(candidate)) SearchTargets.Append(candidate);
+  }
+}
+
+void ReadSearchPrefsBody() {
+  if (Quitting()) return;
+  const platform::FolderItem file = GetSearchPrefFile();
+  if (file.IsNil() || !file.Exists()) return;
+  const std::string text = platform::BinaryStream(file, platform::BinaryStream::Mode::Read).ReadAll();
+  SearchTargets.Clear();
+  if (text.empty()) return;
+  auto doc = platform::New<XmlDocument>();
+  doc->LoadXml(text);
+  const Ref<XmlNode> root = doc->FirstChild();
+  if (root.IsNil()) return;
+  const platform::Array<Ref<XmlNode>> lists = root->XQL("SearchString");
+  if (lists.Empty()) return;
+  AddTargetsFrom(*lists(0));
+}
+
+}  // namespace
+
+platform::FolderItem GetSearchPrefFile() {
+  return platform::SpecialFolder::Preferences().TrueChild(kSearchPrefsFileName);
+}
+
+std::string SearchPrefsFileText() {
+  auto doc = platform::New<XmlDocument>();
+  Ref<XmlNode> root = doc->AppendChild(doc->CreateElement("root"));
+  Ref<XmlNode> list = root->AppendChild(doc->CreateElement("SearchString"));
+  for (int32_t i = 0; i < SearchTargets.Count(); ++i) {
+    Ref<XmlNode> entry = list->AppendChild(doc->CreateElement("SearchPrefs" + platform::Str(i)));
+    entry->AppendChild(doc->CreateTextNode(platform::EncodeBase64(SearchTargets(i))));
+  }
+  return XMLExtensions::NodesToString(*doc, true);
+}
+
+void WriteSearchPrefs() {
+  Guarded("prefs:WriteSearchPrefs", [] {
+    if (Quitting()) return;
+    const platform::FolderItem file = GetSearchPrefFile();
+    try {
+      platform::AtomicFile::Write(file, SearchPrefsFileText());
+    } catch (platform::IOException&) {
+      // The file cannot be made here; the list is kept for this run only.
+    }
+  });
+}
+
+void ReadSearchPrefs() {
+  GuardedExcept<platform::XmlException>(
+      "prefs:ReadSearchPrefs", [] { ReadSearchPrefsBody(); }, [](platform::XmlException&) {});
+}
+
+std::string ParseSearchString(const std::string& entry) {
+  const int32_t open = platform::InStrB(entry, ">");
+  if (open == 0) return {};
+  const int32_t close = platform::InStrB(open + 1, entry, "</");
+  if (close == 0) return {};
+  return platform::MidB(entry, open + 1, close - open - 1);
+}
+
+void AddSearchTarget(const std::string& saveInfo) {
+  if (saveInfo.empty() || SearchTargets.IndexOf(saveInfo) >= 0) return;
+  while (SearchTargets.Count() >= kMaxSearchTargets) SearchTargets.Remove(SearchTargets.Ubound());
+  SearchTargets.Insert(0, saveInfo);
+}
+
+}  // namespace Prefs

@@ -1,0 +1,40 @@
+#include "core/XMLExtensions.h"
+
+#include "platform/Text.h"
+#include "platform/XmlNode.h"
+
+namespace XMLExtensions {
+
+std::string NodesToString(const platform::XmlNode& node, bool wholeDocument) {
+  std::string out = NodeToXMLStr(node, wholeDocument);
+  if (node.ChildCount() == 0) return out;
+  for (int32_t i = 0; i < node.ChildCount(); ++i) out += NodesToString(*node.Child(i), false);
+  if (!platform::TextEquals(node.Name(), "#document")) out += "</" + node.Name() + ">";
+  return out;
+}
+
+std::string NodeToXMLStr(const platform::XmlNode& node, bool /*wholeDocument*/) {
+  switch (node.Type()) {
+    case platform::XmlNode::DocumentNode:
+      return R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    case platform::XmlNode::CDATASectionNode:
+      return EscapeEntities(node.Value());
+    case platform::XmlNode::TextNode:
+      return node.Value();
+    default:
+      return "<" + node.Name() + " " + ParseAttributes(node) +
+             (node.ChildCount() == 0 ? "/>" : ">");
+  }
+}
+
+std::string ParseAttributes(const platform::XmlNode& node) {
+  std::string out;
+  for (int32_t i = 0; i < node.AttributeCount(); ++i) {
+    const auto [name, value] = node.Attribute(i);
+    if (i > 0) out += ' ';
+    out += name + "=\"" + value + "\"";
+  }
+  return out;
+}
+
+}  // namespace XMLExtensions

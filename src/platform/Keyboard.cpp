@@ -1,0 +1,272 @@
+#include "platform/Keyboard.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QString>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include "platform/KeyCodes.h"
+
+namespace platform {
+namespace {
+
+// ---- Keys seen held -------------------------------------------------------------------
+
+int VirtualKeyForQtKey(int key, Qt::KeyboardModifiers mods) {
+  switch (key) {
+    case Qt::Key_Return: return 36;
+    case Qt::Key_Enter: return 76;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return 48;
+    case Qt::Key_Space: return 49;
+    case Qt::Key_Backspace: return 51;
+    case Qt::Key_Escape: return 53;
+    case Qt::Key_Control: return 55;
+    case Qt::Key_Shift: return 56;
+    case Qt::Key_CapsLock: return 57;
+    case Qt::Key_Alt: return 58;
+    case Qt::Key_Meta: case Qt::Key_Super_L: return 59;
+    case Qt::Key_Super_R: return 62;
+    case Qt::Key_Clear: case Qt::Key_NumLock: return 71;
+    case Qt::Key_VolumeUp: return 72;
+    case Qt::Key_VolumeDown: return 73;
+    case Qt::Key_VolumeMute: return 74;
+    case Qt::Key_Insert: case Qt::Key_Help: return 114;
+    case Qt::Key_Home: return 115;
+    case Qt::Key_PageUp: return 116;
+    case Qt::Key_Delete: return 117;
+    case Qt::Key_End: return 119;
+    case Qt::Key_PageDown: return 121;
+    case Qt::Key_Left: return 123;
+    case Qt::Key_Right: return 124;
+    case Qt::Key_Down: return 125;
+    case Qt::Key_Up: return 126;
+    default: break;
+  }
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F20) {
+    static constexpr int kFunctionKeys[] = {122, 120, 99,  118, 96,  97,  98,  100, 101, 109,
+                                            103, 111, 105, 107, 113, 106, 64,  79,  80,  90};
+    return kFunctionKeys[key - Qt::Key_F1];
+  }
+  if (key < 0x20 || key > 0x7e) return -1;
+  // A shifted symbol comes from the key of its unshifted character.
+  static constexpr char kShifted[] = "~!@#$%^&*()_+{}|:\"<>?";
+  static constexpr char kUnshifted[] = "`1234567890-=[]\\;',./";
+  char c = static_cast<char>(key);
+  if (const char* s = std::strchr(kShifted, c)) c = kUnshifted[s - kShifted];
+  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const bool keypad = mods.testFlag(Qt::KeypadModifier);
+  for (int code : MappedVirtualKeys()) {
+    const bool isKeypadKey = (code >= 65 && code <= 92) || code == 95;
+    if (isKeypadKey != keypad) continue;
+    std::string ch = VirtualKeyUsCharacter(code);
+    if (ch.size() == 1 && ch[0] == c) return code;
+  }
+  return -1;
+}
+
+int VirtualKeyOf(const QKeyEvent& e) {
+  // On X11 and Wayland the native scan code is the X key code of the physical key.
+  const int native = static_cast<int>(e.nativeScanCode());
+  if (native > kX11KeycodeOffset) {
+    int code = EvdevToVirtualKey(native - kX11KeycodeOffset);
+    if (code >= 0) return code;
+  }
+  return VirtualKeyForQtKey(e.key(), e.modifiers());
+}
+
+
+// Watches every key event of the program for the keys held down, and layout changes.
+class KeyWatcher : public QObject {
+ public:
+  std::set<int> held;
+  bool layoutChanged = true;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        int code = VirtualKeyOf(*static_cast<QKeyEvent*>(event));
+        if (code >= 0) held.insert(code);
+        break;
+      }
+      case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->isAutoRepeat()) break;
+        int code = VirtualKeyOf(*key);
+        if (code >= 0) held.erase(code);
+        break;
+      }
+      case QEvent::ApplicationStateChange:
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive) held.clear();
+        break;
+      case QEvent::KeyboardLayoutChange:
+        layoutChanged = true;
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+KeyWatcher* g_watcher = nullptr;
+
+void InstallKeyWatcher() {
+  if (g_watcher || !QCoreApplication::instance()) return;
+  g_watcher = new KeyWatcher;
+  g_watcher->setParent(QCoreApplication::instance());
+  QCoreApplication::instance()->installEventFilter(g_watcher);
+  QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { g_watcher = nullptr; });
+}
+
+// The watcher must see the very first key press, so it is installed as soon as the
+// application object exists, not on the first question.
+Q_COREAPP_STARTUP_FUNCTION(InstallKeyWatcher)
+
+// ---- X11 ------------------------------------------------------------------------------
+
+xcb_connection_t* X11Connection() {
+  auto* app = qGuiApp;
+  if (!app) return nullptr;
+  auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+bool X11KeyDown(int x11Keycode) {
+  xcb_connection_t* c = X11Connection();
+  if (!c || x11Keycode < 0 || x11Keycode > 255) return false;
+  std::unique_ptr<xcb_query_keymap_reply_t, decltype(&std::free)> reply(
+      xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr), &std::free);
+  if (!reply) return false;
+  return (reply->keys[x11Keycode / 8] >> (x11Keycode % 8)) & 1;
+}
+
+// ---- Layout ---------------------------------------------------------------------------
+
+struct XkbContextDeleter {
+  void operator()(xkb_context* p) const { xkb_context_unref(p); }
+};
+struct XkbKeymapDeleter {
+  void operator()(xkb_keymap* p) const { xkb_keymap_unref(p); }
+};
+struct XkbStateDeleter {
+  void operator()(xkb_state* p) const { xkb_state_unref(p); }
+};
+using XkbContext = std::unique_ptr<xkb_context, XkbContextDeleter>;
+using XkbKeymap = std::unique_ptr<xkb_keymap, XkbKeymapDeleter>;
+using XkbState = std::unique_ptr<xkb_state, XkbStateDeleter>;
+
+// The current layout: the X server's keymap and group on X11, otherwise the default
+// keymap that libxkbcommon builds from the XKB_DEFAULT_* names (US when unset).
+struct KeyboardLayout {
+  XkbContext context;
+  XkbKeymap keymap;
+  xkb_layout_index_t group = 0;
+
+  void Load() {
+    keymap.reset();
+    group = 0;
+    if (!context) context.reset(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
+    if (!context) return;
+    if (xcb_connection_t* c = X11Connection(); c && LoadFromX11(c)) return;
+    keymap.reset(xkb_keymap_new_from_names(context.get(), nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS));
+  }
+
+  bool LoadFromX11(xcb_connection_t* c) {
+    if (!xkb_x11_setup_xkb_extension(c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
+                                     nullptr, nullptr))
+      return false;
+    int32_t device = xkb_x11_get_core_keyboard_device_id(c);
+    if (device < 0) return false;
+    keymap.reset(xkb_x11_keymap_new_from_device(context.get(), c, device,
+                                                XKB_KEYMAP_COMPILE_NO_FLAGS));
+    if (!keymap) return false;
+    XkbState state(xkb_x11_state_new_from_device(keymap.get(), c, device));
+    if (state) group = xkb_state_serialize_layout(state.get(), XKB_STATE_LAYOUT_EFFECTIVE);
+    return true;
+  }
+
+  // The text the key types in the current group with only Num Lock on, so that the
+  // keypad types digits as it does on a keyboard without Num Lock.
+  std::string Character(int x11Keycode) const {
+    if (!keymap) return {};
+    XkbState state(xkb_state_new(keymap.get()));
+    if (!state) return {};
+    xkb_mod_mask_t locked = 0;
+    xkb_mod_index_t num = xkb_keymap_mod_get_index(keymap.get(), XKB_MOD_NAME_NUM);
+    if (num != XKB_MOD_INVALID) locked = xkb_mod_mask_t{1} << num;
+    xkb_state_update_mask(state.get(), 0, 0, locked, 0, 0, group);
+    char buf[64] = {};
+    int n = xkb_state_key_get_utf8(state.get(), static_cast<xkb_keycode_t>(x11Keycode), buf,
+                                   sizeof buf);
+    if (n <= 0 || n >= static_cast<int>(sizeof buf)) return {};
+    return std::string(buf, static_cast<size_t>(n));
+  }
+};
+
+KeyboardLayout& CurrentLayout() {
+  static KeyboardLayout layout;
+  bool reload = !layout.keymap || !g_watcher || g_watcher->layoutChanged;
+  if (reload) {
+    layout.Load();
+    if (g_watcher) g_watcher->layoutChanged = false;
+  }
+  return layout;
+}
+
+bool Printable(const std::string& text) {
+  return !text.empty() && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7f;
+}
+
+}  // namespace
+
+bool Keyboard::AsyncCommandKey() {
+  return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+bool Keyboard::AsyncOptionKey() {
+  return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+}
+bool Keyboard::AsyncControlKey() {
+  return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::MetaModifier);
+}
+bool Keyboard::AsyncShiftKey() {
+  return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+bool Keyboard::AsyncKeyDown(int virtualKeyCode) {
+  InstallKeyWatcher();
+  if (g_watcher && g_watcher->held.count(virtualKeyCode)) return true;
+  int evdev = VirtualKeyToEvdev(virtualKeyCode);
+  return evdev >= 0 && X11KeyDown(evdev + kX11KeycodeOffset);
+}
+
+std::string Keyboard::KeyCharacter(int virtualKeyCode) {
+  int evdev = VirtualKeyToEvdev(virtualKeyCode);
+  if (evdev < 0) return {};
+  return CurrentLayout().Character(evdev + kX11KeycodeOffset);
+}
+
+std::string Keyboard::KeyDisplayName(int virtualKeyCode) {
+  std::string name = VirtualKeyName(virtualKeyCode);
+  if (!name.empty()) return name;
+  std::string text = KeyCharacter(virtualKeyCode);
+  // A dead key types nothing by itself; show the character of its position instead.
+  if (!Printable(text)) text = VirtualKeyUsCharacter(virtualKeyCode);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUpper().toStdString();
+}
+
+void Keyboard::ForgetHeldKeys() {
+  if (g_watcher) g_watcher->held.clear();
+}
+
+}  // namespace platform

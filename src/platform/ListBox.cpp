@@ -1,0 +1,689 @@
+#include "platform/ListBox.h"
+
+#include <QDrag>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QMimeData>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QUrl>
+#include <algorithm>
+
+#include "platform/Dispatch.h"
+#include "platform/Exceptions.h"
+#include "platform/ListBoxChangeScope.h"
+#include "platform/ListBoxColumnWidths.h"
+#include "platform/ListBoxModel.h"
+#include "platform/ListBoxSortOrder.h"
+#include "platform/ListBoxView.h"
+#include "platform/Picture.h"
+#include "platform/Text.h"
+
+namespace platform {
+
+namespace {
+
+const std::any kNoTag;
+
+std::vector<std::string> SplitTabs(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t tab = text.find('\t', start);
+    parts.push_back(text.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) return parts;
+    start = tab + 1;
+  }
+}
+
+int QtAlignment(ListBox::Align a) {
+  switch (a) {
+    case ListBox::Align::Left: return Qt::AlignLeft;
+    case ListBox::Align::Center: return Qt::AlignHCenter;
+    case ListBox::Align::Right: return Qt::AlignRight;
+    default: return 0;
+  }
+}
+
+QString FromUtf8(const std::string& s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+template <class T>
+T& Slot(std::vector<T>& v, int32_t index) {
+  if (index >= static_cast<int32_t>(v.size())) v.resize(static_cast<size_t>(index) + 1);
+  return v[static_cast<size_t>(index)];
+}
+
+// Runs a heading's HeaderPressed at most once at a time per column, so that a handler
+// that sets its own column again does not recurse without end.
+class HeaderEventGuard {
+ public:
+  HeaderEventGuard(std::vector<int32_t>& running, int32_t column) : running_(running) {
+    already_ = std::find(running.begin(), running.end(), column) != running.end();
+    if (!already_) running_.push_back(column);
+  }
+  ~HeaderEventGuard() {
+    if (!already_) running_.pop_back();
+  }
+  bool AlreadyRunning() const { return already_; }
+
+ private:
+  std::vector<int32_t>& running_;
+  bool already_;
+};
+
+}  // namespace
+
+ListBox::ListBox(platform::Window& window) : Control(window, new ListBoxView(this)) {
+  ListBoxView* view = View();
+  QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
+                   [view] {
+                     if (view->Owner()) view->Owner()->OnSelectionChanged();
+                   });
+  QObject::connect(view->header(), &QHeaderView::sectionClicked, view, [view](int section) {
+    if (view->Owner()) view->Owner()->OnHeaderClicked(section);
+  });
+  SetDefaultRowHeight(0);
+  ApplySelectionMode();
+  ApplyColumnWidths();
+}
+
+ListBox::~ListBox() {
+  if (ListBoxView* view = View()) view->Detach();
+}
+
+int ListBox::CompareCellTexts(const std::string& a, const std::string& b) { return TextCompare(a, b); }
+
+ListBoxView* ListBox::View() const { return qobject_cast<ListBoxView*>(Widget()); }
+
+ListBoxModel* ListBox::Model() const {
+  ListBoxView* view = View();
+  return view ? view->Model() : nullptr;
+}
+
+void ListBox::CheckRow(int32_t row) const {
+  if (row < 0 || row >= ListCount()) throw OutOfBoundsException("list row out of bounds");
+}
+
+void ListBox::CheckCell(int32_t row, int32_t column) const {
+  CheckRow(row);
+  if (column < 0 || column >= ColumnCount()) throw OutOfBoundsException("list column out of bounds");
+}
+
+// --- Columns ------------------------------------------------------------------------
+
+int32_t ListBox::ColumnCount() const {
+  ListBoxModel* m = Model();
+  return m ? m->Columns() : 0;
+}
+
+void ListBox::SetColumnCount(int32_t count) {
+  if (ListBoxModel* m = Model()) {
+    m->SetColumns(count);
+    ApplyColumnWidths();
+    UpdateSortIndicator();
+  }
+}
+
+void ListBox::SetColumnWidths(const std::string& widths) {
+  columnWidths_ = widths;
+  ApplyColumnWidths();
+}
+
+void ListBox::ApplyColumnWidths() {
+  ListBoxView* view = View();
+  if (!view) return;
+  std::vector<int> widths = ListBoxColumnWidths(columnWidths_, ColumnCount(), view->viewport()->width());
+  for (int i = 0; i < static_cast<int>(widths.size()); ++i) {
+    bool hide = widths[i] == 0;
+    if (view->isColumnHidden(i) != hide) view->setColumnHidden(i, hide);
+    if (!hide && view->columnWidth(i) != widths[i]) view->setColumnWidth(i, widths[i]);
+  }
+}
+
+int32_t ListBox::ColumnWidthActual(int32_t column) const {
+  ListBoxView* view = View();
+  if (!view || column < 0 || column >= ColumnCount()) return 0;
+  return view->isColumnHidden(column) ? 0 : view->columnWidth(column);
+}
+
+void ListBox::SetColumnsResizable(bool resizable) {
+  columnsResizable_ = resizable;
+  if (ListBoxView* view = View())
+    view->header()->setSectionResizeMode(resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
+}
+
+ListBox::Align ListBox::ColumnAlignment(int32_t column) const {
+  ListBoxModel* m = Model();
+  if (!m) return Align::Default;
+  switch (m->Alignment(column)) {
+    case Qt::AlignLeft: return Align::Left;
+    case Qt::AlignHCenter: return Align::Center;
+    case Qt::AlignRight: return Align::Right;
+    default: return Align::Default;
+  }
+}
+
+void ListBox::SetColumnAlignment(int32_t column, Align alignment) {
+  if (ListBoxModel* m = Model()) m->SetAlignment(column, QtAlignment(alignment));
+}
+
+void ListBox::SetHasHeading(bool shown) {
+  hasHeading_ = shown;
+  if (ListBoxView* view = View()) view->header()->setVisible(shown);
+}
+
+std::string ListBox::Heading(int32_t column) const {
+  ListBoxModel* m = Model();
+  return m ? m->Heading(column) : std::string();
+}
+
+void ListBox::SetHeading(int32_t column, const std::string& text) {
+  ListBoxModel* m = Model();
+  if (!m) return;
+  if (column >= 0) {
+    m->SetHeading(column, text);
+    return;
+  }
+  std::vector<std::string> parts = SplitTabs(text);
+  for (size_t i = 0; i < parts.size(); ++i) m->SetHeading(static_cast<int>(i), parts[i]);
+}
+
+// --- Rows ---------------------------------------------------------------------------
+
+int32_t ListBox::ListCount() const {
+  ListBoxModel* m = Model();
+  return m ? m->Rows() : 0;
+}
+
+void ListBox::AddRow(const std::vector<std::string>& cells) {
+  ListBoxModel* m = Model();
+  if (!m) return;
+  std::vector<ListBoxModel::Row> rows(1);
+  rows[0].cells = cells;
+  m->Append(std::move(rows));
+  lastIndex_ = m->Rows() - 1;
+}
+
+void ListBox::AddRows(std::vector<std::vector<std::string>> rows) {
+  ListBoxModel* m = Model();
+  if (!m || rows.empty()) return;
+  std::vector<ListBoxModel::Row> made(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) made[i].cells = std::move(rows[i]);
+  m->Append(std::move(made));
+  lastIndex_ = m->Rows() - 1;
+}
+
+void ListBox::InsertRow(int32_t row, const std::vector<std::string>& cells) {
+  ListBoxModel* m = Model();
+  if (!m) return;
+  if (row < 0 || row > m->Rows()) throw OutOfBoundsException("list row out of bounds");
+  ListBoxModel::Row r;
+  r.cells = cells;
+  m->Insert(row, std::move(r));
+  lastIndex_ = row;
+}
+
+void ListBox::RemoveRow(int32_t row) {
+  CheckRow(row);
+  ChangeScope scope(*this);
+  if (Selected(row)) scope.MarkChanged();
+  Model()->Remove(row);
+  if (lastIndex_ > row) --lastIndex_;
+  lastIndex_ = std::min(lastIndex_, ListCount() - 1);
+}
+
+void ListBox::DeleteAllRows() {
+  ListBoxModel* m = Model();
+  if (!m) return;
+  ChangeScope scope(*this);
+  if (View()->selectionModel()->hasSelection()) scope.MarkChanged();
+  m->Clear();
+  lastIndex_ = -1;
+}
+
+std::string ListBox::Cell(int32_t row, int32_t column) const {
+  if (column == -1) {
+    CheckRow(row);
+    std::string joined;
+    for (int32_t c = 0; c < ColumnCount(); ++c) {
+      if (c) joined += '\t';
+      joined += Model()->CellText(row, c);
+    }
+    return joined;
+  }
+  CheckCell(row, column);
+  return Model()->CellText(row, column);
+}
+
+void ListBox::SetCell(int32_t row, int32_t column, const std::string& text) {
+  CheckCell(row, column);
+  Slot(Model()->Edit(row).cells, column) = text;
+  Model()->RowChanged(row);
+}
+
+const std::any& ListBox::CellTag(int32_t row, int32_t column) const {
+  CheckCell(row, column);
+  const auto& tags = Model()->At(row).cellTags;
+  return column < static_cast<int32_t>(tags.size()) ? tags[static_cast<size_t>(column)] : kNoTag;
+}
+
+void ListBox::SetCellTag(int32_t row, int32_t column, std::any tag) {
+  CheckCell(row, column);
+  Slot(Model()->Edit(row).cellTags, column) = std::move(tag);
+}
+
+const std::any& ListBox::RowTag(int32_t row) const {
+  CheckRow(row);
+  return Model()->At(row).rowTag;
+}
+
+void ListBox::SetRowTag(int32_t row, std::any tag) {
+  CheckRow(row);
+  Model()->Edit(row).rowTag = std::move(tag);
+}
+
+Ref<Picture> ListBox::RowPicture(int32_t row) const {
+  CheckRow(row);
+  return Model()->At(row).pictureRef;
+}
+
+void ListBox::SetRowPicture(int32_t row, const Ref<Picture>& picture) {
+  CheckRow(row);
+  ListBoxModel::Row& r = Model()->Edit(row);
+  r.pictureRef = picture;
+  r.picture = picture ? QIcon(QPixmap::fromImage(picture->Image())) : QIcon();
+  Model()->RowChanged(row);
+}
+
+bool ListBox::CellBold(int32_t row, int32_t column) const {
+  CheckCell(row, column);
+  const auto& styles = Model()->At(row).styles;
+  return column < static_cast<int32_t>(styles.size()) && styles[static_cast<size_t>(column)].bold;
+}
+
+void ListBox::SetCellBold(int32_t row, int32_t column, bool bold) {
+  CheckCell(row, column);
+  Slot(Model()->Edit(row).styles, column).bold = bold;
+  Model()->RowChanged(row);
+}
+
+bool ListBox::CellItalic(int32_t row, int32_t column) const {
+  CheckCell(row, column);
+  const auto& styles = Model()->At(row).styles;
+  return column < static_cast<int32_t>(styles.size()) && styles[static_cast<size_t>(column)].italic;
+}
+
+void ListBox::SetCellItalic(int32_t row, int32_t column, bool italic) {
+  CheckCell(row, column);
+  Slot(Model()->Edit(row).styles, column).italic = italic;
+  Model()->RowChanged(row);
+}
+
+int64_t ListBox::CellTextColor(int32_t row, int32_t column) const {
+  CheckCell(row, column);
+  const auto& styles = Model()->At(row).styles;
+  if (column >= static_cast<int32_t>(styles.size())) return -1;
+  const QColor& c = styles[static_cast<size_t>(column)].color;
+  return c.isValid() ? static_cast<int64_t>(c.rgb() & 0xFFFFFF) : -1;
+}
+
+void ListBox::SetCellTextColor(int32_t row, int32_t column, int64_t rgb) {
+  CheckCell(row, column);
+  Slot(Model()->Edit(row).styles, column).color =
+      rgb < 0 ? QColor() : QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFF));
+  Model()->RowChanged(row);
+}
+
+// --- Selection ----------------------------------------------------------------------
+
+void ListBox::SetSelectionType(Selection type) {
+  selectionType_ = type;
+  ApplySelectionMode();
+}
+
+void ListBox::ApplySelectionMode() {
+  ListBoxView* view = View();
+  if (!view) return;
+  ChangeScope scope(*this);
+  bool multiple = selectionType_ == Selection::Multiple;
+  if (!multiple && SelCount() > 1) SetListIndex(ListIndex());
+  view->setSelectionMode(multiple ? QAbstractItemView::ExtendedSelection
+                                  : QAbstractItemView::SingleSelection);
+}
+
+int32_t ListBox::ListIndex() const {
+  ListBoxView* view = View();
+  if (!view) return -1;
+  int32_t first = -1;
+  for (const QItemSelectionRange& r : view->selectionModel()->selection()) {
+    if (first < 0 || r.top() < first) first = r.top();
+  }
+  return first;
+}
+
+void ListBox::SetListIndex(int32_t row) {
+  ListBoxView* view = View();
+  if (!view) return;
+  if (row != -1) CheckRow(row);
+  ChangeScope scope(*this);
+  QItemSelectionModel* sel = view->selectionModel();
+  if (row == -1) {
+    sel->clearSelection();
+    return;
+  }
+  sel->setCurrentIndex(Model()->index(row, 0),
+                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool ListBox::Selected(int32_t row) const {
+  CheckRow(row);
+  return View()->selectionModel()->isRowSelected(row, {});
+}
+
+void ListBox::SetSelected(int32_t row, bool selected) {
+  CheckRow(row);
+  ChangeScope scope(*this);
+  QItemSelectionModel* sel = View()->selectionModel();
+  QModelIndex index = Model()->index(row, 0);
+  if (!selected) {
+    sel->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+  } else if (selectionType_ == Selection::Single) {
+    sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  } else {
+    sel->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+}
+
+int32_t ListBox::SelCount() const {
+  ListBoxView* view = View();
+  if (!view) return 0;
+  // Qt may keep overlapping ranges (one per column span); count each row once.
+  std::vector<std::pair<int, int>> spans;
+  for (const QItemSelectionRange& r : view->selectionModel()->selection()) spans.emplace_back(r.top(), r.bottom());
+  std::sort(spans.begin(), spans.end());
+  int32_t count = 0;
+  int covered = -1;
+  for (const auto& [top, bottom] : spans) {
+    int from = std::max(top, covered + 1);
+    if (bottom >= from) {
+      count += bottom - from + 1;
+      covered = bottom;
+    }
+  }
+  return count;
+}
+
+void ListBox::OnSelectionChanged() {
+  if (changeDepth_ > 0) {
+    changePending_ = true;
+    return;
+  }
+  Event_Change();
+}
+
+// --- Sorting ------------------------------------------------------------------------
+
+int32_t ListBox::ColumnSortDirection(int32_t column) const {
+  if (column < 0 || column >= static_cast<int32_t>(sortDirections_.size())) return 1;
+  return sortDirections_[static_cast<size_t>(column)];
+}
+
+void ListBox::SetColumnSortDirection(int32_t column, int32_t direction) {
+  if (column < 0) throw OutOfBoundsException("list column out of bounds");
+  if (column >= static_cast<int32_t>(sortDirections_.size())) sortDirections_.resize(static_cast<size_t>(column) + 1, 1);
+  sortDirections_[static_cast<size_t>(column)] = direction;
+  if (column == sortColumn_) UpdateSortIndicator();
+}
+
+void ListBox::SetHeadingIndex(int32_t column) {
+  if (column < 0) {
+    sortColumn_ = -1;
+    UpdateSortIndicator();
+    return;
+  }
+  if (column >= ColumnCount()) throw OutOfBoundsException("list column out of bounds");
+  sortColumn_ = column;
+  UpdateSortIndicator();
+  HeaderEventGuard guard(headerEventsRunning_, column);
+  if (guard.AlreadyRunning()) return;
+  if (!Event_HeaderPressed(column)) Sort();
+}
+
+void ListBox::OnHeaderClicked(int32_t column) {
+  const int32_t before = sortColumn_;
+  bool vetoed;
+  {
+    HeaderEventGuard guard(headerEventsRunning_, column);
+    vetoed = guard.AlreadyRunning() || Event_HeaderPressed(column);
+  }
+  if (vetoed) {
+    UpdateSortIndicator();  // the heading may have flipped its arrow on its own
+    return;
+  }
+  // Pressing the heading of the sort column again reverses its order.
+  if (column == before) SetColumnSortDirection(column, ColumnSortDirection(column) < 0 ? 1 : -1);
+  sortColumn_ = column;
+  UpdateSortIndicator();
+  Sort();
+}
+
+void ListBox::UpdateSortIndicator() {
+  ListBoxView* view = View();
+  if (!view) return;
+  QHeaderView* header = view->header();
+  header->setSortIndicatorShown(sortColumn_ >= 0);
+  if (sortColumn_ >= 0)
+    header->setSortIndicator(sortColumn_, ColumnSortDirection(sortColumn_) < 0 ? Qt::DescendingOrder
+                                                                             : Qt::AscendingOrder);
+}
+
+std::vector<int> ListBox::SortOrder(int32_t column) {
+  ListBoxModel* m = Model();
+  const int n = m->Rows();
+  const int direction = ColumnSortDirection(column) < 0 ? -1 : 1;
+  auto compare = [&](int a, int b) {
+    int32_t result = 0;
+    if (!Event_CompareRows(a, b, column, result)) result = TextCompare(m->CellText(a, column), m->CellText(b, column));
+    return result < 0 ? -direction : (result > 0 ? direction : 0);
+  };
+  return ListBoxSortOrder(n, compare);
+}
+
+void ListBox::Sort() {
+  ListBoxModel* m = Model();
+  if (!m || sortColumn_ < 0 || sortColumn_ >= m->Columns() || m->Rows() < 2) return;
+  // The selection moves with its rows, so sorting itself is no selection change.
+  ChangeScope scope(*this);
+  const bool pending = changePending_;
+  std::vector<int> order = SortOrder(sortColumn_);
+  m->Reorder(order);
+  changePending_ = pending;
+}
+
+// --- Scrolling and geometry ---------------------------------------------------------
+
+int32_t ListBox::ScrollPosition() const {
+  ListBoxView* view = View();
+  return view ? view->verticalScrollBar()->value() : 0;
+}
+
+void ListBox::SetScrollPosition(int32_t row) {
+  if (ListBoxView* view = View()) view->verticalScrollBar()->setValue(row);
+}
+
+void ListBox::ScrollRowIntoView(int32_t row) {
+  CheckRow(row);
+  View()->scrollTo(Model()->index(row, 0), QAbstractItemView::EnsureVisible);
+}
+
+int32_t ListBox::VisibleRowCount() const {
+  ListBoxView* view = View();
+  int32_t h = RowHeight();
+  return view && h > 0 ? view->viewport()->height() / h : 0;
+}
+
+int32_t ListBox::RowHeight() const {
+  if (rowHeight_ > 0) return rowHeight_;
+  ListBoxView* view = View();
+  if (!view) return 0;
+  return std::max(view->fontMetrics().height(), 16) + 4;
+}
+
+void ListBox::SetDefaultRowHeight(int32_t height) {
+  rowHeight_ = std::max(height, 0);
+  if (ListBoxModel* m = Model()) m->SetRowHeight(RowHeight());
+}
+
+void ListBox::SetScrollBarVertical(bool shown) {
+  scrollBarVertical_ = shown;
+  if (ListBoxView* view = View())
+    view->setVerticalScrollBarPolicy(shown ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+int32_t ListBox::RowFromXY(int32_t x, int32_t y) const {
+  ListBoxView* view = View();
+  if (!view) return -1;
+  QPoint p = view->ToViewport(QPoint(x, y));
+  if (!view->viewport()->rect().contains(p)) return -1;
+  QModelIndex index = view->indexAt(p);
+  return index.isValid() ? index.row() : -1;
+}
+
+int32_t ListBox::ColumnFromXY(int32_t x, int32_t y) const {
+  ListBoxView* view = View();
+  if (!view) return -1;
+  QPoint p = view->ToViewport(QPoint(x, y));
+  if (p.x() < 0 || p.x() >= view->viewport()->width()) return -1;
+  return view->header()->logicalIndexAt(p.x());
+}
+
+// --- Drag and drop ------------------------------------------------------------------
+
+void ListBox::SetEnableDrag(bool enable) {
+  enableDrag_ = enable;
+  UpdateDragDropMode();
+}
+
+void ListBox::AcceptFileDrop(const FileType& type) {
+  acceptedFileTypes_.push_back(type);
+  UpdateDragDropMode();
+}
+
+void ListBox::AcceptTextDrop() {
+  acceptText_ = true;
+  UpdateDragDropMode();
+}
+
+void ListBox::AcceptRawDataDrop(const std::string& type) {
+  acceptedRawTypes_.push_back(type);
+  UpdateDragDropMode();
+}
+
+void ListBox::UpdateDragDropMode() {
+  ListBoxView* view = View();
+  if (!view) return;
+  bool drops = !acceptedFileTypes_.empty() || acceptText_ || !acceptedRawTypes_.empty();
+  if (enableDrag_ && drops) view->setDragDropMode(QAbstractItemView::DragDrop);
+  else if (enableDrag_) view->setDragDropMode(QAbstractItemView::DragOnly);
+  else if (drops) view->setDragDropMode(QAbstractItemView::DropOnly);
+  else view->setDragDropMode(QAbstractItemView::NoDragDrop);
+  view->setAcceptDrops(drops);
+  view->viewport()->setAcceptDrops(drops);
+}
+
+bool ListBox::FileAccepted(const std::string& path) const {
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  size_t dot = name.find_last_of('.');
+  QString extension = dot == std::string::npos ? QString() : FromUtf8(name.substr(dot + 1));
+  for (const FileType& type : acceptedFileTypes_) {
+    if (type.Extensions.empty()) return true;  // a type without extensions takes any file
+    for (std::string ext : type.Extensions) {
+      if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+      if (!extension.isEmpty() && extension.compare(FromUtf8(ext), Qt::CaseInsensitive) == 0) return true;
+    }
+  }
+  return false;
+}
+
+bool ListBox::AcceptsDrop(const ListBoxDrop& drop) const {
+  return !drop.Files.empty() || drop.TextAvailable || !drop.RawData.empty();
+}
+
+void ListBox::StartFileDrag(const std::vector<std::string>& paths) {
+  ListBoxView* view = View();
+  if (!view || paths.empty()) return;
+  QList<QUrl> urls;
+  for (const std::string& p : paths)
+    urls.append(QUrl::fromLocalFile(QFile::decodeName(QByteArray(p.data(), static_cast<qsizetype>(p.size())))));
+  auto* mime = new QMimeData;
+  mime->setUrls(urls);
+  auto* drag = new QDrag(view);
+  drag->setMimeData(mime);
+  drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, Qt::CopyAction);
+}
+
+// --- Events -------------------------------------------------------------------------
+
+void ListBox::Event_Change() {
+  if (Change) Dispatch([this] { Change(); });
+}
+
+void ListBox::Event_DoubleClick() {
+  if (DoubleClick) Dispatch([this] { DoubleClick(); });
+}
+
+bool ListBox::Event_KeyDown(const std::string& key) {
+  bool handled = false;
+  if (KeyDown) Dispatch([&] { handled = KeyDown(key); });
+  return handled;
+}
+
+bool ListBox::Event_MouseDown(int32_t x, int32_t y) {
+  bool taken = false;
+  if (MouseDown) Dispatch([&] { taken = MouseDown(x, y); });
+  return taken;
+}
+
+void ListBox::Event_MouseDrag(int32_t x, int32_t y) {
+  if (MouseDrag) Dispatch([&] { MouseDrag(x, y); });
+}
+
+void ListBox::Event_MouseUp(int32_t x, int32_t y) {
+  if (MouseUp) Dispatch([&] { MouseUp(x, y); });
+}
+
+bool ListBox::Event_HeaderPressed(int32_t column) {
+  bool handled = false;
+  if (HeaderPressed) Dispatch([&] { handled = HeaderPressed(column); });
+  return handled;
+}
+
+bool ListBox::Event_CompareRows(int32_t row1, int32_t row2, int32_t column, int32_t& result) {
+  if (!CompareRows) return false;
+  bool compared = false;
+  int32_t r = 0;
+  Dispatch([&] { compared = CompareRows(row1, row2, column, r); });
+  if (compared) result = r;
+  return compared;
+}
+
+bool ListBox::Event_CellTextPaint(Graphics& g, int32_t row, int32_t column, int32_t x, int32_t y) {
+  bool drawn = false;
+  if (CellTextPaint) Dispatch([&] { drawn = CellTextPaint(g, row, column, x, y); });
+  return drawn;
+}
+
+bool ListBox::Event_DragRow(std::vector<std::string>& files) {
+  bool start = false;
+  if (DragRow) Dispatch([&] { start = DragRow(files); });
+  return start;
+}
+
+void ListBox::Event_DropObject(const ListBoxDrop& drop, int32_t action) {
+  if (DropObject) Dispatch([&] { DropObject(drop, action); });
+}
+
+}  // namespace platform

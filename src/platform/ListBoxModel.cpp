@@ -1,0 +1,173 @@
+#include "platform/ListBoxModel.h"
+
+#include <QFont>
+#include <QSize>
+
+namespace platform {
+
+namespace {
+const std::string kEmpty;
+}
+
+ListBoxModel::ListBoxModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void ListBoxModel::SetColumns(int count) {
+  count = std::max(count, 1);
+  if (count == columns_) return;
+  // Cells beyond the new count are kept: a column that comes back finds its texts.
+  if (count > columns_) {
+    beginInsertColumns({}, columns_, count - 1);
+    columns_ = count;
+    endInsertColumns();
+  } else {
+    beginRemoveColumns({}, count, columns_ - 1);
+    columns_ = count;
+    endRemoveColumns();
+  }
+}
+
+std::string ListBoxModel::Heading(int column) const {
+  return column >= 0 && column < static_cast<int>(headings_.size()) ? headings_[column] : kEmpty;
+}
+
+void ListBoxModel::SetHeading(int column, const std::string& text) {
+  if (column < 0) return;
+  if (column >= static_cast<int>(headings_.size())) headings_.resize(column + 1);
+  headings_[column] = text;
+  emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+int ListBoxModel::Alignment(int column) const {
+  return column >= 0 && column < static_cast<int>(alignments_.size()) ? alignments_[column] : 0;
+}
+
+void ListBoxModel::SetAlignment(int column, int alignment) {
+  if (column < 0) return;
+  if (column >= static_cast<int>(alignments_.size())) alignments_.resize(column + 1, 0);
+  alignments_[column] = alignment;
+  if (!rows_.empty()) emit dataChanged(index(0, column), index(Rows() - 1, column));
+}
+
+void ListBoxModel::SetRowHeight(int height) {
+  rowHeight_ = height;
+  if (!rows_.empty()) emit dataChanged(index(0, 0), index(Rows() - 1, columns_ - 1));
+}
+
+void ListBoxModel::Append(std::vector<Row> rows) {
+  if (rows.empty()) return;
+  int first = Rows();
+  beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+  // No exact reserve here: it would defeat the vector's doubling and copy every row on
+  // each batch.
+  rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  endInsertRows();
+}
+
+void ListBoxModel::Insert(int at, Row row) {
+  beginInsertRows({}, at, at);
+  rows_.insert(rows_.begin() + at, std::move(row));
+  endInsertRows();
+}
+
+void ListBoxModel::Remove(int row) {
+  beginRemoveRows({}, row, row);
+  rows_.erase(rows_.begin() + row);
+  endRemoveRows();
+}
+
+void ListBoxModel::Clear() {
+  beginResetModel();
+  rows_.clear();
+  endResetModel();
+}
+
+void ListBoxModel::RowChanged(int row) {
+  emit dataChanged(index(row, 0), index(row, columns_ - 1));
+}
+
+void ListBoxModel::Reorder(const std::vector<int>& order) {
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  std::vector<int> newIndexOf(order.size());
+  for (size_t i = 0; i < order.size(); ++i) newIndexOf[static_cast<size_t>(order[i])] = static_cast<int>(i);
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex& idx : before) {
+    after.append(idx.isValid() ? index(newIndexOf[static_cast<size_t>(idx.row())], idx.column())
+                               : QModelIndex());
+  }
+  changePersistentIndexList(before, after);
+  std::vector<Row> sorted;
+  sorted.reserve(rows_.size());
+  for (int from : order) sorted.push_back(std::move(rows_[static_cast<size_t>(from)]));
+  rows_ = std::move(sorted);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+const std::string& ListBoxModel::CellText(int row, int column) const {
+  const Row& r = rows_[static_cast<size_t>(row)];
+  return column >= 0 && column < static_cast<int>(r.cells.size()) ? r.cells[column] : kEmpty;
+}
+
+int ListBoxModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : Rows();
+}
+
+int ListBoxModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : columns_;
+}
+
+QVariant ListBoxModel::FontFor(const Row& row, int column) const {
+  if (column >= static_cast<int>(row.styles.size())) return {};
+  const CellStyle& s = row.styles[column];
+  if (!s.bold && !s.italic) return {};
+  QFont f;
+  f.setBold(s.bold);
+  f.setItalic(s.italic);
+  return f;
+}
+
+QVariant ListBoxModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= Rows()) return {};
+  const Row& row = rows_[static_cast<size_t>(index.row())];
+  const int column = index.column();
+  switch (role) {
+    case Qt::DisplayRole: {
+      const std::string& text = CellText(index.row(), column);
+      return text.empty() ? QVariant() : QVariant(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    case Qt::DecorationRole:
+      return column == 0 && !row.picture.isNull() ? QVariant(row.picture) : QVariant();
+    case Qt::FontRole:
+      return FontFor(row, column);
+    case Qt::ForegroundRole:
+      if (column < static_cast<int>(row.styles.size()) && row.styles[column].color.isValid())
+        return row.styles[column].color;
+      return {};
+    case Qt::TextAlignmentRole: {
+      int a = Alignment(column);
+      return a ? QVariant(a | Qt::AlignVCenter) : QVariant();
+    }
+    case Qt::SizeHintRole:
+      return rowHeight_ > 0 ? QVariant(QSize(-1, rowHeight_)) : QVariant();
+    default:
+      return {};
+  }
+}
+
+QVariant ListBoxModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal) return {};
+  if (role == Qt::DisplayRole) return QString::fromStdString(Heading(section));
+  if (role == Qt::TextAlignmentRole) {
+    int a = Alignment(section);
+    return a ? QVariant(a | Qt::AlignVCenter) : QVariant();
+  }
+  return {};
+}
+
+Qt::ItemFlags ListBoxModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+}
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+#pragma once
+// The rows of a ListBox as a Qt item model: one flat table whose cells are UTF-8 texts
+// with optional tags and styles, one picture and tag per row. Rows are appended in
+// batches (one insert notification per batch) and reordered by a permutation, so that
+// lists of a hundred thousand rows fill and sort without per-row work in the views.
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QIcon>
+#include <any>
+#include <string>
+#include <vector>
+
+#include "platform/Picture.h"
+#include "platform/Ref.h"
+
+namespace platform {
+
+class ListBoxModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  struct CellStyle {
+    bool bold = false;
+    bool italic = false;
+    QColor color;  // invalid: the list's text colour
+  };
+
+  struct Row {
+    std::vector<std::string> cells;  // shorter than the column count: the rest are ""
+    std::vector<std::any> cellTags;  // likewise: missing tags are empty
+    std::vector<CellStyle> styles;   // likewise: missing styles are plain
+    std::any rowTag;
+    Ref<Picture> pictureRef;
+    QIcon picture;  // pictureRef as drawn
+  };
+
+  explicit ListBoxModel(QObject* parent = nullptr);
+
+  // Columns: their number, headings and alignments (Qt::Alignment values).
+  int Columns() const { return columns_; }
+  void SetColumns(int count);
+  std::string Heading(int column) const;
+  void SetHeading(int column, const std::string& text);
+  int Alignment(int column) const;
+  void SetAlignment(int column, int alignment);
+  void SetRowHeight(int height);
+
+  // Rows. Indices are checked by the ListBox before they reach here.
+  int Rows() const { return static_cast<int>(rows_.size()); }
+  const Row& At(int row) const { return rows_[static_cast<size_t>(row)]; }
+  Row& Edit(int row) { return rows_[static_cast<size_t>(row)]; }
+  void Append(std::vector<Row> rows);
+  void Insert(int at, Row row);
+  void Remove(int row);
+  void Clear();
+  // Reports that a row's cells, tags, styles or picture changed, for repainting.
+  void RowChanged(int row);
+  // Puts the rows in a new order: order[i] is the old index of the row that goes to i.
+  void Reorder(const std::vector<int>& order);
+
+  // The text of a cell, "" for a cell never written.
+  const std::string& CellText(int row, int column) const;
+
+  // QAbstractItemModel
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  QVariant FontFor(const Row& row, int column) const;
+
+  std::vector<Row> rows_;
+  int columns_ = 1;
+  int rowHeight_ = 0;
+  std::vector<std::string> headings_;
+  std::vector<int> alignments_;
+};
+
+}  // namespace platform

@@ -1,0 +1,279 @@
+#include "platform/ListBoxView.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QUrl>
+
+#include "platform/Color.h"
+#include "platform/Font.h"
+#include "platform/Graphics.h"
+#include "platform/KeyText.h"
+#include "platform/ListBox.h"
+#include "platform/ListBoxChangeScope.h"
+#include "platform/ListBoxModel.h"
+
+namespace platform {
+
+namespace {
+
+// Draws cells, giving the list's CellTextPaint handler its say on each cell's text: the
+// background, selection and picture are drawn first, then the handler runs with a
+// graphics on the cell, then the text is drawn in the style the handler left.
+class ListBoxDelegate : public QStyledItemDelegate {
+ public:
+  explicit ListBoxDelegate(ListBoxView* view) : QStyledItemDelegate(view), view_(view) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    ListBox* owner = view_->Owner();
+    if (!owner || !owner->CellTextPaint) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const QString text = opt.text;
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    opt.text = text;
+
+    const QPalette::ColorRole role =
+        (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+    const QColor listColor = opt.palette.color(role);
+    const Color initial = Color::FromInt(listColor.rgb() & 0xFFFFFF);
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+    const QFontMetrics fm(opt.font);
+    const int x = textRect.left() - opt.rect.left();
+    const int y = textRect.top() - opt.rect.top() + (textRect.height() + fm.ascent() - fm.descent()) / 2;
+
+    bool drawn;
+    Font font;
+    Color fore;
+    painter->save();
+    painter->translate(opt.rect.topLeft());
+    {
+      Graphics g(*painter, opt.rect.width(), opt.rect.height());
+      g.SetBold(opt.font.bold());
+      g.SetItalic(opt.font.italic());
+      g.SetForeColor(initial);
+      drawn = owner->Event_CellTextPaint(g, index.row(), index.column(), x, y);
+      font = g.CurrentFont();
+      fore = g.ForeColor();
+    }
+    painter->restore();
+    if (drawn || text.isEmpty()) return;
+
+    QFont f = opt.font;
+    f.setBold(font.Bold);
+    f.setItalic(font.Italic);
+    painter->save();
+    painter->setFont(f);
+    painter->setPen(fore == initial ? listColor : QColor(fore.Red, fore.Green, fore.Blue));
+    const QString shown = QFontMetrics(f).elidedText(text, opt.textElideMode, textRect.width());
+    painter->drawText(textRect, static_cast<int>(opt.displayAlignment), shown);
+    painter->restore();
+  }
+
+ private:
+  ListBoxView* view_;
+};
+
+constexpr const char* kRawPrefix = "application/x-tallowfen-";
+
+std::string RawMime(const std::string& type) {
+  return kRawPrefix + QString::fromStdString(type).toLower().toStdString();
+}
+
+int ActionCode(Qt::DropAction action) {
+  switch (action) {
+    case Qt::CopyAction: return 1;
+    case Qt::MoveAction: return 2;
+    case Qt::LinkAction: return 3;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+ListBoxView::ListBoxView(ListBox* owner) : owner_(owner), model_(new ListBoxModel(this)) {
+  setModel(model_);
+  setItemDelegate(new ListBoxDelegate(this));
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setTextElideMode(Qt::ElideRight);
+  setIconSize(QSize(16, 16));
+  setDragDropMode(QAbstractItemView::NoDragDrop);
+  header()->setStretchLastSection(false);
+  header()->setSectionsMovable(false);
+  header()->setSectionsClickable(true);
+  header()->setSectionResizeMode(QHeaderView::Fixed);
+  header()->setMinimumSectionSize(0);
+  header()->hide();
+}
+
+QPoint ListBoxView::ToViewport(QPoint listPoint) const { return viewport()->mapFrom(this, listPoint); }
+
+QPoint ListBoxView::FromViewport(QPoint viewportPoint) const { return viewport()->mapTo(this, viewportPoint); }
+
+bool ListBoxView::event(QEvent* e) {
+  // Tab and Shift-Tab would move the focus before the list saw them; the list's KeyDown
+  // gets them first.
+  if (e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+      keyPressEvent(k);
+      return true;
+    }
+  }
+  return QTreeView::event(e);
+}
+
+bool ListBoxView::viewportEvent(QEvent* e) {
+  bool result = QTreeView::viewportEvent(e);
+  if (e->type() == QEvent::Resize && owner_) owner_->ApplyColumnWidths();
+  return result;
+}
+
+void ListBoxView::keyPressEvent(QKeyEvent* e) {
+  QPointer<ListBoxView> self(this);
+  KeyText key = KeyText::FromEvent(*e);
+  if (!key.Empty() && owner_ && owner_->Event_KeyDown(key.Text())) {
+    if (self) e->accept();
+    return;
+  }
+  if (!self || !owner_) return;
+  switch (e->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      QWidget::focusNextPrevChild(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+      return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      e->ignore();  // the window moves the focus between lists with these
+      return;
+    default:
+      break;
+  }
+  ListBox::ChangeScope scope(*owner_);
+  QTreeView::keyPressEvent(e);
+}
+
+bool ListBoxView::OfferMouseDown(QMouseEvent* e) {
+  QPoint p = FromViewport(e->position().toPoint());
+  return owner_ && owner_->Event_MouseDown(p.x(), p.y());
+}
+
+void ListBoxView::mousePressEvent(QMouseEvent* e) {
+  QPointer<ListBoxView> self(this);
+  bool taken = OfferMouseDown(e);
+  if (!self || !owner_) return;
+  mouseTaken_ = taken;
+  if (taken) {
+    e->accept();
+    return;
+  }
+  ListBox::ChangeScope scope(*owner_);
+  QTreeView::mousePressEvent(e);
+}
+
+void ListBoxView::mouseMoveEvent(QMouseEvent* e) {
+  if (!mouseTaken_) {
+    QTreeView::mouseMoveEvent(e);
+    return;
+  }
+  QPoint p = FromViewport(e->position().toPoint());
+  if (owner_) owner_->Event_MouseDrag(p.x(), p.y());
+}
+
+void ListBoxView::mouseReleaseEvent(QMouseEvent* e) {
+  if (!mouseTaken_) {
+    if (owner_) {
+      ListBox::ChangeScope scope(*owner_);
+      QTreeView::mouseReleaseEvent(e);
+    }
+    return;
+  }
+  mouseTaken_ = false;
+  QPoint p = FromViewport(e->position().toPoint());
+  if (owner_) owner_->Event_MouseUp(p.x(), p.y());
+}
+
+void ListBoxView::mouseDoubleClickEvent(QMouseEvent* e) {
+  // The second press of a double click is a press like the first for MouseDown.
+  QPointer<ListBoxView> self(this);
+  bool taken = OfferMouseDown(e);
+  if (!self || !owner_) return;
+  mouseTaken_ = taken;
+  if (taken) return;
+  {
+    ListBox::ChangeScope scope(*owner_);
+    QTreeView::mousePressEvent(e);
+  }
+  if (self && owner_) owner_->Event_DoubleClick();
+}
+
+void ListBoxView::startDrag(Qt::DropActions) {
+  if (!owner_ || !owner_->EnableDrag()) return;
+  std::vector<std::string> files;
+  if (owner_->Event_DragRow(files) && !files.empty() && owner_) owner_->StartFileDrag(files);
+}
+
+bool ListBoxView::ReadDrop(const QMimeData* mime, ListBoxDrop& drop) const {
+  if (!mime || !owner_) return false;
+  if (!owner_->acceptedFileTypes_.empty() && mime->hasUrls()) {
+    for (const QUrl& url : mime->urls()) {
+      if (!url.isLocalFile()) continue;
+      std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
+      if (owner_->FileAccepted(path)) drop.Files.push_back(std::move(path));
+    }
+  }
+  if (owner_->acceptText_ && mime->hasText()) {
+    drop.TextAvailable = true;
+    drop.Text = mime->text().toStdString();
+  }
+  for (const std::string& type : owner_->acceptedRawTypes_) {
+    QString format = QString::fromStdString(RawMime(type));
+    if (mime->hasFormat(format)) drop.RawData[type] = mime->data(format).toStdString();
+  }
+  return owner_->AcceptsDrop(drop);
+}
+
+void ListBoxView::dragEnterEvent(QDragEnterEvent* e) {
+  ListBoxDrop drop;
+  if (ReadDrop(e->mimeData(), drop)) e->acceptProposedAction();
+  else e->ignore();
+}
+
+void ListBoxView::dragMoveEvent(QDragMoveEvent* e) {
+  ListBoxDrop drop;
+  if (ReadDrop(e->mimeData(), drop)) e->acceptProposedAction();
+  else e->ignore();
+}
+
+void ListBoxView::dropEvent(QDropEvent* e) {
+  ListBoxDrop drop;
+  if (!ReadDrop(e->mimeData(), drop)) {
+    e->ignore();
+    return;
+  }
+  e->acceptProposedAction();
+  owner_->Event_DropObject(drop, ActionCode(e->dropAction()));
+}
+
+}  // namespace platform

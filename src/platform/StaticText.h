@@ -1,0 +1,36 @@
+#pragma once
+// A static text: always plain text, never markup. A carriage return or line feed breaks
+// the line; with MultiLine the text also wraps at the control's width.
+#include <string>
+
+#include "platform/Color.h"
+#include "platform/Control.h"
+
+class QLabel;
+
+namespace platform {
+
+class StaticText : public Control {
+ public:
+  enum Align : int32_t { AlignDefault = 0, AlignLeft = 1, AlignCenter = 2, AlignRight = 3 };
+
+  StaticText(platform::Window& window, const std::string& text = {}, int32_t left = 0, int32_t top = 0,
+             int32_t width = 100, int32_t height = 20);
+
+  std::string Text() const { return text_; }
+  void SetText(const std::string& text);
+  bool MultiLine() const;
+  void SetMultiLine(bool multiLine);
+  int32_t TextAlign() const { return align_; }
+  void SetTextAlign(int32_t align);
+  Color TextColor() const { return color_; }
+  void SetTextColor(Color color);
+
+ private:
+  QLabel* Label() const;
+  std::string text_;
+  int32_t align_ = AlignDefault;
+  Color color_{};
+};
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/IconSource.h"
+#include "support/TestEnvironment.h"
+
+namespace fs = std::filesystem;
+using platform::IconKey;
+using platform::IconSource;
+
+TEST(IconSource, ItemsGetTheRightKindOfIcon) {
+  std::string dir = testsupport::MakeTempDir("icons");
+  std::ofstream(dir + "/notes.txt") << "hello";
+  std::ofstream(dir + "/run.sh") << "#!/bin/sh\n";
+  fs::permissions(dir + "/run.sh", fs::perms::owner_all);
+  fs::create_directories(dir + "/Tool.app/Contents");
+
+  struct Case {
+    std::string path;
+    IconKey::Fallback kind;
+    std::string firstName;
+  };
+  const Case cases[] = {{dir, IconKey::Fallback::Folder, "folder"},
+                        {"/", IconKey::Fallback::Volume, "drive-harddisk"},
+                        {dir + "/notes.txt", IconKey::Fallback::Document, "text-plain"},
+                        {dir + "/run.sh", IconKey::Fallback::Application, "application-x-executable"},
+                        {dir + "/Tool.app", IconKey::Fallback::Application, "application-x-executable"}};
+  for (const auto& c : cases) {
+    IconKey key = IconSource::IconFor(c.path);
+    EXPECT_EQ(key.Kind, c.kind) << c.path;
+    ASSERT_FALSE(key.ThemeNames.empty());
+    EXPECT_EQ(key.ThemeNames.front(), c.firstName) << c.path;
+  }
+}
+
+TEST(IconSource, CodesTableIgnoresCase) {
+  EXPECT_EQ(IconSource::IconForCodes("APPL", "macs").Kind, IconKey::Fallback::Application);
+  EXPECT_EQ(IconSource::IconForCodes("fldr", "MACS").Kind, IconKey::Fallback::Folder);
+  EXPECT_EQ(IconSource::IconForCodes("FNDR", "MACS").Kind, IconKey::Fallback::FileManager);
+  EXPECT_EQ(IconSource::IconForCodes("CLIP", "macs").ThemeNames.front(), "text-x-generic");
+  EXPECT_EQ(IconSource::IconForCodes("zzzz", "????").Kind, IconKey::Fallback::Document);
+}
+
+TEST(IconSource, RenderAlwaysGivesASquarePictureWithTransparency) {
+  for (int size : {16, 64}) {
+    IconKey key = IconSource::IconForCodes("fldr", "macs");
+    auto pic = IconSource::Render(key, size);
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->Width(), size);
+    EXPECT_EQ(pic->Height(), size);
+    QImage img = pic->Image();
+    EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0) << "corner should be transparent at " << size;
+    EXPECT_GT(qAlpha(img.pixel(size / 2, size / 2)), 0);
+  }
+  EXPECT_FALSE(IconSource::Render(IconKey{}, 0));
+}

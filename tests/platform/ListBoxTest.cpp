@@ -1,0 +1,410 @@
+// The list box: column widths, sorting by heading presses and from code, the Change
+// event, tags travelling with their rows, keys, clicks and drops.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QTreeView>
+#include <QUrl>
+
+#include <any>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/Color.h"
+#include "platform/Exceptions.h"
+#include "platform/Graphics.h"
+#include "platform/KeyText.h"
+#include "platform/ListBox.h"
+#include "platform/ListBoxColumnWidths.h"
+#include "platform/Picture.h"
+#include "platform/Window.h"
+
+using namespace platform;
+
+namespace {
+
+// A shown window with one list of 400 by 300 pixels.
+class ListBoxFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.SetBounds(100, 100, 500, 400);
+    list = window.Add<ListBox>();
+    list->SetBounds(10, 10, 400, 300);
+    window.Show();
+    QApplication::processEvents();
+  }
+
+  QTreeView* View() const { return static_cast<QTreeView*>(list->Widget()); }
+
+  // Column `column` of every row, top to bottom.
+  std::vector<std::string> Column(int column) const {
+    std::vector<std::string> texts;
+    for (int r = 0; r < list->ListCount(); ++r) texts.push_back(list->Cell(r, column));
+    return texts;
+  }
+
+  void PressHeading(int column) {
+    QHeaderView* header = View()->header();
+    QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  }
+
+  QPoint RowCentre(int row) const {
+    return View()->visualRect(View()->model()->index(row, 0)).center();
+  }
+
+  Window window;
+  ListBox* list = nullptr;
+};
+
+TEST(ListBoxColumnWidthsTest, TextsGiveWidthsThatFillTheList) {
+  struct Case {
+    const char* text;
+    int columns;
+    int width;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {"25,*,20,90,75,80,0,0,0,0", 10, 475, {25, 185, 20, 90, 75, 80, 0, 0, 0, 0}},
+      {"25,*,20,90,75,80,0,0,0,0", 10, 600, {25, 310, 20, 90, 75, 80, 0, 0, 0, 0}},
+      {"25,*,0,0,0,0,0,0,0,0", 10, 475, {25, 450, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"30,*,0", 3, 170, {30, 140, 0}},
+      {"*,0,0,0", 4, 291, {291, 0, 0, 0}},
+      {"25,*", 2, 10, {25, 0}},        // too narrow: the star column gets nothing, not less
+      {"30%,*", 2, 200, {60, 140}},
+      {"2*,*", 2, 100, {67, 33}},      // leftover pixels go to the star columns from the left
+      {"*,*,*", 3, 100, {34, 33, 33}},
+      {"50", 3, 200, {50, 75, 75}},    // columns the text leaves out share the rest
+      {"", 2, 101, {51, 50}},
+      {" 40 , * ", 2, 100, {40, 60}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ListBoxColumnWidths(c.text, c.columns, c.width), c.expected)
+        << "\"" << c.text << "\" at " << c.width;
+  }
+}
+
+TEST_F(ListBoxFixture, ColumnWidthsFollowTheListAndHiddenColumnsKeepTheirData) {
+  list->SetColumnCount(3);
+  list->SetColumnWidths("30,*,0");
+  list->AddRow({"", "Name", "42"});
+  const int inner = View()->viewport()->width();
+  EXPECT_EQ(list->ColumnWidthActual(0), 30);
+  EXPECT_EQ(list->ColumnWidthActual(1), inner - 30);
+  EXPECT_EQ(list->ColumnWidthActual(2), 0);
+  EXPECT_TRUE(View()->isColumnHidden(2));
+  EXPECT_EQ(list->Cell(0, 2), "42");
+
+  list->SetWidth(250);
+  QApplication::processEvents();
+  EXPECT_EQ(list->ColumnWidthActual(1), View()->viewport()->width() - 30);
+  EXPECT_LT(View()->viewport()->width(), inner);
+}
+
+TEST_F(ListBoxFixture, HeadingPressesSortToggleAndCanBeVetoed) {
+  list->SetColumnCount(2);
+  list->SetHasHeading(true);
+  list->SetHeading(-1, "Name\tKind");
+  list->AddRows({{"b", "x"}, {"A", "y"}, {"c", "z"}});
+  std::vector<int> pressed;
+  list->HeaderPressed = [&](int column) {
+    pressed.push_back(column);
+    return column == 1;  // the Kind heading does not sort
+  };
+  ASSERT_EQ(list->Heading(1), "Kind");
+
+  struct Step {
+    int column;
+    std::vector<std::string> names;
+    int headingIndex;
+  };
+  const Step steps[] = {
+      {0, {"A", "b", "c"}, 0},  // first press: the column's own direction, ascending, no case
+      {0, {"c", "b", "A"}, 0},  // again: reversed
+      {1, {"c", "b", "A"}, 0},  // vetoed: nothing moves, the sort column stays
+      {0, {"A", "b", "c"}, 0},
+  };
+  for (const Step& s : steps) {
+    PressHeading(s.column);
+    EXPECT_EQ(Column(0), s.names) << "after pressing " << s.column;
+    EXPECT_EQ(list->HeadingIndex(), s.headingIndex);
+  }
+  EXPECT_EQ(pressed, (std::vector<int>{0, 0, 1, 0}));
+}
+
+// The way the file list sorts its Size column: a press on the visible text column is
+// turned into a sort by a hidden numeric column, whose direction the handler reverses;
+// the change of sort column from code runs the heading event as a press would.
+TEST_F(ListBoxFixture, CompareRowsOrdersByAHiddenNumericColumn) {
+  list->SetColumnCount(3);
+  list->SetColumnWidths("*,60,0");
+  list->SetHasHeading(true);
+  list->AddRows({{"two", "2 KB", "2048"}, {"big", "1 MB", "1048576"}, {"small", "900 bytes", "900"},
+                 {"folder", "3 items", ""}});
+  list->CompareRows = [&](int r1, int r2, int column, int& result) {
+    if (column < 2) return false;
+    long a = std::atol(list->Cell(r1, column).c_str());
+    long b = std::atol(list->Cell(r2, column).c_str());
+    result = a > b ? 1 : (a < b ? -1 : 0);
+    return true;
+  };
+  std::vector<int> events;
+  list->HeaderPressed = [&](int column) {
+    events.push_back(column);
+    if (column == 2) {
+      list->SetColumnSortDirection(2, -list->ColumnSortDirection(2));
+      return false;
+    }
+    if (column == 1) {
+      list->SetHeadingIndex(2);
+      return true;
+    }
+    return false;
+  };
+
+  PressHeading(1);
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"big", "two", "small", "folder"}));
+  EXPECT_EQ(list->HeadingIndex(), 2);
+  PressHeading(1);
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"folder", "small", "two", "big"}));
+  EXPECT_EQ(events, (std::vector<int>{1, 2, 1, 2}));
+
+  // By text, "2 KB" would come before "900 bytes"; the numbers put 900 first.
+  list->SetColumnSortDirection(2, 1);
+  list->Sort();
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"3 items", "900 bytes", "2 KB", "1 MB"}));
+}
+
+TEST_F(ListBoxFixture, ChangeRunsOnceForEachSelectionChangeMadeByCode) {
+  list->SetSelectionType(ListBox::Selection::Multiple);
+  list->AddRows({{"e"}, {"d"}, {"c"}, {"b"}, {"a"}});
+  int changes = 0;
+  list->Change = [&] { ++changes; };
+
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    int expectedChanges;
+  };
+  const std::vector<Step> steps = {
+      {"select a row", [&] { list->SetListIndex(2); }, 1},
+      {"select the same row again", [&] { list->SetListIndex(2); }, 0},
+      {"select another alone", [&] { list->SetListIndex(4); }, 1},
+      {"add a second row", [&] { list->SetSelected(1, true); }, 1},
+      {"sort: the selection moves with its rows", [&] { list->SetHeadingIndex(0); }, 0},
+      {"remove an unselected row", [&] { list->RemoveRow(list->ListIndex() == 0 ? 4 : 0); }, 0},
+      {"remove a selected row", [&] { list->RemoveRow(list->ListIndex()); }, 1},
+      {"deselect all", [&] { list->SetListIndex(-1); }, 1},
+      {"deselect all again", [&] { list->SetListIndex(-1); }, 0},
+      {"delete all rows with one selected", [&] {
+         list->SetListIndex(0);
+         changes = 0;
+         list->DeleteAllRows();
+       }, 1},
+  };
+  for (const Step& s : steps) {
+    changes = 0;
+    s.run();
+    EXPECT_EQ(changes, s.expectedChanges) << s.what;
+  }
+  EXPECT_EQ(list->ListIndex(), -1);
+  EXPECT_EQ(list->SelCount(), 0);
+}
+
+TEST_F(ListBoxFixture, TagsPicturesAndSelectionTravelWithTheirRowsWhenSorting) {
+  list->SetColumnCount(2);
+  list->SetSelectionType(ListBox::Selection::Multiple);
+  const std::vector<std::string> names = {"delta", "alpha", "charlie", "bravo"};
+  for (size_t i = 0; i < names.size(); ++i) {
+    list->AddRow({names[i], std::to_string(i)});
+    list->SetRowTag(list->LastIndex(), names[i] + "-row");
+    list->SetCellTag(list->LastIndex(), 1, static_cast<int>(i));
+  }
+  auto picture = New<Picture>(16, 16);
+  list->SetRowPicture(2, picture);  // charlie
+  list->SetSelected(0, true);       // delta
+  list->SetSelected(2, true);       // charlie
+
+  list->SetHeadingIndex(0);
+  ASSERT_EQ(Column(0), (std::vector<std::string>{"alpha", "bravo", "charlie", "delta"}));
+  for (int r = 0; r < list->ListCount(); ++r) {
+    const std::string name = list->Cell(r, 0);
+    EXPECT_EQ(std::any_cast<std::string>(list->RowTag(r)), name + "-row");
+    EXPECT_EQ(list->CellTagAs<int>(r, 1, -1), std::atoi(list->Cell(r, 1).c_str()));
+    EXPECT_EQ(list->Selected(r), name == "delta" || name == "charlie") << name;
+    EXPECT_EQ(list->RowPicture(r) == picture, name == "charlie") << name;
+  }
+  EXPECT_EQ(list->CellTagAs<int>(0, 0, -1), -1);  // a cell without a tag
+  EXPECT_EQ(list->SelCount(), 2);
+  EXPECT_EQ(list->ListIndex(), 2);
+}
+
+// A comparison that contradicts itself must not break the list: the rows come out as a
+// permutation of what went in.
+TEST_F(ListBoxFixture, SortingWithAnInconsistentComparisonKeepsEveryRow) {
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 2000; ++i) rows.push_back({std::to_string(i)});
+  list->AddRows(rows);
+  unsigned seed = 7;
+  list->CompareRows = [&](int, int, int, int& result) {
+    seed = seed * 1103515245u + 12345u;
+    if ((seed >> 16) % 3 == 0) return false;
+    result = static_cast<int>((seed >> 8) % 3) - 1;
+    return true;
+  };
+  list->SetHeadingIndex(0);
+  std::vector<bool> seen(2000, false);
+  for (const std::string& text : Column(0)) seen[static_cast<size_t>(std::stoi(text))] = true;
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 2000);
+}
+
+TEST_F(ListBoxFixture, RowsAndCellsOutsideTheListRaiseOutOfBounds) {
+  list->SetColumnCount(2);
+  list->AddRow({"one", "1"});
+  EXPECT_THROW(list->Cell(1, 0), OutOfBoundsException);
+  EXPECT_THROW(list->Cell(0, 2), OutOfBoundsException);
+  EXPECT_THROW(list->SetCellTag(-1, 0, 1), OutOfBoundsException);
+  EXPECT_THROW(list->SetListIndex(5), OutOfBoundsException);
+  EXPECT_THROW(list->RemoveRow(1), OutOfBoundsException);
+  EXPECT_EQ(list->Cell(0, -1), "one\t1");
+  list->InsertRow(0, {"zero"});
+  EXPECT_EQ(list->LastIndex(), 0);
+  EXPECT_EQ(list->Cell(0, 1), "");
+}
+
+TEST_F(ListBoxFixture, KeysReachKeyDownFirstAndUnhandledOnesMoveTheSelection) {
+  list->AddRows({{"a"}, {"b"}, {"c"}});
+  list->SetListIndex(0);
+  std::vector<std::string> keys;
+  list->KeyDown = [&](const std::string& key) {
+    keys.push_back(key);
+    return key == KeyText::Code(KeyText::Tab) || key == "x";
+  };
+  int changes = 0;
+  list->Change = [&] { ++changes; };
+  auto* other = new QLineEdit(window.Content());  // somewhere Tab could take the focus
+  other->setGeometry(10, 320, 100, 20);
+  other->show();
+  list->SetFocus();
+  QApplication::processEvents();
+
+  QTest::keyClick(View(), Qt::Key_Tab);
+  EXPECT_TRUE(list->HasFocus()) << "a handled Tab must not move the focus";
+  QTest::keyClick(View(), Qt::Key_X);
+  EXPECT_EQ(list->ListIndex(), 0);
+  EXPECT_EQ(changes, 0);
+  QTest::keyClick(View(), Qt::Key_Down);
+  EXPECT_EQ(list->ListIndex(), 1);
+  EXPECT_EQ(changes, 1);
+  QTest::keyClick(View(), Qt::Key_C);  // Qt's own type-ahead stays out of the way
+  EXPECT_EQ(list->ListIndex(), 1);
+  EXPECT_EQ(keys, (std::vector<std::string>{"\t", "x", KeyText::Code(KeyText::Down), "c"}));
+}
+
+TEST_F(ListBoxFixture, ATakenMouseDownLeavesTheSelectionAndGetsItsMouseUp) {
+  list->AddRows({{"a"}, {"b"}, {"c"}});
+  bool take = true;
+  std::vector<int> downRows, upRows;
+  list->MouseDown = [&](int x, int y) {
+    downRows.push_back(list->RowFromXY(x, y));
+    return take;
+  };
+  list->MouseUp = [&](int x, int y) { upRows.push_back(list->RowFromXY(x, y)); };
+  int doubleClicks = 0, changes = 0;
+  list->DoubleClick = [&] { ++doubleClicks; };
+  list->Change = [&] { ++changes; };
+
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, RowCentre(1));
+  EXPECT_EQ(list->ListIndex(), -1);
+  EXPECT_EQ(changes, 0);
+  take = false;
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, RowCentre(2));
+  EXPECT_EQ(list->ListIndex(), 2);
+  EXPECT_EQ(changes, 1);
+  QTest::mouseDClick(View()->viewport(), Qt::LeftButton, {}, RowCentre(0));
+  EXPECT_EQ(doubleClicks, 1);
+  EXPECT_EQ(list->ListIndex(), 0);
+
+  EXPECT_EQ(downRows.front(), 1);
+  EXPECT_EQ(downRows[1], 2);
+  EXPECT_EQ(upRows, (std::vector<int>{1}));  // only the taken click reports its release
+  EXPECT_EQ(list->RowFromXY(5, 290), -1);     // below the last row
+}
+
+TEST_F(ListBoxFixture, ScrollingAndRowGeometryAgreeWithWhatIsShown) {
+  list->SetDefaultRowHeight(18);
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 200; ++i) rows.push_back({"row " + std::to_string(i)});
+  list->AddRows(rows);
+  QApplication::processEvents();
+  EXPECT_EQ(list->RowHeight(), 18);
+  EXPECT_EQ(View()->visualRect(View()->model()->index(0, 0)).height(), 18);
+  EXPECT_EQ(list->VisibleRowCount(), View()->viewport()->height() / 18);
+
+  list->SetScrollPosition(50);
+  EXPECT_EQ(list->TopRow(), 50);
+  EXPECT_EQ(list->RowFromXY(5, 5), 50);
+  list->ScrollRowIntoView(150);
+  const int top = list->ScrollPosition();
+  EXPECT_LE(top, 150);
+  EXPECT_GT(top + list->VisibleRowCount(), 150);
+}
+
+TEST_F(ListBoxFixture, DropsDeliverTheAcceptedKindsOnly) {
+  list->AcceptFileDrop(FileType{"Text", {"txt"}, "TEXT", ""});
+  list->AcceptRawDataDrop("DDCT");
+  std::vector<ListBoxDrop> drops;
+  list->DropObject = [&](const ListBoxDrop& drop, int) { drops.push_back(drop); };
+
+  auto send = [&](QMimeData& mime) {
+    QWidget* target = View()->viewport();
+    QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+    return enter.isAccepted();
+  };
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile("/tmp/notes.TXT"), QUrl::fromLocalFile("/tmp/photo.png"),
+                 QUrl("https://example.org/a.txt")});
+  files.setData("application/x-tallowfen-ddct", "entry bytes");
+  EXPECT_TRUE(send(files));
+  QMimeData text;
+  text.setText("https://example.org");
+  EXPECT_FALSE(send(text)) << "text was not asked for";
+
+  ASSERT_EQ(drops.size(), 1u);
+  EXPECT_EQ(drops[0].Files, (std::vector<std::string>{"/tmp/notes.TXT"}));
+  EXPECT_FALSE(drops[0].TextAvailable);
+  EXPECT_EQ(drops[0].RawData.at("DDCT"), "entry bytes");
+}
+
+TEST_F(ListBoxFixture, CellTextPaintRestylesTheTextTheListDraws) {
+  list->AddRows({{"missing file"}, {"present file"}});
+  list->CellTextPaint = [](Graphics& g, int row, int, int, int) {
+    if (row == 0) g.SetForeColor(Color::RGB(200, 0, 0));
+    return false;
+  };
+  QImage shot = list->Widget()->grab().toImage();
+  auto redIn = [&](int row) {
+    QRect r = View()->visualRect(View()->model()->index(row, 0)).translated(View()->viewport()->pos());
+    int red = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) {
+        QColor c = shot.pixelColor(x, y);
+        if (c.red() > 150 && c.green() < 60 && c.blue() < 60) ++red;
+      }
+    return red;
+  };
+  EXPECT_GT(redIn(0), 5);
+  EXPECT_EQ(redIn(1), 0);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "support/WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include "platform/Control.h"
+#include "platform/Window.h"
+
+namespace testsupport {
+
+namespace {
+
+constexpr int kPollMs = 20;
+
+QString WithoutMnemonic(QString text) { return text.remove(QLatin1Char('&')); }
+
+QAbstractButton* FindButton(QWidget* modal, const std::string& caption) {
+  const QString wanted = QString::fromStdString(caption);
+  for (QAbstractButton* b : modal->findChildren<QAbstractButton*>()) {
+    if (WithoutMnemonic(b->text()) == wanted) return b;
+  }
+  return nullptr;
+}
+
+bool IsTextField(QWidget* w) { return qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w); }
+
+QWidget* FindField(QWidget* modal, const std::string& fieldName) {
+  if (!fieldName.empty()) {
+    platform::Window* window = platform::Window::FromWidget(modal);
+    platform::Control* c = window ? window->ControlNamed(fieldName) : nullptr;
+    return c ? c->Widget() : nullptr;
+  }
+  if (QWidget* focused = modal->focusWidget(); focused && IsTextField(focused)) return focused;
+  if (auto* line = modal->findChild<QLineEdit*>()) return line;
+  return modal->findChild<QPlainTextEdit*>();
+}
+
+// Closes a modal window that cannot be answered, so that the waiting test goes on.
+void Dismiss(QWidget* modal) {
+  if (platform::Window* w = platform::Window::FromWidget(modal)) {
+    w->Hide();
+  } else {
+    modal->hide();
+  }
+}
+
+void Answer(QWidget* modal, const std::string& text, bool typeText, const std::string& caption,
+            const std::string& fieldName) {
+  if (typeText) {
+    QWidget* field = FindField(modal, fieldName);
+    if (!field) {
+      ADD_FAILURE() << "the modal window has no edit field to type into" << (fieldName.empty() ? "" : ": ")
+                    << fieldName;
+      Dismiss(modal);
+      return;
+    }
+    field->setFocus();
+    QTest::keyClicks(field, QString::fromStdString(text));
+  }
+  QAbstractButton* button = FindButton(modal, caption);
+  if (!button) {
+    ADD_FAILURE() << "the modal window has no button \"" << caption << "\"";
+    Dismiss(modal);
+    return;
+  }
+  button->click();
+}
+
+void AnswerLater(std::string text, bool typeText, std::string caption, std::string fieldName, int timeoutMs) {
+  auto* timer = new QTimer(qApp);
+  auto clock = std::make_shared<QElapsedTimer>();
+  clock->start();
+  timer->setInterval(kPollMs);
+  QObject::connect(timer, &QTimer::timeout, timer, [=] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) {
+      if (clock->elapsed() > timeoutMs) {
+        timer->stop();
+        timer->deleteLater();
+        ADD_FAILURE() << "no modal window came up within " << timeoutMs << " ms";
+      }
+      return;
+    }
+    timer->stop();
+    timer->deleteLater();
+    Answer(modal, text, typeText, caption, fieldName);
+  });
+  timer->start();
+}
+
+}  // namespace
+
+void AnswerNextModal(const std::string& buttonCaption, int timeoutMs) {
+  AnswerLater({}, false, buttonCaption, {}, timeoutMs);
+}
+
+void TypeIntoNextModal(const std::string& text, const std::string& buttonCaption, const std::string& fieldName,
+                       int timeoutMs) {
+  AnswerLater(text, true, buttonCaption, fieldName, timeoutMs);
+}
+
+bool GrabToPng(const platform::Window& window, const std::string& path) {
+  QWidget* w = window.Widget();
+  if (!w) return false;
+  return w->grab().save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace testsupport
