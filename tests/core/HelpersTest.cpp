@@ -25,6 +25,7 @@
 #include "platform/SpecialFolder.h"
 #include "platform/Window.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowTestSupport.h"
 #include "widgets/Asker.h"
 #include "widgets/ConfirmDlg.h"
 #include "widgets/ConfirmDlgSheet.h"
@@ -163,24 +164,6 @@ TEST(CopyNames, NextNameOfTheSequence) {
 using namespace platform;
 namespace M = TLFAlertAskConfirmMethods;
 
-namespace {
-
-// Runs `answer` on the first window of type W that comes up modally.
-template <class W>
-void WhenModal(std::function<void(W&)> answer) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-    auto* w = dynamic_cast<W*>(Window::FromWidget(QApplication::activeModalWidget()));
-    if (!w) return;
-    timer->stop();
-    timer->deleteLater();
-    answer(*w);
-  });
-  timer->start();
-}
-
-}  // namespace
 
 TEST(CopyNames, NilItemRaisesTaggedOnce) {
   struct Case {
@@ -201,13 +184,13 @@ TEST(CopyNames, NilItemRaisesTaggedOnce) {
 }
 
 TEST(MessageHelpers, MyConfirmAnswersYesOnlyForYes) {
-  WhenModal<class ConfirmDlg>([](class ConfirmDlg& d) {
+  testsupport::WhenModal<class ConfirmDlg>([](class ConfirmDlg& d) {
     EXPECT_FALSE(d.CancelBtn->Visible());
     d.YesBtn->Push();
   });
   EXPECT_TRUE(M::MyConfirm("Replace it?", false, nullptr, false));
 
-  WhenModal<class ConfirmDlg>([](class ConfirmDlg& d) { QTest::keyClick(d.Widget(), Qt::Key_N); });
+  testsupport::WhenModal<class ConfirmDlg>([](class ConfirmDlg& d) { QTest::keyClick(d.Widget(), Qt::Key_N); });
   EXPECT_FALSE(M::MyConfirm("Replace it?", false, nullptr, false));
 
   // With a parent the sheet asks; its automatic No comes after 5 seconds.
@@ -229,7 +212,7 @@ TEST(MessageHelpers, ConfirmDlgGrowsForLongPromptsInAFreshWindow) {
                {"short", 132}};
   for (const auto& c : cases) {
     int32_t seen = 0;
-    WhenModal<class ConfirmDlg>([&](class ConfirmDlg& d) {
+    testsupport::WhenModal<class ConfirmDlg>([&](class ConfirmDlg& d) {
       seen = d.Height();
       d.NoBtn->Push();
     });
@@ -239,18 +222,18 @@ TEST(MessageHelpers, ConfirmDlgGrowsForLongPromptsInAFreshWindow) {
 }
 
 TEST(MessageHelpers, AskRefusesCharactersAndLimitsLength) {
-  WhenModal<class Asker>([](class Asker& a) {
+  testsupport::WhenModal<class Asker>([](class Asker& a) {
     EXPECT_EQ(a.ef->SelText(), "old");
     QTest::keyClicks(a.ef->Widget(), "a:b/c:d");
     a.OKBtn->Push();
   });
   EXPECT_EQ(M::ask("New name:", "old", ":", 4, false, nullptr), "ab/c");
 
-  WhenModal<class Asker>([](class Asker& a) { a.CancelBtn->Push(); });
+  testsupport::WhenModal<class Asker>([](class Asker& a) { a.CancelBtn->Push(); });
   EXPECT_EQ(M::ask("New name:", "old", "", 0, false, nullptr), "");
 
   // An empty field cannot be confirmed.
-  WhenModal<class Asker>([](class Asker& a) {
+  testsupport::WhenModal<class Asker>([](class Asker& a) {
     EXPECT_FALSE(a.OKBtn->Enabled());
     a.CancelBtn->Push();
   });
@@ -270,7 +253,7 @@ TEST(MessageHelpers, ConfirmDeleteOffersAllOnlyForSeveral) {
   };
   for (const auto& c : cases) {
     bool allEnabled = !c.several;
-    WhenModal<DeleteConfirm>([&](DeleteConfirm& d) {
+    testsupport::WhenModal<DeleteConfirm>([&](DeleteConfirm& d) {
       allEnabled = d.DeleteAllBtn->Enabled() && d.CancelAllBtn->Enabled();
       c.press(d);
     });
@@ -313,14 +296,14 @@ TEST(OverwritePermission, AsksOnlyWhenSomethingIsThere) {
 
   std::ofstream(folder.TrueChild("Report.txt").Path()) << "x";
   std::string question;
-  WhenModal<class ConfirmDlg>([&](class ConfirmDlg& d) {
+  testsupport::WhenModal<class ConfirmDlg>([&](class ConfirmDlg& d) {
     question = d.prompt->Text();
     d.NoBtn->Push();
   });
   EXPECT_FALSE(Globals::GetOverwritePermission(folder.TrueChild("Report.txt")));
   EXPECT_EQ(question, "Do you want to replace the file \"Report.txt\" currently in this location?");
 
-  WhenModal<class ConfirmDlg>([&](class ConfirmDlg& d) {
+  testsupport::WhenModal<class ConfirmDlg>([&](class ConfirmDlg& d) {
     question = d.prompt->Text();
     d.YesBtn->Push();
   });

@@ -2,11 +2,13 @@
 // Helpers for tests that drive windows: answering the modal window that a test brings up,
 // from a timer, since the test itself waits inside ShowModal; and grabbing a window's
 // pixels into a PNG file.
+#include <QApplication>
+#include <QTimer>
+
+#include <functional>
 #include <string>
 
-namespace platform {
-class Window;
-}
+#include "platform/Window.h"
 
 namespace testsupport {
 
@@ -24,5 +26,22 @@ void TypeIntoNextModal(const std::string& text, const std::string& buttonCaption
 
 // Renders the window (shown or not) into a PNG file. False when it cannot be written.
 bool GrabToPng(const platform::Window& window, const std::string& path);
+
+// Once a modal window of class W is up, hands it to `answer` (which should end it, e.g. by
+// pushing a button). Polls from the event loop, so it works while the test waits inside
+// the window's ShowModal.
+template <class W>
+void WhenModal(std::function<void(W&)> answer) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+    auto* w = dynamic_cast<W*>(platform::Window::FromWidget(QApplication::activeModalWidget()));
+    if (!w) return;
+    timer->stop();
+    timer->deleteLater();
+    answer(*w);
+  });
+  timer->start();
+}
 
 }  // namespace testsupport
