@@ -1,14 +1,36 @@
 #include "core/App.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
+#include "browser/BrowserWin.h"
 #include "core/ErrorException.h"
+#include "core/Globals_CopyNames.h"
 #include "core/Globals_Errors.h"
+#include "core/Globals_Icons.h"
+#include "core/Globals_State.h"
+#include "core/Globals_Volumes.h"
+#include "core/Guard.h"
+#include "core/Prefs.h"
+#include "core/ProjectPictures.h"
+#include "core/Splash.h"
 #include "core/StackCleaner.h"
+#include "core/TLFAlertAskConfirmMethods.h"
+#include "core/Utilities_SysVers.h"
+#include "filesys/OSXFileInfo.h"
+#include "filesys/ShellTest.h"
+#include "finder/FindFilesWin.h"
+#include "launcher/model/Prefs_Launcher.h"
+#include "launcher/window/Launcher.h"
+#include "platform/Picture.h"
+#include "platform/SpecialFolder.h"
+#include "platform/SystemInfo.h"
 #include "platform/Text.h"
+#include "platform/Thread.h"
 #include "platform/Window.h"
 #include "settings_online/BugReportWin.h"
+#include "settings_online/DailyVersionCheckTimer.h"
 
 namespace {
 std::unique_ptr<class App> g_app;
@@ -25,12 +47,174 @@ class App* App() {
   return g_app.get();
 }
 
-void App::Event_Open() { pFront = true; }
-void App::Event_Close() { AppClosing = true; }
-void App::Event_Activate() {}
-void App::Event_Deactivate() { pFront = false; }
-bool App::Event_HandleAppleEvent(const std::string&, const std::string&) { return false; }
-void App::Event_LauncherRequest() {}
+namespace {
+
+// Holds a flag set for as long as an operation runs, and clears it however the operation
+// ends, exceptions included.
+class FlagHold {
+ public:
+  explicit FlagHold(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagHold() { flag_ = false; }
+  FlagHold(const FlagHold&) = delete;
+  FlagHold& operator=(const FlagHold&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+bool IsRemembered(platform::Window* w) {
+  return dynamic_cast<class Launcher*>(w) || dynamic_cast<class BrowserWin*>(w) ||
+         dynamic_cast<class FindFilesWin*>(w);
+}
+
+// The folder the program writes its own files to (the error log among them) can take a
+// write; the program itself may well sit on a read-only medium.
+bool WritableDataFolder() {
+  platform::FolderItem folder = platform::SpecialFolder::ApplicationData();
+  return folder && folder.Directory() && folder.IsWriteable() && Globals::DiskLockTest(folder);
+}
+
+constexpr int32_t kDefaultWindowsShort = 9;
+constexpr int32_t kUpdateFrequencyShort = 36;
+
+}  // namespace
+
+void App::Event_Open() {
+  ReportedExcept<platform::EndException>(
+      "App.Open",
+      [this] {
+        Prefs::MakeLauncherStores();
+        fInfo = platform::New<OSXFileInfo>(true);
+        if (!Startup()) {
+          isQuitting = true;
+          Quit();
+          return;
+        }
+        if (!Prefs::ReadPrefs()) TLFAlertAskConfirmMethods::myAlert("There was a problem reading your Preferences file.", false);
+        Prefs::ReadSearchPrefs();
+        InitMyHotKey(0);
+        class Splash* splash = ::Splash();
+        splash->SetVisible(false);
+        splash->Init();
+        Globals::IgnoreUpdate = true;
+        gTLFTrashFolder = Globals::GetTLFTrashFolder();
+        docIcon = Globals::GetIconByCreatorType("macs", "CLIP");
+        appIcon = Globals::GetIconByCreatorType("macs", "APPL");
+        FolderIcon = Globals::GetIconByCreatorType("macs", "fldr");
+        InitAppLaunchWatcher();
+        DailyVersionTimer = platform::New<DailyVersionCheckTimer>();
+        if (Prefs::ShortPrefs.Count() > kUpdateFrequencyShort && Prefs::ShortPrefs(kUpdateFrequencyShort) == 0)
+          DoAutoVersionCheck();
+        pFront = true;
+      },
+      [](platform::EndException&) {});
+}
+
+bool App::Startup() {
+  return Guarded("App.Startup", [this] {
+    Utilities::GetSystemVersion();
+    if (!platform::SystemInfo::MeetsMinimum()) {
+      TLFAlertAskConfirmMethods::myAlert("Tallowfen requires Linux 4.11 or higher. Quitting now.", true);
+      return false;
+    }
+    if (!WritableDataFolder()) {
+      TLFAlertAskConfirmMethods::myAlert("You need to run Tallowfen from an unlocked disk. Please copy it to your hard drive before launching.",
+              true);
+      return false;
+    }
+    if (!ShellTest::ShellTest(*fInfo)) {
+      TLFAlertAskConfirmMethods::myAlert("Tallowfen relies on UNIX resources which are not available on your system. Quitting now.", true);
+      return false;
+    }
+    Globals::HasAqua = true;
+    if (!RegisterHelp()) TLFAlertAskConfirmMethods::myAlert("There is a problem registering Apple Help.", true);
+    Globals::LoadUnixFolderArray();
+    return true;
+  });
+}
+
+void App::Event_Activate() {
+  Guarded("App.Activate", [this] {
+    if (Ignore || Globals::IgnoreUpdate) {
+      Globals::IgnoreUpdate = false;
+      return;
+    }
+    ShowWindows();
+    pFront = true;
+  });
+}
+
+void App::Event_Deactivate() {
+  Reported("App.Deactivate", [this] {
+    WindowStack.clear();
+    for (int32_t i = 0; i < platform::Window::WindowCount(); ++i) {
+      platform::Window* w = platform::Window::WindowAt(i);
+      if (IsRemembered(w)) WindowStack.emplace_back(w);
+    }
+    if (HideFlag) HideMe();
+    HideFlag = false;
+    pFront = false;
+  });
+}
+
+bool App::Event_HandleAppleEvent(const std::string& eventClass, const std::string& eventID) {
+  Guarded("App.HandleAppleEvent", [&] {
+    if (platform::TextEquals(eventClass, "aevt") && platform::TextEquals(eventID, "rapp")) ShowWindows();
+  });
+  return false;
+}
+
+void App::Event_LauncherRequest() { HandleLauncherKeys(); }
+
+void App::ShowWindows() {
+  Guarded("App.ShowWindows", [this] {
+    if (Prefs::ShortPrefs.Count() < 10) return;
+    // Coming back from hiding brings back what the hiding took away, as unhiding does.
+    if (Hidden()) ShowAgain();
+    if (WindowStack.empty()) {
+      FlagHold hold(Ignore);
+      switch (Prefs::ShortPrefs(kDefaultWindowsShort)) {
+        case 0: ::BrowserWin()->Show(); break;
+        case 1: ::Launcher()->Show(); break;
+        case 3:
+          ::BrowserWin()->Show();
+          ::Launcher()->Show();
+          break;
+        default: break;
+      }
+    } else {
+      // Back to front, so that the window in front at deactivation is in front again. A
+      // window closed in the meantime is skipped.
+      for (auto it = WindowStack.rbegin(); it != WindowStack.rend(); ++it)
+        if (platform::Window* w = it->Get()) {
+          w->Show();
+          w->BringToFront();
+        }
+    }
+    WindowStack.clear();
+  });
+}
+
+void App::HideMe() {
+  Guarded("App.HideMe", [this] { Hide(); });
+}
+
+platform::Ref<platform::Picture> App::GetSplashArt() { return DrawSplashArt(); }
+
+void App::Event_Close() {
+  Reported("App.Close", [this] {
+    AppClosing = true;
+    // The launcher reader may still be running: stop it and wait, so that the launcher
+    // file is written from complete data or not at all.
+    platform::Thread::StopAll(std::chrono::milliseconds(3000));
+    if (isQuitting) return;
+  });
+  if (isQuitting) return;
+  // Each file on its own: one that cannot be written does not cost the others.
+  Reported("App.Close", [] { Prefs::WriteLauncherPrefs(); });
+  Reported("App.Close", [] { Prefs::WritePrefs(); });
+  Reported("App.Close", [] { Prefs::WriteSearchPrefs(); });
+}
 // Where an exception that nothing caught ends up: while quitting it only lets the
 // quit go on; otherwise the user sees the bug-report window.
 bool App::Event_UnhandledException(platform::RuntimeException& error) {

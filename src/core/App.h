@@ -8,15 +8,18 @@
 #include "platform/Application.h"
 #include "platform/FolderItem.h"
 #include "platform/Ref.h"
+#include "platform/WindowWeakRef.h"
 
 namespace platform {
 class Thread;
+class ListBox;
 class Picture;
 class Window;
 }  // namespace platform
 
 class OSXFileInfo;
 class HotKeyMBS;
+class HotkeyCarbEvts;
 class DailyVersionCheckTimer;
 class NetworkAvailabilityTimer;
 class NMClass;
@@ -49,7 +52,7 @@ class App : public platform::Application {
   // Hide the application at the next deactivation.
   bool HideFlag = false;
   // The browser, launcher and finder windows open at the last deactivation, front first.
-  std::list<platform::WeakRef<platform::Window>> WindowStack;
+  std::list<platform::WindowWeakRef<platform::Window>> WindowStack;
   // An open panel is up.
   bool FileOpenDialog = false;
   int32_t BrowserRef = 0;
@@ -64,16 +67,74 @@ class App : public platform::Application {
   bool isFront() const { return pFront; }
 
   // ---- lifecycle: start-up, activation, restore, hiding, closing, splash ----
+  // The start-up checks; False after the failing check has shown its alert.
+  bool Startup();
+  // Brings back the windows remembered at the last deactivation, or opens the default
+  // windows of the settings when none were remembered.
+  void ShowWindows();
+  // Hides every window of ours, as the desktop's Hide command would.
+  void HideMe();
+  // Nothing to register on this system: always True.
+  bool RegisterHelp();
+  // The splash picture, drawn anew at every call.
+  platform::Ref<platform::Picture> GetSplashArt();
+  // Lets the lifecycle tests deliver the application's events.
+  friend struct AppTestPeer;
   // ---- end lifecycle ----
 
   // ---- application menu commands ----
-  void Event_EnableMenuItems() override {}
+  // Binds the application's command handlers to their menu item names; start-up calls it
+  // once the menu bar is installed.
+  void _ApplicationAddMenuHandlers();
+  // Each returns true when it handled the command.
+  bool _FileOpen_Action();
+  bool _FileOpenLauncher_Action();
+  bool _AppleTallowfenPreferences_Action();
+  bool _EditAboutTallowfen_Action();
+  bool _FileQuit_Action();
+  bool _EditCheckforlatestversion_Action();
+  bool _FileFindFiles_Action();
+  bool _FileEmptyTrash_Action();
+  // Enables the application's own items and the browser's View and Sort submenus.
+  void Event_EnableMenuItems() override;
   // ---- end application menu commands ----
 
   // ---- hot key, launch watcher, version checks ----
+  // Registers the hot key from the settings (key code in short setting 10, none when
+  // negative), retrying at once up to five times in all; callers pass 0. Also makes sure
+  // the volume listener runs.
+  void InitMyHotKey(int32_t attempt);
+  // The hot key's action: brings the application forward and shows the launcher with
+  // the focus in its programs list.
+  void HandleLauncherKeys();
+  // Starts the listener for applications starting and ending (once, at start-up).
+  void InitAppLaunchWatcher();
+  // Starts the run-long listener for volumes mounted and unmounted; once only.
+  void InitVolumeWatcher();
+  // The volume listener, kept for the whole run.
+  platform::Ref<HotkeyCarbEvts> VolumeEvents;
+
+  // Version texts and the update-check bookkeeping.
+  std::string GetVersionCheckVersion();
+  std::string GetSystemVersionString();
+  int32_t VersionCheckPrefSetting();
+  void SetVersionCheckPrefSetting(int32_t value);
+  double LastVersionCheckTime();
+  void UpdateLastVersionCheck();
+  void DoAutoVersionCheck();
+  void CheckForNewVersion();
+  bool zzRequireVersionCheck();
   // ---- end hot key, launch watcher, version checks ----
 
   // ---- icons ----
+  // Puts the item's 16-pixel icon into `row` of the list; false, leaving the row as it
+  // was, when the item has none. `size` is accepted for the callers' sake and changes
+  // nothing. Safe on a worker thread.
+  bool SetIcon(const platform::FolderItem& item, int32_t row, platform::ListBox& list, int32_t size);
+  // The item's 64-pixel icon with its mask; nil for a nil item.
+  platform::Ref<platform::Picture> GetBigIconPic(const platform::FolderItem& item);
+  // There is no favourites folder: always nil.
+  platform::FolderItem zz_GetTLFFavoritesFolderItem();
   // ---- end icons ----
 
   // Made once by _NewAppInstance, released when the run ends.

@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/Guard.h"
 #include "core/Prefs.h"
+#include "core/Utilities_Volumes.h"
 #include "core/XMLExtensions.h"
 #include "platform/AliasRecord.h"
 #include "platform/AtomicFile.h"
@@ -27,7 +28,7 @@ bool Quitting() { return App()->isQuitting; }
 
 // Whether a saved reference still leads to a folder on a mounted volume.
 bool IsAvailableFolder(const std::string& saveInfo) {
-  if (saveInfo.empty() || !platform::SaveInfoVolumeAvailable(saveInfo)) return false;
+  if (!Utilities::FolderItemAvailable(saveInfo)) return false;
   const platform::FolderItem item = platform::GetFolderItemFromSaveInfo(saveInfo);
   return !item.IsNil() && item.Exists() && item.Directory();
 }

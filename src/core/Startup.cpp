@@ -5,6 +5,7 @@
 
 #include "core/App.h"
 #include "core/AppFileTypes.h"
+#include "core/BMenu.h"
 
 namespace {
 int* g_argc = nullptr;
@@ -21,11 +22,15 @@ std::string RequestForRunningInstance(int argc, char** argv) {
 
 void _InitFileTypes() { AppFileTypes::_Initialize(); }
 
-void _NewAppInstance() { App::_Create(*g_argc, g_argv); }
+void _NewAppInstance() {
+  App::_Create(*g_argc, g_argv);
+  ::App()->MenuBar = BMenu();
+}
 
 void _Startup() {
   _InitFileTypes();
   _NewAppInstance();
+  ::App()->_ApplicationAddMenuHandlers();
 }
 
 int _Main(int argc, char** argv) {

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/MenuHandlers.h"
+
 class QWidget;
 
 namespace platform {
@@ -111,6 +113,13 @@ class Control {
   virtual void Event_LostFocus();
   virtual void Event_MouseEnter();
   virtual void Event_MouseExit();
+
+  // Menu commands the control answers while it has the focus, bound by item name; the
+  // menu bar asks them before the window's and the application's.
+  MenuHandlers MenuHandler;
+  // Asked before the window's own enabling while the control has the focus, so that a
+  // focused control can set its items' text and enabling.
+  virtual void Event_EnableMenuItems() {}
 
  protected:
   // Takes `widget` into the window's content area; the control owns the widget from here.

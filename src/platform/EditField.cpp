@@ -1,5 +1,6 @@
 #include "platform/EditField.h"
 
+#include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -31,10 +32,24 @@ bool FilterKey(EditField* field, QKeyEvent* e) {
   return false;
 }
 
-// Leaves Undo and Redo shortcuts to the menus instead of claiming them for the field.
+bool IsEditCommand(const QKeyEvent* e) {
+  return IsUndoOrRedo(e) || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Copy) ||
+         e->matches(QKeySequence::Paste) || e->matches(QKeySequence::SelectAll);
+}
+
+// Leaves the Edit menu's shortcuts to the menus instead of claiming them for the field, so
+// that the program's own Undo, Cut, Copy, Paste and Select All run. A key that no enabled
+// menu item takes comes back as a key press, which the field then handles itself.
 bool PassUndoShortcut(QEvent* e) {
   if (e->type() != QEvent::ShortcutOverride) return false;
-  return IsUndoOrRedo(static_cast<QKeyEvent*>(e));
+  return IsEditCommand(static_cast<QKeyEvent*>(e));
+}
+
+// Raises the field's DragEnter; true when the field refuses the drag.
+bool RefuseDrag(EditField* field) {
+  bool refused = false;
+  Dispatch([&] { refused = field->Event_DragEnter(); });
+  return refused;
 }
 
 void DropUndoActions(QMenu* menu) {
@@ -58,6 +73,10 @@ class LineWidget : public QLineEdit {
   }
   void keyPressEvent(QKeyEvent* e) override {
     if (!FilterKey(field_, e)) QLineEdit::keyPressEvent(e);
+  }
+  void dragEnterEvent(QDragEnterEvent* e) override {
+    if (RefuseDrag(field_)) e->ignore();
+    else QLineEdit::dragEnterEvent(e);
   }
   void contextMenuEvent(QContextMenuEvent* e) override {
     std::unique_ptr<QMenu> menu(createStandardContextMenu());
@@ -83,6 +102,10 @@ class AreaWidget : public QPlainTextEdit {
   }
   void keyPressEvent(QKeyEvent* e) override {
     if (!FilterKey(field_, e)) QPlainTextEdit::keyPressEvent(e);
+  }
+  void dragEnterEvent(QDragEnterEvent* e) override {
+    if (RefuseDrag(field_)) e->ignore();
+    else QPlainTextEdit::dragEnterEvent(e);
   }
   void contextMenuEvent(QContextMenuEvent* e) override {
     std::unique_ptr<QMenu> menu(createStandardContextMenu());
@@ -158,6 +181,23 @@ EditField::EditField(platform::Window& window, int32_t left, int32_t top, int32_
     QObject::connect(e_->line, &QLineEdit::selectionChanged, e_->line, [this] { Dispatch([this] { Event_SelChange(); }); });
   }
   SetBounds(left, top, width, height);
+  // The framework's edit field answers these Edit commands itself.
+  MenuHandler.Add("EditCut", [this] {
+    Cut();
+    return true;
+  });
+  MenuHandler.Add("EditCopy", [this] {
+    Copy();
+    return true;
+  });
+  MenuHandler.Add("EditPaste", [this] {
+    Paste();
+    return true;
+  });
+  MenuHandler.Add("EditSelectAll", [this] {
+    SelectAll();
+    return true;
+  });
 }
 
 EditField::~EditField() = default;
@@ -166,6 +206,11 @@ std::string EditField::Text() const { return Alive() ? e_->Text().toStdString() 
 
 void EditField::SetText(const std::string& text) {
   if (!Alive()) return;
+  ++settingText_;
+  struct Done {
+    int& n;
+    ~Done() { --n; }
+  } done{settingText_};
   QString s = QString::fromStdString(text);
   if (e_->line) {
     e_->line->setText(s);

@@ -4,7 +4,10 @@
 // it. Selection offsets count characters (code points), not bytes. A multi-line field
 // takes carriage returns or line feeds as line ends and gives its text back with line feeds. The field keeps no
 // undo history of its own: the program records its own steps, so Qt's undo is off and the
-// Undo and Redo shortcuts are left to the menus.
+// Undo and Redo shortcuts are left to the menus. The Cut, Copy, Paste and Select All keys
+// are left to the menus too, and the field answers those items ("EditCut", "EditCopy",
+// "EditPaste", "EditSelectAll") itself while it has the focus; without a menu item for a
+// key, the field does the command itself.
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,8 +68,16 @@ class EditField : public Control {
   virtual void Event_TextChange();
   virtual void Event_SelChange();
 
+  // A drag enters the field; true refuses the drag.
+  virtual bool Event_DragEnter() { return false; }
+
   // Used by the field's widget: runs the key through Event_KeyDown. True when consumed.
   bool HandleKey(const std::string& key);
+
+ protected:
+  // True while the program itself puts text into the field (SetText, SetTextAndStyle),
+  // so that a subclass can tell the user's edits from the program's.
+  bool SettingText() const { return settingText_ > 0; }
 
  private:
   struct Impl;
@@ -74,6 +85,7 @@ class EditField : public Control {
   bool multiLine_;
   int32_t limit_ = 0;
   int32_t align_ = AlignLeft;
+  int settingText_ = 0;
 };
 
 }  // namespace platform

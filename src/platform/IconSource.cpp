@@ -208,3 +208,28 @@ Ref<Picture> IconSource::Render(const IconKey& key, int32_t size) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+Ref<Picture> IconSource::Render(const IconKey& key, int32_t size, bool selected) {
+  Ref<Picture> plain = Render(key, size);
+  if (!selected || !plain) return plain;
+  // The selected look: the icon darkened, its transparency kept.
+  QImage img = plain->Image().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < img.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb c = line[x];
+      line[x] = qRgba(qRed(c) * 55 / 100, qGreen(c) * 55 / 100, qBlue(c) * 60 / 100 + 20, qAlpha(c));
+    }
+  }
+  return New<Picture>(img);
+}
+
+bool IconSource::OpaqueAt(const Picture& picture, int32_t x, int32_t y) {
+  const QImage img = picture.Image();
+  if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return false;
+  return qAlpha(img.pixel(x, y)) > 0;
+}
+
+}  // namespace platform

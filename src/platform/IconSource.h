@@ -35,6 +35,10 @@ class IconSource {
   // A square picture of `size` pixels with the icon's transparency as its mask. GUI
   // thread only.
   static Ref<Picture> Render(const IconKey& key, int32_t size);
+  // As Render; `selected` gives the darker look of a selected icon. GUI thread only.
+  static Ref<Picture> Render(const IconKey& key, int32_t size, bool selected);
+  // Whether the picture has paint (is not fully transparent) at (x, y); false outside.
+  static bool OpaqueAt(const Picture& picture, int32_t x, int32_t y);
   // Whether the theme itself (not our fallback) has one of the key's icons.
   static bool ThemeHas(const IconKey& key);
 };

@@ -45,6 +45,9 @@ Window* FrontWindow() {
   return nullptr;
 }
 
+// The control with the focus in the front window: it takes part in the menus first.
+Control* FocusedControl(Window* front) { return front ? front->Focus() : nullptr; }
+
 template <class F>
 void ForEachItem(const MenuItem& menu, const F& f) {
   for (int32_t i = 0; i < menu.Count(); ++i) {
@@ -113,6 +116,7 @@ struct MenuBar::Impl : QObject {
     // An auto-enabled item is enabled at every refresh; the windows and the
     // application then switch off what does not apply.
     ForEachItem(bar, [&](const Ref<MenuItem>& item) { item->Enabled = item->AutoEnable; });
+    if (Control* focused = FocusedControl(front)) Dispatch([focused] { focused->Event_EnableMenuItems(); });
     if (front) Dispatch([front] { front->Event_EnableMenuItems(); });
     if (app) Dispatch([app] { app->Event_EnableMenuItems(); });
     if (!quitEnabled)
@@ -201,6 +205,9 @@ struct MenuBar::Impl : QObject {
     });
     if (candidates.empty()) return;
     Ref<MenuItem> chosen;
+    Control* focused = FocusedControl(front);
+    for (auto& c : candidates)
+      if (!chosen && focused && focused->MenuHandler.Has(c->Name)) chosen = c;
     for (auto& c : candidates)
       if (!chosen && front && front->MenuHandler.Has(c->Name)) chosen = c;
     for (auto& c : candidates)
@@ -212,9 +219,12 @@ struct MenuBar::Impl : QObject {
     const std::string name = item->Name;
     Window* front = FrontWindow();
     Application* app = Application::Instance();
+    Control* focused = FocusedControl(front);
     bool handled = false;
     Dispatch([&] {
-      if (front && front->MenuHandler.Invoke(name))
+      if (focused && focused->MenuHandler.Invoke(name))
+        handled = true;
+      else if (front && front->MenuHandler.Invoke(name))
         handled = true;
       else if (app && app->MenuHandler.Invoke(name))
         handled = true;

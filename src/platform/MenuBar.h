@@ -2,11 +2,12 @@
 // The program's menu bar: a tree of MenuItems (its children are the menus) shown on
 // every main window, with one Qt action per item name shared by all of them.
 //
-// Commands go by item name to the front window's MenuHandler first, then to the
-// application's. Before a menu opens, before a shortcut is taken and whenever focus or
-// the front window changes, the menus are refreshed: every item is enabled by its
-// AutoEnable flag and the handlers bound to its name, then the front window's and the
-// application's Event_EnableMenuItems adjust them. A disabled item's shortcut does
+// Commands go by item name to the MenuHandler of the front window's focused control
+// first, then to the window's, then to the application's. Before a menu opens, before a
+// shortcut is taken and whenever focus or the front window changes, the menus are
+// refreshed: every item is enabled by its AutoEnable flag and the handlers bound to its
+// name, then the focused control's, the front window's and the application's
+// Event_EnableMenuItems adjust them. A disabled item's shortcut does
 // nothing. Each key combination has exactly one shortcut; where two items share one
 // (the Edit menu's Copy and the Browser menu's), the front window's handlers decide
 // which item the key means.

@@ -1,30 +1,37 @@
 #include "widgets/ConfirmDlg.h"
 
 #include "core/Guard.h"
+#include "widgets/DialogPlacement.h"
 #include "widgets/PromptLines.h"
 
 namespace {
 class ConfirmDlg* g_open = nullptr;
 }
 
-ConfirmDlg::ConfirmDlg() : platform::Window(Frame::ModalDialog) {
+ConfirmDlg::ConfirmDlg()
+    : platform::Window(Frame::ModalDialog) {
   SetTitle("Untitled");
   SetBounds(Left(), Top(), 364, 132);
+  SetMinWidth(64);
+  SetMinHeight(64);
+  SetMaxWidth(32000);
+  SetMaxHeight(32000);
+  SetResizeable(false);
+  // The controls are made once the window has its size, so that those tied to its
+  // right and bottom edges start where they are laid out.
   prompt = Add<platform::StaticText>("", 96, 14, 248, 48);
   prompt->SetMultiLine(true);
+  prompt->SetTextAlign(platform::StaticText::AlignLeft);
+  DialogIconContainer1 = std::make_unique<DialogIconContainer>(*this, 0, 0);
+  btns = std::make_unique<OKCancelCC>(*this, 0, 86, 364);
   CancelBtn = Add<platform::PushButton>("Cancel", 74, 96, 80, 20);
-  NoBtn = Add<platform::PushButton>("No", 172, 96, 80, 20);
-  YesBtn = Add<platform::PushButton>("Yes", 264, 96, 80, 20);
-  for (auto* b : {CancelBtn, NoBtn, YesBtn}) {
-    b->LockTop = false;
-    b->LockBottom = true;
-  }
+  CancelBtn->SetTextFont("System");
+  CancelBtn->LockBottom = true;
   CancelBtn->SetVisible(false);
-  YesBtn->SetDefault(true);
-  NoBtn->SetCancel(true);
-  YesBtn->Action = [this] { Reported("ConfirmDlg.btns.HandleOKPress", [this] { Answer(0); }); };
-  NoBtn->Action = [this] { Reported("ConfirmDlg.btns.HandleCancelPress", [this] { Answer(1); }); };
-  CancelBtn->Action = [this] { Answer(2); };
+  btns->Open = [this] { btns_Open(); };
+  btns->HandleOKPress = [this] { btns_HandleOKPress(); };
+  btns->HandleCancelPress = [this] { btns_HandleCancelPress(); };
+  CancelBtn->Action = [this] { CancelBtn_Action(); };
   g_open = this;
 }
 
@@ -37,33 +44,58 @@ class ConfirmDlg* ConfirmDlg() {
   return g_open;
 }
 
+void ConfirmDlg::btns_Open() {
+  btns->OKBtn->SetCaption("Yes");
+  btns->CancelBtn->SetCaption("No");
+  btns->EnableOKBtn(true);
+}
+
+void ConfirmDlg::btns_HandleOKPress() {
+  Reported("ConfirmDlg.btns.HandleOKPress", [this] { Answer(0); });
+}
+
+void ConfirmDlg::btns_HandleCancelPress() {
+  Reported("ConfirmDlg.btns.HandleCancelPress", [this] { Answer(1); });
+}
+
+void ConfirmDlg::CancelBtn_Action() { Answer(2); }
+
 void ConfirmDlg::Answer(int32_t result) {
   Result = result;
   if (answer_) *answer_ = result;
   Close();
 }
 
+bool ConfirmDlg::Event_KeyDown(const std::string& key) {
+  Reported("ConfirmDlg.KeyDown", [&] {
+    if (platform::TextEquals(key, "D") || platform::TextEquals(key, "N")) btns->CancelBtn->Push();
+  });
+  return false;
+}
+
 int32_t ConfirmDlg::init(const std::string& text, bool /*unused*/, bool showCancel) {
   return Guarded("ConfirmDlg.init", [&] {
     CancelBtn->SetVisible(showCancel);
-    int32_t lines = PromptLines(text, 30);
-    if (lines > 3) {
-      prompt->SetHeight(16 * lines);
-      SetHeight(16 * lines + 62);
+    if (auto grown = GrownPromptHeights(text)) {
+      prompt->SetHeight(grown->Prompt);
+      SetHeight(grown->Window);
     }
     prompt->SetText(text);
-    // A window closed some other way (the application quitting) counts as No. The
-    // answer lands in a local: once closed, the window deletes itself.
-    int32_t answer = 1;
+    PlaceOverFrontWindow(*this);
+    // Closed without an answer, the question is not taken as a Yes. The answer lands in
+    // a local: once closed, the window deletes itself.
+    int32_t answer = showCancel ? 2 : 1;
+    Result = answer;
     answer_ = &answer;
     ShowModal();
     return answer;
   });
 }
 
-bool ConfirmDlg::Event_KeyDown(const std::string& key) {
-  Reported("ConfirmDlg.KeyDown", [&] {
-    if (platform::TextEquals(key, "D") || platform::TextEquals(key, "N")) NoBtn->Push();
+int32_t ConfirmDlg::realinit(const std::string& text) {
+  return Guarded("ConfirmDlg.realinit", [&] {
+    btns->OKBtn->SetDefault(false);
+    btns->CancelBtn->SetDefault(true);
+    return init(text, false, false);
   });
-  return false;
 }

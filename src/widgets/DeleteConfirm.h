@@ -9,27 +9,38 @@
 #include "platform/PushButton.h"
 #include "platform/StaticText.h"
 #include "platform/Timer.h"
-#include "platform/Window.h"
+#include "widgets/TCIconCanvas.h"
+#include "widgets/ModalTypeWindow.h"
 
-class DeleteConfirm : public platform::Window {
+class DeleteConfirm : public ModalTypeWindow {
  public:
   DeleteConfirm();
 
   // 0 Yes, 1 Cancel, 2 Delete All, 3 Cancel All. The two buttons for all items are
-  // enabled only with `several`.
+  // enabled only with `several`. A window closed without an answer (the application
+  // quitting) answers Cancel All, so that nothing is deleted.
   int32_t init(const std::string& message, bool several);
 
   platform::StaticText* prompt;
   platform::PushButton* YesBtn;
   platform::PushButton* CancelBtn;
+  TCIconCanvas* icon;
   platform::PushButton* DeleteAllBtn;
   platform::PushButton* CancelAllBtn;
   platform::Timer Timer1;
 
+ protected:
+  bool Event_Close() override;
+
  private:
-  void Answer(int32_t result);
   void YesBtn_Action();
+  void CancelBtn_Action();
+  void DeleteAllBtn_Action();
   void Timer1_Action();
+  void CancelAllBtn_Action();
   void MakeDefault(platform::PushButton* button);
+  void Answer(int32_t result);
+
+  int32_t Result = 3;
   int32_t* answer_ = nullptr;
 };

@@ -186,7 +186,7 @@ TEST(CopyNames, NilItemRaisesTaggedOnce) {
 TEST(MessageHelpers, MyConfirmAnswersYesOnlyForYes) {
   testsupport::WhenModal<class ConfirmDlg>([](class ConfirmDlg& d) {
     EXPECT_FALSE(d.CancelBtn->Visible());
-    d.YesBtn->Push();
+    d.btns->OKBtn->Push();
   });
   EXPECT_TRUE(M::MyConfirm("Replace it?", false, nullptr, false));
 
@@ -214,7 +214,7 @@ TEST(MessageHelpers, ConfirmDlgGrowsForLongPromptsInAFreshWindow) {
     int32_t seen = 0;
     testsupport::WhenModal<class ConfirmDlg>([&](class ConfirmDlg& d) {
       seen = d.Height();
-      d.NoBtn->Push();
+      d.btns->CancelBtn->Push();
     });
     EXPECT_EQ(ConfirmDlg()->init(c.prompt, false, true), 1);
     EXPECT_EQ(seen, c.height) << c.prompt;
@@ -298,14 +298,14 @@ TEST(OverwritePermission, AsksOnlyWhenSomethingIsThere) {
   std::string question;
   testsupport::WhenModal<class ConfirmDlg>([&](class ConfirmDlg& d) {
     question = d.prompt->Text();
-    d.NoBtn->Push();
+    d.btns->CancelBtn->Push();
   });
   EXPECT_FALSE(Globals::GetOverwritePermission(folder.TrueChild("Report.txt")));
   EXPECT_EQ(question, "Do you want to replace the file \"Report.txt\" currently in this location?");
 
   testsupport::WhenModal<class ConfirmDlg>([&](class ConfirmDlg& d) {
     question = d.prompt->Text();
-    d.YesBtn->Push();
+    d.btns->OKBtn->Push();
   });
   EXPECT_TRUE(Globals::GetOverwritePermission(folder));
   EXPECT_EQ(question, "Do you want to replace the folder \"" + folder.Name() + "\" currently in this location?");

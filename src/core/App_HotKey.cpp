@@ -1,0 +1,55 @@
+// The application's hot key and its system listeners.
+#include "core/App.h"
+#include "core/CAEvents.h"
+#include "core/Globals_Processes.h"
+#include "core/Globals_State.h"
+#include "core/Guard.h"
+#include "core/HotKeyMBS.h"
+#include "core/HotkeyCarbEvts.h"
+#include "core/Prefs.h"
+#include "core/ScriptBridge.h"
+#include "core/TLFAlertAskConfirmMethods.h"
+#include "launcher/window/Launcher.h"
+
+namespace {
+constexpr int32_t kHotKeyCodePref = 10;
+constexpr int32_t kLastAttempt = 4;
+}  // namespace
+
+void App::InitMyHotKey(int32_t attempt) {
+  Guarded("App.InitMyHotKey", [&] {
+    InitVolumeWatcher();
+    const int32_t keyCode = Prefs::ShortPrefs(kHotKeyCodePref);
+    if (keyCode < 0) return;
+    // The new key is registered before the old object goes, so a key registered again
+    // is never let go in between.
+    auto fresh = platform::New<HotKeyMBS>(keyCode);
+    HotKey = fresh;
+    if (HotKey->KeyRef() != 0) return;
+    if (attempt >= kLastAttempt) {
+      TLFAlertAskConfirmMethods::myAlert("The hotkey could not be registered with Mac OS. Please try again.", false);
+      return;
+    }
+    InitMyHotKey(attempt + 1);
+  });
+}
+
+void App::HandleLauncherKeys() {
+  Guarded("App.HandleLauncherKeys", [&] {
+    ActivateTLF("Tallowfen");
+    Globals::ShowProcess(true, "Ctlf");
+    Launcher()->Show();
+    Launcher()->HiliteProgramsList();
+  });
+}
+
+void App::InitAppLaunchWatcher() {
+  Globals::CarbonAppEvents = platform::New<CAEvents>();
+  Globals::CarbonAppEvents->Listen();
+}
+
+void App::InitVolumeWatcher() {
+  if (VolumeEvents) return;
+  VolumeEvents = platform::New<HotkeyCarbEvts>();
+  VolumeEvents->Listen();
+}

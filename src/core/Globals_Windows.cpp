@@ -1,0 +1,98 @@
+#include "core/Globals_Windows.h"
+
+#include "browser/BrowserWin.h"
+#include "core/App.h"
+#include "core/Globals_State.h"
+#include "core/Guard.h"
+#include "core/Splash.h"
+#include "finder/FileExportWin.h"
+#include "launcher/window/Launcher.h"
+#include "platform/Exceptions.h"
+#include "platform/MouseCursor.h"
+#include "platform/Window.h"
+#include "widgets/FileFolderDialog.h"
+#include "widgets/wait.h"
+
+namespace Globals {
+namespace {
+
+// The first window of class T in the window list, front to back (visible ones only when
+// asked), or nullptr. Never makes one.
+template <class T>
+T* FindWindow(bool mustBeVisible) {
+  for (int32_t i = 0; i < platform::Window::WindowCount(); ++i) {
+    auto* w = dynamic_cast<T*>(platform::Window::WindowAt(i));
+    if (w && (!mustBeVisible || w->Visible())) return w;
+  }
+  return nullptr;
+}
+
+bool IsLargeOperation(const platform::FileOperationStatus& status) {
+  return status.TotalBytes >= kWaitWinMinBytes || status.TotalObjects >= kWaitWinMinObjects;
+}
+
+// Each start replaces the dialog held before; the one held keeps its panel alive until
+// the panel has answered. The dialog marks the application as waiting for the answer
+// and takes the mark back itself when the panel cannot be started.
+template <class F>
+void StartPanel(const char* tag, F&& start) {
+  Guarded(tag, [&] {
+    FileDialog = platform::New<FileFolderDialog>();
+    start(*FileDialog);
+  });
+}
+
+}  // namespace
+
+bool HasBrowserWin() { return FindWindow<class BrowserWin>(false) != nullptr; }
+bool HasLauncherWin() { return FindWindow<class Launcher>(true) != nullptr; }
+bool HasExportWin() { return FindWindow<FileExportWin>(false) != nullptr; }
+bool HasSplashWin() {
+  return Guarded("Globals.HasSplashWin", [] { return FindWindow<class Splash>(true) != nullptr; });
+}
+
+void ShowWaitWin(const std::string& name, const std::string& operation, const platform::FileOperationStatus* status) {
+  Guarded("Globals.ShowWaitWin(String,Double)", [&] {
+    if (!status) throw platform::NilObjectException("no file operation status");
+    if (!IsLargeOperation(*status)) return;
+    class wait* win = waitWin.Get();
+    if (!win) {
+      win = platform::Window::Launch<class wait>();
+      waitWin = win;
+    }
+    win->init(name, operation, status);
+  });
+}
+
+void KillWaitShower() {
+  platform::SetMouseCursor(platform::MouseCursor::Arrow);
+  // Closing runs the window's own Close through the event dispatch, which keeps its
+  // failures to itself, so the busy state below is always cleared.
+  if (class wait* win = waitWin.Get()) win->Close();
+  waitWin = nullptr;
+  App()->working = false;
+  if (auto* browser = FindWindow<class BrowserWin>(false)) {
+    browser->BrowserIgnore = false;
+    browser->ShowDelayedFolder(browser->CurrDirectory);
+  }
+}
+
+void OpenFile(const std::string& prompt, const platform::Array<std::string>& types,
+              const platform::Array<std::string>& extensions, const std::string& callingMethod,
+              const platform::FolderItem& startFolder, platform::Window* window, bool invisibleFilesBox,
+              bool multipleSelection) {
+  StartPanel("Globals.OpenFile", [&](FileFolderDialog& dialog) {
+    dialog.OpenFile(prompt, types, extensions, callingMethod, startFolder, window, invisibleFilesBox,
+                    multipleSelection);
+  });
+}
+
+void SelectOpenFolder(const std::string& prompt, const std::string& callingMethod,
+                      const platform::FolderItem& startFolder, platform::Window* window, bool invisibleFilesBox,
+                      bool multipleSelection) {
+  StartPanel("Globals.SelectOpenFolder", [&](FileFolderDialog& dialog) {
+    dialog.SelectOpenFolder(prompt, callingMethod, startFolder, window, invisibleFilesBox, multipleSelection);
+  });
+}
+
+}  // namespace Globals

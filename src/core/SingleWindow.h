@@ -1,0 +1,19 @@
+#pragma once
+// The single-instance windows (browser, launcher, finder, splash) are found in the window
+// list rather than held in a pointer of their own, so a closed one is never reused.
+#include "platform/Window.h"
+
+// The open window of class T, front-most first, or nullptr.
+template <class T>
+T* OpenWindowOf() {
+  for (int32_t i = 0; i < platform::Window::WindowCount(); ++i)
+    if (auto* w = dynamic_cast<T*>(platform::Window::WindowAt(i)); w && !w->Closed()) return w;
+  return nullptr;
+}
+
+// The open window of class T, or a new one (which deletes itself when it closes).
+template <class T>
+T* OpenOrMakeWindow() {
+  if (T* w = OpenWindowOf<T>()) return w;
+  return platform::Window::Launch<T>();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// One listed row of the browser, of its Computer view or of a file-list export: the item,
+// the folder it was listed in, the row ID the browser finds it by, and the facts about it
+// that are worked out once, when the entry is made.
+#include <cstdint>
+#include <string>
+
+#include "platform/FolderItem.h"
+
+class DirectoryEntry {
+ public:
+  DirectoryEntry() = default;
+  // `item` must not be nil; `trueItem` and `listedIn` may be.
+  DirectoryEntry(int32_t rowID, const platform::FolderItem& item, const platform::FolderItem& trueItem,
+                 const platform::FolderItem& listedIn);
+
+  void SetItem(const platform::FolderItem& newItem) { item = newItem; }
+  void SetID(int32_t rowID) { ID = rowID; }
+  int32_t GetID() const { return ID; }
+  // "L" alias, "A" application, "F" plain folder, "D" anything else.
+  const std::string& GetType() const { return Type; }
+  bool IsBundle() const { return Bundle; }
+
+  platform::FolderItem item;
+  bool Alias = false;
+  platform::FolderItem where;
+  platform::FolderItem TrueItem;
+  bool Directory = false;
+  bool isApp = false;
+  bool Visible = false;
+
+ protected:
+  int32_t ID = 0;
+  std::string Type;
+  bool Bundle = false;
+};

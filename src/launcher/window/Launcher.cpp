@@ -1,0 +1,43 @@
+#include "launcher/window/Launcher.h"
+
+#include "core/App.h"
+#include "core/Globals_Processes.h"
+#include "core/Globals_State.h"
+#include "core/SingleWindow.h"
+#include "platform/ProcessList.h"
+
+Launcher::Launcher() : platform::Window(Frame::Document) {
+  SetTitle("Launcher");
+  SetBounds(120, 120, 520, 380);
+}
+
+class Launcher* Launcher::OpenLauncher() { return OpenWindowOf<class Launcher>(); }
+
+void Launcher::ShowApplications() {
+  if (App()->Ignore) return;
+}
+
+void Launcher::HiliteProgramsList() {
+  if (App()->Ignore) return;
+  if (auto* list = ControlNamed("programsList")) list->SetFocus();
+}
+
+void Launcher::UpdateProcessLists() {
+  if (App()->FileOpenDialog || App()->Ignore) return;
+  RunningApps.clear();
+  for (const auto& process : platform::ProcessList::Snapshot())
+    if (Globals::IsDesirableProcess(process)) RunningApps.push_back(process.Executable);
+}
+
+void Launcher::Event_Open() {
+  App()->Ignore = true;
+  Globals::LauncherOpen = true;
+  App()->Ignore = false;
+}
+
+bool Launcher::Event_Close() {
+  Globals::LauncherOpen = false;
+  return false;
+}
+
+class Launcher* Launcher() { return OpenOrMakeWindow<class Launcher>(); }

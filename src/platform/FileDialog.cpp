@@ -1,0 +1,259 @@
+#include "platform/FileDialog.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+
+#include <vector>
+
+#include "platform/Dispatch.h"
+
+namespace platform {
+
+namespace {
+
+QString ToQt(const std::string& s) { return QString::fromStdString(s); }
+std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Hands every row of the dialog's file system model to the predicate.
+class PathFilterModel : public QSortFilterProxyModel {
+ public:
+  std::function<bool(const QString& path)> accept;
+  // The folder the dialog shows; it and the folders above it always pass.
+  QString shownFolder;
+
+  void Refresh() { invalidateFilter(); }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    auto* fs = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (!fs || !accept) return true;
+    const QString path = fs->filePath(fs->index(row, 0, parent));
+    if (OnTheWay(path)) return true;
+    return accept(path);
+  }
+
+ private:
+  bool OnTheWay(const QString& path) const {
+    if (shownFolder.isEmpty() || path.isEmpty()) return false;
+    if (path == shownFolder || path == QLatin1String("/")) return true;
+    return shownFolder.startsWith(path + QLatin1Char('/'));
+  }
+};
+
+// Makes room for a new row in the dialog's grid by moving every item at `row` or below
+// one row down. Qt's grid has no insert, and its own rows are fixed by the dialog.
+void InsertGridRow(QGridLayout* grid, int row) {
+  struct Placed {
+    QLayoutItem* item;
+    int row, column, rowSpan, columnSpan;
+  };
+  std::vector<Placed> items;
+  for (int i = 0; i < grid->count(); ++i) {
+    Placed p{grid->itemAt(i), 0, 0, 0, 0};
+    grid->getItemPosition(i, &p.row, &p.column, &p.rowSpan, &p.columnSpan);
+    items.push_back(p);
+  }
+  while (grid->count() > 0) grid->takeAt(0);
+  for (const Placed& p : items)
+    grid->addItem(p.item, p.row >= row ? p.row + 1 : p.row, p.column, p.rowSpan, p.columnSpan);
+}
+
+}  // namespace
+
+struct FileDialog::Impl {
+  QPointer<QFileDialog> dialog;
+  PathFilterModel* proxy = nullptr;
+  QLabel* message = nullptr;
+  QWidget* accessory = nullptr;
+  QSize accessorySize{460, 40};
+  std::vector<QPointer<QCheckBox>> boxes;
+  std::vector<QMetaObject::Connection> connections;
+  bool multiple = false;
+  bool folders = false;
+  bool files = true;
+  bool begun = false;
+  bool open = false;
+  std::vector<std::string> chosen;
+
+  QGridLayout* Grid() const { return qobject_cast<QGridLayout*>(dialog->layout()); }
+
+  // The row under the file list, where the check boxes go.
+  int RowBelowList() const {
+    QGridLayout* grid = Grid();
+    auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter"));
+    int index = splitter ? grid->indexOf(splitter) : -1;
+    if (index < 0) return grid->rowCount();
+    int row, column, rowSpan, columnSpan;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    return row + rowSpan;
+  }
+
+  void SetFileMode() {
+    if (folders && !files) dialog->setFileMode(QFileDialog::Directory);
+    else dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    // Qt chooses one folder at a time; its views can select several all the same.
+    const auto mode = multiple ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
+    for (const char* name : {"listView", "treeView"})
+      if (auto* view = dialog->findChild<QAbstractItemView*>(QString::fromLatin1(name)))
+        view->setSelectionMode(mode);
+  }
+
+  void Finish(int result, FileDialog& self) {
+    open = false;
+    chosen.clear();
+    if (result == QDialog::Accepted)
+      for (const QString& path : dialog->selectedFiles()) chosen.push_back(PathBytes(path));
+    // Ended may destroy the FileDialog, and with it this Impl and the function itself.
+    auto ended = self.Ended;
+    const int32_t code = result == QDialog::Accepted ? 1 : 0;
+    if (ended) Dispatch([&] { ended(code); });
+  }
+};
+
+FileDialog::FileDialog() : d_(std::make_unique<Impl>()) {
+  auto* dlg = new QFileDialog;
+  d_->dialog = dlg;
+  dlg->setOption(QFileDialog::DontUseNativeDialog, true);
+  dlg->setOption(QFileDialog::ReadOnly, true);
+  dlg->setAcceptMode(QFileDialog::AcceptOpen);
+  dlg->setWindowModality(Qt::NonModal);
+  dlg->setAttribute(Qt::WA_DeleteOnClose, false);
+  // No "Files of type" row: the filter alone decides what is offered.
+  for (const char* name : {"fileTypeCombo", "fileTypeLabel"})
+    if (auto* w = dlg->findChild<QWidget*>(QString::fromLatin1(name))) w->hide();
+  d_->proxy = new PathFilterModel;
+  d_->proxy->accept = [this](const QString& path) {
+    if (!Filter) return true;
+    bool offered = false;
+    const FolderItem item(PathBytes(path));
+    Dispatch([&] { offered = Filter(item); });
+    return offered;
+  };
+  dlg->setProxyModel(d_->proxy);  // the dialog takes it
+  d_->connections.push_back(QObject::connect(dlg, &QFileDialog::directoryEntered, [this](const QString& dir) {
+    d_->proxy->shownFolder = QDir(dir).absolutePath();
+  }));
+  d_->connections.push_back(
+      QObject::connect(dlg, &QDialog::finished, [this](int result) { d_->Finish(result, *this); }));
+  d_->SetFileMode();
+}
+
+FileDialog::~FileDialog() {
+  for (auto& c : d_->connections) QObject::disconnect(c);
+  if (!d_->dialog) return;
+  d_->proxy->accept = nullptr;
+  d_->dialog->hide();
+  // Deleted later: this may run inside one of the dialog's own signals.
+  d_->dialog->deleteLater();
+}
+
+void FileDialog::SetAllowsMultipleSelection(bool multiple) {
+  d_->multiple = multiple;
+  d_->SetFileMode();
+}
+
+void FileDialog::SetCanChooseDirectories(bool folders) {
+  d_->folders = folders;
+  d_->SetFileMode();
+}
+
+void FileDialog::SetCanChooseFiles(bool files) {
+  d_->files = files;
+  d_->SetFileMode();
+}
+
+void FileDialog::SetMessage(const std::string& message) {
+  if (!d_->message) {
+    d_->message = new QLabel(d_->dialog);
+    d_->message->setObjectName(QStringLiteral("message"));
+    d_->message->setWordWrap(true);
+    InsertGridRow(d_->Grid(), 0);
+    d_->Grid()->addWidget(d_->message, 0, 0, 1, d_->Grid()->columnCount());
+  }
+  d_->message->setText(ToQt(message));
+  d_->message->setVisible(!message.empty());
+}
+
+void FileDialog::SetPrompt(const std::string& prompt) {
+  d_->dialog->setLabelText(QFileDialog::Accept, ToQt(prompt));
+}
+
+void FileDialog::SetCanCreateDirectories(bool create) { d_->dialog->setOption(QFileDialog::ReadOnly, !create); }
+
+void FileDialog::SetShowsHiddenFiles(bool show) {
+  QDir::Filters f = d_->dialog->filter();
+  d_->dialog->setFilter(show ? (f | QDir::Hidden) : (f & ~QDir::Hidden));
+}
+
+bool FileDialog::ShowsHiddenFiles() const { return d_->dialog->filter().testFlag(QDir::Hidden); }
+
+void FileDialog::ValidateVisibleColumns() { d_->proxy->Refresh(); }
+
+void FileDialog::SetAccessorySize(int32_t width, int32_t height) {
+  d_->accessorySize = QSize(width, height);
+  if (d_->accessory) d_->accessory->setFixedSize(d_->accessorySize);
+}
+
+int32_t FileDialog::AddCheckBox(int32_t left, int32_t top, int32_t width, int32_t height,
+                                const std::string& title, std::function<void()> clicked) {
+  if (!d_->accessory) {
+    d_->accessory = new QWidget(d_->dialog);
+    d_->accessory->setObjectName(QStringLiteral("accessory"));
+    d_->accessory->setFixedSize(d_->accessorySize);
+    const int row = d_->RowBelowList();
+    InsertGridRow(d_->Grid(), row);
+    d_->Grid()->addWidget(d_->accessory, row, 0, 1, d_->Grid()->columnCount(), Qt::AlignLeft);
+  }
+  auto* box = new QCheckBox(ToQt(title), d_->accessory);
+  box->setGeometry(left, top, width, height);
+  QObject::connect(box, &QCheckBox::clicked, box, [clicked = std::move(clicked)] {
+    if (clicked) Dispatch(clicked);
+  });
+  d_->boxes.emplace_back(box);
+  return static_cast<int32_t>(d_->boxes.size()) - 1;
+}
+
+bool FileDialog::CheckBoxValue(int32_t box) const {
+  if (box < 0 || box >= static_cast<int32_t>(d_->boxes.size()) || !d_->boxes[box]) return false;
+  return d_->boxes[box]->isChecked();
+}
+
+void FileDialog::SetCheckBoxValue(int32_t box, bool ticked) {
+  if (box < 0 || box >= static_cast<int32_t>(d_->boxes.size()) || !d_->boxes[box]) return;
+  d_->boxes[box]->setChecked(ticked);
+}
+
+void FileDialog::Begin(const FolderItem& folder, const std::string& name) {
+  if (d_->begun || !d_->dialog) return;
+  d_->begun = true;
+  const QString dir = folder.IsNil() ? QDir::homePath() : QFile::decodeName(QByteArray::fromStdString(folder.Path()));
+  d_->proxy->shownFolder = QDir(dir).absolutePath();
+  d_->dialog->setDirectory(dir);
+  if (!name.empty()) d_->dialog->selectFile(ToQt(name));
+  d_->open = true;
+  d_->dialog->show();
+}
+
+bool FileDialog::IsOpen() const { return d_->open; }
+
+int32_t FileDialog::FilesCount() const { return static_cast<int32_t>(d_->chosen.size()); }
+
+FolderItem FileDialog::Files(int32_t index) const {
+  if (index < 0 || index >= FilesCount()) return FolderItem();
+  return FolderItem(d_->chosen[static_cast<size_t>(index)]);
+}
+
+QWidget* FileDialog::Widget() const { return d_->dialog; }
+
+}  // namespace platform

@@ -1,0 +1,6 @@
+#pragma once
+// Where a question window goes when it is shown: centred over the window in front, so
+// that it appears where the user is looking; on the main screen when there is none.
+#include "platform/Window.h"
+
+void PlaceOverFrontWindow(platform::Window& dialog);

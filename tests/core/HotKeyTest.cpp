@@ -1,0 +1,330 @@
+// The global hot key: its registration from the settings, what a press does, the retry
+// and alert when the key cannot be had, and the volume notices that reach the browser
+// with or without a key. The presses themselves are tried on a real X server (Xvfb):
+// this test executable runs again as a child on the xcb platform and xdotool, another
+// X client, presses the key.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "browser/BrowserWin.h"
+#include "core/App.h"
+#include "core/Globals_Windows.h"
+#include "core/HotKeyMBS.h"
+#include "core/HotkeyCarbEvts.h"
+#include "core/OSTypeText.h"
+#include "core/Prefs.h"
+#include "launcher/window/Launcher.h"
+#include "platform/MountTable.h"
+#include "platform/Window.h"
+
+namespace {
+
+const char kAlertText[] = "The hotkey could not be registered with Mac OS. Please try again.";
+constexpr int32_t kBackslashVirtualKey = 42;  // the default key
+constexpr uint32_t kBackslashX11 = 51;        // the same key on the X server
+
+void MakeApp() {
+  static int argc = 1;
+  static char name[] = "tallowfen";
+  static char* argv[] = {name, nullptr};
+  App::_Create(argc, argv);
+}
+
+// Command + Shift + backslash, as a new settings file has it.
+void DefaultKeyPrefs() {
+  Prefs::SizeArrays();
+  Prefs::ShortPrefs(10) = kBackslashVirtualKey;
+  Prefs::BoolPrefs(1) = true;
+  Prefs::BoolPrefs(2) = false;
+  Prefs::BoolPrefs(3) = false;
+}
+
+// Closes every message box that comes up and keeps its text.
+class AlertCatcher {
+ public:
+  AlertCatcher() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || seen_.count(box)) return;
+      seen_.insert(box);
+      texts.push_back(box->text().toStdString());
+      box->done(QMessageBox::Ok);
+    });
+    timer_.start();
+  }
+  std::vector<std::string> texts;
+
+ private:
+  QTimer timer_;
+  std::set<QObject*> seen_;
+};
+
+void CloseLaunchers() {
+  while (Globals::HasLauncherWin()) Launcher()->Close();
+}
+
+class HotKeyFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeApp();
+    DefaultKeyPrefs();
+  }
+  void TearDown() override {
+    CloseLaunchers();
+    App::_Destroy();
+  }
+};
+
+class CountingBrowser : public BrowserWin {
+ public:
+  int changes = 0;
+  void HandleVolumeChange() override { ++changes; }
+};
+
+}  // namespace
+
+TEST(HotKeyMBS, ModifiersFollowTheSettings) {
+  Prefs::SizeArrays();
+  struct Row {
+    bool shift, option, control;
+    int32_t bits;
+  } rows[] = {{false, false, false, 256}, {true, false, false, 768},  {false, true, false, 2304},
+              {false, false, true, 4352}, {true, true, true, 6912}};
+  for (const auto& r : rows) {
+    Prefs::BoolPrefs(1) = r.shift;
+    Prefs::BoolPrefs(2) = r.option;
+    Prefs::BoolPrefs(3) = r.control;
+    EXPECT_EQ(HotKeyMBS::ModifiersFromPrefs(), r.bits);
+  }
+  EXPECT_EQ(OSTypeFromStringMBS("Ctlf"), 0x43746c66u);
+  EXPECT_EQ(StringFromOSTypeMBS(0x43746c66u), "Ctlf");
+}
+
+TEST_F(HotKeyFixture, NoKeySetRegistersNothingButVolumeNoticesStillReachTheBrowser) {
+  Prefs::ShortPrefs(10) = -1;
+  AlertCatcher alerts;
+  App()->InitMyHotKey(0);
+  QTest::qWait(50);
+  EXPECT_TRUE(App()->HotKey.IsNil());
+  EXPECT_TRUE(alerts.texts.empty());
+  ASSERT_FALSE(App()->VolumeEvents.IsNil());
+  EXPECT_TRUE(App()->VolumeEvents->Listening());
+  // The listener is made once for the run, however often the key is registered.
+  auto listener = App()->VolumeEvents;
+  App()->InitMyHotKey(0);
+  EXPECT_TRUE(App()->VolumeEvents == listener);
+
+  platform::MountEntry stick;
+  stick.MountPoint = "/media/user/STICK";
+  stick.Source = "/dev/sdb1";
+  stick.FsType = "vfat";
+  platform::MountEntry kernel;
+  kernel.MountPoint = "/proc/sys/fs/binfmt_misc";
+  kernel.FsType = "binfmt_misc";
+
+  // No browser: nothing is made for the notice.
+  listener->Event_VolumeMounted(stick);
+  EXPECT_FALSE(Globals::HasBrowserWin());
+
+  auto* browser = platform::Window::Launch<CountingBrowser>();
+  listener->Event_VolumeMounted(stick);
+  listener->Event_VolumeUnmounted(stick);
+  listener->Event_VolumeMounted(kernel);  // the system's own mounts are never listed
+  EXPECT_EQ(browser->changes, 2);
+  browser->Close();
+}
+
+TEST_F(HotKeyFixture, OnlyOurOwnKeyShowsTheLauncher) {
+  HotkeyCarbEvts listener;
+  struct Row {
+    const char* signature;
+    uint32_t id;
+    bool shows;
+  } rows[] = {{"Ctlf", 5, true}, {"ctlf", 5, true}, {"Ctlf", 6, false}, {"Xyzw", 5, false}, {"Xyzw", 0, false}};
+  for (const auto& r : rows) {
+    CloseLaunchers();
+    listener.Event_HotKeyPressed(OSTypeFromStringMBS(r.signature), r.id);
+    EXPECT_EQ(Globals::HasLauncherWin(), r.shows) << r.signature << " " << r.id;
+  }
+}
+
+TEST_F(HotKeyFixture, KeyThatCannotBeHadIsTriedFiveTimesThenAlertsOnce) {
+  // Qt's offscreen platform grabs no keys, so every attempt fails.
+  AlertCatcher alerts;
+  App()->InitMyHotKey(0);
+  QTest::qWait(50);
+  ASSERT_EQ(alerts.texts.size(), 1u);
+  EXPECT_EQ(alerts.texts[0], kAlertText);
+  // The last, failed object stays until the next registration replaces it.
+  ASSERT_FALSE(App()->HotKey.IsNil());
+  EXPECT_EQ(App()->HotKey->KeyRef(), 0);
+}
+
+// ---- on a real X server ----
+
+namespace {
+
+class Xvfb {
+ public:
+  // Xvfb picks a free display itself and writes its number to our pipe (-displayfd).
+  bool Start() {
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty()) return false;
+    proc_ = std::make_unique<QProcess>();
+    proc_->start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+    if (!proc_->waitForStarted(3000)) return false;
+    QByteArray out;
+    for (int i = 0; i < 100 && !out.contains('\n'); ++i) {
+      proc_->waitForReadyRead(100);
+      out += proc_->readAllStandardOutput();
+      if (proc_->state() != QProcess::Running) return false;
+    }
+    bool ok = false;
+    const int n = out.trimmed().toInt(&ok);
+    if (!ok) return false;
+    display_ = ":" + std::to_string(n);
+    return true;
+  }
+  ~Xvfb() {
+    if (proc_) {
+      proc_->terminate();
+      proc_->waitForFinished(3000);
+    }
+  }
+  const std::string& Display() const { return display_; }
+
+ private:
+  std::string display_;
+  std::unique_ptr<QProcess> proc_;
+};
+
+std::unique_ptr<QProcess> StartChild(const std::string& display, const char* mode) {
+  auto child = std::make_unique<QProcess>();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", QString::fromStdString(display));
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("TALLOWFEN_HOTKEY_CHILD", mode);
+  child->setProcessEnvironment(env);
+  child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child->start(QCoreApplication::applicationFilePath(),
+               {"--gtest_also_run_disabled_tests", "--gtest_filter=HotKeyChild.DISABLED_Run"});
+  return child;
+}
+
+// Reads the child's output until `line` has come; everything read stays in `seen`.
+bool WaitForLine(QProcess& p, QByteArray& seen, const QByteArray& line, int ms) {
+  for (int waited = 0; waited < ms; waited += 50) {
+    if (seen.contains(line)) return true;
+    p.waitForReadyRead(50);
+    seen += p.readAllStandardOutput();
+    if (p.state() != QProcess::Running) break;
+  }
+  seen += p.readAllStandardOutput();
+  return seen.contains(line);
+}
+
+void PressKey(const std::string& display, const char* keys) {
+  QProcess xdotool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", QString::fromStdString(display));
+  xdotool.setProcessEnvironment(env);
+  xdotool.start("xdotool", {"key", keys});
+  xdotool.waitForFinished(5000);
+}
+
+}  // namespace
+
+TEST(HotKeyX11, PressShowsTheLauncherAlsoAfterRegisteringAgain) {
+  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+  Xvfb x;
+  if (!x.Start()) GTEST_SKIP() << "Xvfb is not installed or would not start";
+
+  auto child = StartChild(x.Display(), "press");
+  QByteArray out;
+  ASSERT_TRUE(WaitForLine(*child, out, "READY", 15000)) << out.toStdString();
+  PressKey(x.Display(), "ctrl+shift+backslash");
+  ASSERT_TRUE(WaitForLine(*child, out, "LAUNCHER 1", 5000)) << out.toStdString();
+  // The child registers the same key again, which releases the first registration.
+  ASSERT_TRUE(WaitForLine(*child, out, "AGAIN", 5000)) << out.toStdString();
+  PressKey(x.Display(), "ctrl+shift+backslash");
+  ASSERT_TRUE(WaitForLine(*child, out, "LAUNCHER 2", 5000)) << out.toStdString();
+  ASSERT_TRUE(child->waitForFinished(10000));
+  EXPECT_EQ(child->exitCode(), 0);
+}
+
+TEST(HotKeyX11, KeyHeldByAnotherClientIsRetriedThenAlerted) {
+  Xvfb x;
+  if (!x.Start()) GTEST_SKIP() << "Xvfb is not installed or would not start";
+  int screen = 0;
+  xcb_connection_t* other = xcb_connect(x.Display().c_str(), &screen);
+  ASSERT_FALSE(xcb_connection_has_error(other));
+  xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+  auto cookie = xcb_grab_key_checked(other, 1, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT, kBackslashX11,
+                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+  ASSERT_EQ(xcb_request_check(other, cookie), nullptr);
+
+  auto child = StartChild(x.Display(), "conflict");
+  ASSERT_TRUE(child->waitForFinished(20000));
+  const QByteArray out = child->readAllStandardOutput();
+  EXPECT_TRUE(out.contains("ALERTS 1 KEYREF 0")) << out.toStdString();
+  EXPECT_EQ(child->exitCode(), 0);
+  xcb_disconnect(other);
+}
+
+// The child side: the application registers its key from the settings and says on
+// stdout what happens.
+TEST(HotKeyChild, DISABLED_Run) {
+  const char* mode = std::getenv("TALLOWFEN_HOTKEY_CHILD");
+  if (!mode) GTEST_SKIP() << "only run as a child of the hot-key tests";
+  MakeApp();
+  DefaultKeyPrefs();
+  if (std::string(mode) == "conflict") {
+    AlertCatcher alerts;
+    App()->InitMyHotKey(0);
+    QTest::qWait(100);
+    std::cout << "ALERTS " << alerts.texts.size() << " KEYREF " << App()->HotKey->KeyRef() << std::endl;
+    EXPECT_EQ(alerts.texts.size(), 1u);
+    App::_Destroy();
+    return;
+  }
+  App()->InitMyHotKey(0);
+  ASSERT_NE(App()->HotKey->KeyRef(), 0);
+  int shown = 0;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!Globals::HasLauncherWin()) return;
+    ++shown;
+    std::cout << "LAUNCHER " << shown << std::endl;
+    CloseLaunchers();
+    if (shown == 1) {
+      App()->InitMyHotKey(0);
+      EXPECT_NE(App()->HotKey->KeyRef(), 0);
+      std::cout << "AGAIN" << std::endl;
+    } else {
+      QCoreApplication::exit(0);
+    }
+  });
+  poll.start();
+  std::cout << "READY" << std::endl;
+  QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_EQ(shown, 2);
+  App::_Destroy();
+}

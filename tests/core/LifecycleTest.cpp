@@ -1,0 +1,181 @@
+// Coming back to the application: which windows return and in what order, what the
+// first activation after launch does, the reopen request, and what is saved at quit.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <string>
+#include <sys/stat.h>
+
+#include "LifecycleTestSupport.h"
+#include "browser/BrowserWin.h"
+#include "core/SingleWindow.h"
+#include "core/Globals_State.h"
+#include "core/Prefs.h"
+#include "finder/FindFilesWin.h"
+#include "launcher/model/LaunchPrefsReaderThread.h"
+#include "launcher/model/Prefs_Launcher.h"
+#include "launcher/window/Launcher.h"
+#include "settings_online/BugReportWin.h"
+#include "support/WindowTestSupport.h"
+
+namespace {
+
+using lifecycle_test::PrefsPath;
+using lifecycle_test::ReadBytes;
+using lifecycle_test::WriteBytes;
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = &lifecycle_test::MakeApp();
+    Prefs::InitPrefs();
+    Prefs::MakeLauncherStores();
+  }
+  void TearDown() override {
+    while (platform::Window::WindowCount() > 0) platform::Window::WindowAt(0)->Close();
+    App::_Destroy();
+  }
+  static platform::Window* Front() { return platform::Window::WindowAt(0); }
+  static int Open() { return platform::Window::WindowCount(); }
+  void HideAll() {
+    app->WindowStack.clear();
+    for (int32_t i = 0; i < Open(); ++i) platform::Window::WindowAt(i)->Hide();
+  }
+
+  class App* app = nullptr;
+};
+
+TEST_F(Lifecycle, FirstActivationRestoresNothingTheNextBringsBackTheRememberedOrder) {
+  Globals::IgnoreUpdate = true;
+  AppTestPeer::Activate(*app);
+  EXPECT_EQ(Open(), 0);
+  EXPECT_FALSE(Globals::IgnoreUpdate);
+  EXPECT_FALSE(app->isFront());
+
+  // Finder at the back, launcher, browser in front; a dialog-like window is never remembered.
+  ::FindFilesWin()->Show();
+  ::Launcher()->Show();
+  ::BrowserWin()->Show();
+  auto* other = platform::Window::Launch<platform::Window>();
+  other->Show();
+  QTest::qWait(20);
+  AppTestPeer::Deactivate(*app);
+  ASSERT_EQ(app->WindowStack.size(), 3u);
+  EXPECT_EQ(app->WindowStack.front().Get(), ::BrowserWin());
+  EXPECT_EQ(app->WindowStack.back().Get(), ::FindFilesWin());
+  EXPECT_FALSE(app->isFront());
+
+  for (int32_t i = 0; i < Open(); ++i) platform::Window::WindowAt(i)->Hide();
+  AppTestPeer::Activate(*app);
+  EXPECT_EQ(Front(), ::BrowserWin());
+  EXPECT_EQ(platform::Window::WindowAt(1), ::Launcher());
+  EXPECT_TRUE(::FindFilesWin()->Visible());
+  EXPECT_FALSE(other->Visible());
+  EXPECT_TRUE(app->WindowStack.empty());
+  EXPECT_TRUE(app->isFront());
+}
+
+TEST_F(Lifecycle, AWindowClosedWhileInactiveIsSkipped) {
+  ::FindFilesWin()->Show();
+  ::BrowserWin()->Show();
+  QTest::qWait(20);
+  AppTestPeer::Deactivate(*app);
+  ::FindFilesWin()->Close();
+  ::BrowserWin()->Hide();
+  fprintf(stderr, "stack %zu open %d\n", app->WindowStack.size(), Open());
+  for (auto& r : app->WindowStack) fprintf(stderr, " %p\n", (void*)r.Get());
+  AppTestPeer::Activate(*app);
+  EXPECT_TRUE(::BrowserWin()->Visible());
+  EXPECT_EQ(Open(), 1) << "the closed finder must not come back";
+  for (int i = 0; i < Open(); ++i) fprintf(stderr, "%s\n", platform::Window::WindowAt(i)->Title().c_str());
+}
+
+TEST_F(Lifecycle, ReopenOpensTheDefaultWindowsEvenWhileActivationsAreIgnored) {
+  struct Case {
+    int32_t setting;
+    bool browser, launcher;
+  };
+  for (const Case& c : {Case{0, true, false}, Case{1, false, true}, Case{2, false, false}, Case{3, true, true}}) {
+    while (Open() > 0) platform::Window::WindowAt(0)->Close();
+    Prefs::ShortPrefs(9) = c.setting;
+    app->Ignore = true;
+    Globals::IgnoreUpdate = true;
+    EXPECT_FALSE(AppTestPeer::AppleEvent(*app, "AEVT", "RAPP"));
+    EXPECT_EQ(OpenWindowOf<class BrowserWin>() != nullptr, c.browser) << c.setting;
+    EXPECT_EQ(Launcher::OpenLauncher() != nullptr, c.launcher) << c.setting;
+    EXPECT_FALSE(app->Ignore) << "the default windows leave the ignore flag cleared";
+    if (c.browser && c.launcher) {
+      EXPECT_EQ(Front(), Launcher::OpenLauncher()) << "browser first, then launcher";
+    }
+  }
+  EXPECT_FALSE(AppTestPeer::AppleEvent(*app, "misc", "mvis"));
+}
+
+TEST_F(Lifecycle, ActivationWhileIgnoringKeepsTheFlagAndRestoresNothing) {
+  app->Ignore = true;
+  AppTestPeer::Activate(*app);
+  EXPECT_EQ(Open(), 0);
+  EXPECT_TRUE(app->Ignore);
+}
+
+TEST_F(Lifecycle, DeactivationAfterALaunchHidesTheApplicationOnce) {
+  ::Launcher()->Show();
+  app->HideFlag = true;
+  AppTestPeer::Deactivate(*app);
+  EXPECT_TRUE(app->Hidden());
+  EXPECT_FALSE(app->HideFlag);
+  EXPECT_EQ(app->WindowStack.size(), 1u) << "remembered before hiding";
+}
+
+TEST_F(Lifecycle, QuitWritesAllThreeFilesAndOneFailureSkipsNoOther) {
+  Prefs::LaunchersReadDone = true;
+  Prefs::AddFinderToLaunchList();
+  // The launcher file cannot be written: a folder sits in its place.
+  ASSERT_EQ(::mkdir(PrefsPath("Tallowfen Launchers").c_str(), 0700), 0);
+  testsupport::WhenModal<BugReportWin>([](BugReportWin& w) { w.Close(); });
+  AppTestPeer::Close(*app);
+  EXPECT_TRUE(app->AppClosing);
+  EXPECT_EQ(ReadBytes(PrefsPath("Tallowfen 3.1 Preferences")), Prefs::PrefsFileText());
+  EXPECT_EQ(ReadBytes(PrefsPath("com.Corvistone.TallowfenSearch.plist")), Prefs::SearchPrefsFileText());
+}
+
+TEST_F(Lifecycle, QuitDuringTheLauncherReadLeavesTheLauncherFileAsItWas) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root >";
+  for (int i = 0; i < 200; ++i)
+    text += "<File FileName=\"App " + std::to_string(i) + "\" LauncherType=\"1\" FileID=\"" + std::to_string(1000 + i) +
+            "\" ResID=\"0\" FileTypes=\"\" Extensions=\"\" FileInfo=\"\" Icon=\"\" Mask=\"\"/>";
+  text += "</root>";
+  const std::string path = PrefsPath("Tallowfen Launchers");
+  WriteBytes(path, text);
+  auto reader = platform::New<LaunchPrefsReaderThread>(nullptr);
+  // The reader's first step needs the GUI thread, which goes straight on to quitting:
+  // the quit meets the read before it has stored anything.
+  reader->Run();
+  ASSERT_GT(platform::Thread::RunningCount(), 0) << "the read must still be going for this test to mean anything";
+  AppTestPeer::Close(*app);
+  EXPECT_FALSE(Prefs::LaunchersReadDone);
+  EXPECT_EQ(ReadBytes(path), text);
+}
+
+TEST_F(Lifecycle, ACompleteReadIsWrittenBackUnchanged) {
+  const std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root ><File FileName=\"A &amp; B\" LauncherType=\"1\" FileID=\"1000\" "
+      "ResID=\"0\" FileTypes=\"\" Extensions=\"\" FileInfo=\"\" Icon=\"\" Mask=\"\"><Document FileName=\"d\" "
+      "LauncherType=\"2\" FileInfo=\"\" ParentID=\"1000\"/></File><FileSet LauncherType=\"3\" FileName=\"S\" "
+      "ResID=\"7\"/></root>";
+  const std::string path = PrefsPath("Tallowfen Launchers");
+  WriteBytes(path, text);
+  auto reader = platform::New<LaunchPrefsReaderThread>(nullptr);
+  reader->Run();
+  for (int i = 0; i < 200 && !Prefs::LaunchersReadDone; ++i) QTest::qWait(10);
+  ASSERT_TRUE(Prefs::LaunchersReadDone);
+  Prefs::WriteLauncherPrefs();
+  const std::string finder =
+      "<File FileName=\"Finder\" LauncherType=\"6\" FileID=\"-1000\" ResID=\"0\" FileTypes=\"\" Extensions=\"\" "
+      "FileInfo=\"\" Icon=\"\" Mask=\"\"/>";
+  std::string expected = text;
+  expected.insert(expected.find("<File "), finder);  // added by the read, first by its ID
+  EXPECT_EQ(ReadBytes(path), expected);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// What the lifecycle tests share: the application object made for the test, its events
+// delivered by hand, and the alerts that come up answered and remembered.
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/App.h"
+#include "platform/FolderItem.h"
+#include "platform/SpecialFolder.h"
+
+struct AppTestPeer {
+  static void Open(class App& a) { a.Event_Open(); }
+  static void Close(class App& a) { a.Event_Close(); }
+  static void Activate(class App& a) { a.Event_Activate(); }
+  static void Deactivate(class App& a) { a.Event_Deactivate(); }
+  static bool AppleEvent(class App& a, const char* c, const char* id) { return a.Event_HandleAppleEvent(c, id); }
+};
+
+namespace lifecycle_test {
+
+inline class App& MakeApp() {
+  static int argc = 1;
+  static char name[] = "tallowfen";
+  static char* argv[] = {name, nullptr};
+  App::_Create(argc, argv);
+  return *App();
+}
+
+// Accepts every message box that comes up and keeps its text, for as long as it lives.
+class AlertAnswerer {
+ public:
+  AlertAnswerer() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        texts.push_back(box->text().toStdString());
+        box->accept();
+      }
+    });
+    timer_.start();
+  }
+  std::vector<std::string> texts;
+
+ private:
+  QTimer timer_;
+};
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string PrefsPath(const char* name) {
+  platform::FolderItem folder = platform::SpecialFolder::Preferences();
+  return folder.Path() + "/" + name;
+}
+
+}  // namespace lifecycle_test

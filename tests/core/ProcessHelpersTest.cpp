@@ -1,0 +1,185 @@
+// Finding other running applications and following them start and end.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/App.h"
+#include "core/CAEvents.h"
+#include "core/Globals_Processes.h"
+#include "launcher/window/Launcher.h"
+#include "platform/ProcessList.h"
+
+namespace {
+
+void WriteText(const QString& path, const QByteArray& text) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(text);
+}
+
+QString Env(const char* name) { return QString::fromLocal8Bit(std::getenv(name)); }
+
+// A desktop entry in the private data folder, so the desktop knows the program as an
+// application (or, hidden from menus, as a helper).
+void InstallEntry(const char* id, const char* exec, bool shown) {
+  WriteText(Env("XDG_DATA_HOME") + "/applications/" + id,
+            QByteArray("[Desktop Entry]\nType=Application\nName=") + id + "\nExec=" + exec + "\n" +
+                (shown ? "" : "NoDisplay=true\n"));
+}
+
+std::unique_ptr<QProcess> Start(const QString& program, const QStringList& args) {
+  auto p = std::make_unique<QProcess>();
+  p->start(program, args);
+  EXPECT_TRUE(p->waitForStarted(5000));
+  return p;
+}
+
+std::string RealExecutable(const char* name) {
+  return QFileInfo(QStandardPaths::findExecutable(name)).canonicalFilePath().toStdString();
+}
+
+void Stop(QProcess& p) {
+  p.kill();
+  p.waitForFinished(5000);
+}
+
+class ProcessHelpersApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "tallowfen";
+    static char* argv[] = {name, nullptr};
+    App::_Create(argc, argv);
+  }
+  void TearDown() override { App::_Destroy(); }
+};
+
+// Records what the watcher reports and passes it on to the launcher refresh.
+class RecordingEvents : public CAEvents {
+ public:
+  RecordingEvents() : CAEvents(100) {}
+  std::vector<int32_t> launched, terminated;
+  void Event_ApplicationLaunched(const platform::ProcessInfo& p) override {
+    launched.push_back(p.Pid);
+    CAEvents::Event_ApplicationLaunched(p);
+  }
+  void Event_ApplicationTerminated(const platform::ProcessInfo& p) override {
+    terminated.push_back(p.Pid);
+    CAEvents::Event_ApplicationTerminated(p);
+  }
+  bool Launched(int64_t pid) const { return std::count(launched.begin(), launched.end(), pid) > 0; }
+  bool Terminated(int64_t pid) const { return std::count(terminated.begin(), terminated.end(), pid) > 0; }
+};
+
+class CountingLauncher : public Launcher {
+ public:
+  int refreshes = 0;
+  void UpdateProcessLists() override { ++refreshes; }
+};
+
+}  // namespace
+
+TEST(ProcessHelpers, FindsARunningProgramByItsCode) {
+  auto child = Start("sleep", {"30"});
+  const auto pid = static_cast<int32_t>(child->processId());
+  const std::string sleepPath = RealExecutable("sleep");
+
+  struct Row {
+    std::string creator;
+    bool found;
+  } rows[] = {
+      {sleepPath, true},        // the executable's path
+      {"SLEEP", true},          // a program name, letter case aside
+      {"/usr/bin/Sleep", false},  // paths keep their case
+      {"no-such-program-here", false},
+  };
+  for (const auto& r : rows) {
+    const auto p = Globals::GetProcessByCreatorMBS(r.creator);
+    EXPECT_EQ(p.has_value(), r.found) << r.creator;
+    if (p && r.found) {
+      EXPECT_EQ(p->Pid, pid) << r.creator;
+    }
+  }
+  // Our own code is always this process.
+  const auto self = Globals::GetProcessByCreatorMBS("ctlf");
+  ASSERT_TRUE(self);
+  EXPECT_EQ(self->Pid, platform::ProcessList::Self().Pid);
+
+  // The file manager's code finds whatever the desktop opens folders with.
+  InstallEntry("sleeper.desktop", "sleep %U", true);
+  WriteText(Env("XDG_CONFIG_HOME") + "/mimeapps.list", "[Default Applications]\ninode/directory=sleeper.desktop\n");
+  const auto finder = Globals::GetProcessByCreatorMBS("macs");
+  ASSERT_TRUE(finder);
+  EXPECT_EQ(finder->Pid, pid);
+  Stop(*child);
+  EXPECT_FALSE(Globals::GetProcessByCreatorMBS(sleepPath));
+}
+
+TEST(ProcessHelpers, OnlyProgramsShownInMenusAreApplications) {
+  InstallEntry("sleeper.desktop", "env LANG=C sleep 30", true);
+  InstallEntry("tailer.desktop", "tail -f %f", false);
+  auto app = Start("sleep", {"30"});
+  auto helper = Start("tail", {"-f", "/dev/null"});
+  const auto appInfo = platform::ProcessList::Read(static_cast<int32_t>(app->processId()));
+  const auto helperInfo = platform::ProcessList::Read(static_cast<int32_t>(helper->processId()));
+  ASSERT_NE(appInfo.Pid, 0);
+  ASSERT_NE(helperInfo.Pid, 0);
+  EXPECT_TRUE(Globals::IsDesirableProcess(appInfo));
+  EXPECT_FALSE(Globals::IsDesirableProcess(helperInfo));       // NoDisplay: a helper
+  EXPECT_FALSE(Globals::IsDesirableProcess(platform::ProcessList::Self()));  // no entry at all
+  EXPECT_FALSE(Globals::IsDesirableProcess(platform::ProcessInfo{}));        // nothing to match
+  Stop(*app);
+  Stop(*helper);
+}
+
+TEST_F(ProcessHelpersApp, ShowingOrHidingAProgramThatDoesNotRunDoesNothing) {
+  EXPECT_NO_THROW(Globals::ShowProcess(false, "no-such-program-here"));
+  EXPECT_NO_THROW(Globals::ShowProcess(true, "no-such-program-here"));
+  EXPECT_FALSE(App()->Hidden());
+  // Hiding our own code hides the application; showing it brings it back.
+  Globals::ShowProcess(false, "Ctlf");
+  EXPECT_TRUE(App()->Hidden());
+  Globals::ShowProcess(true, "Ctlf");
+  EXPECT_FALSE(App()->Hidden());
+}
+
+TEST_F(ProcessHelpersApp, WatcherReportsStartAndEndAndRefreshesAShownLauncher) {
+  RecordingEvents events;
+  events.Listen();
+  QTest::qWait(300);  // the watcher's first look only learns what runs already
+  auto* launcher = platform::Window::Launch<CountingLauncher>();
+
+  // The launcher is closed or hidden: the watcher reports, the launcher is left alone.
+  auto first = Start("sleep", {"30"});
+  const auto firstPid = first->processId();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return events.Launched(firstPid); }, 5000));
+  Stop(*first);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return events.Terminated(firstPid); }, 5000));
+  EXPECT_EQ(launcher->refreshes, 0);
+
+  // Shown, it rebuilds its running lists on each notice.
+  launcher->Show();
+  QTest::qWait(50);
+  const int before = launcher->refreshes;
+  auto second = Start("sleep", {"30"});
+  const auto secondPid = second->processId();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return events.Launched(secondPid); }, 5000));
+  EXPECT_GT(launcher->refreshes, before);
+  const int afterStart = launcher->refreshes;
+  Stop(*second);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return events.Terminated(secondPid); }, 5000));
+  EXPECT_GT(launcher->refreshes, afterStart);
+  launcher->Close();
+}

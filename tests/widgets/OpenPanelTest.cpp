@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/App.h"
+#include "core/SingleStringNotification.h"
+#include "core/VariantNotification.h"
+#include "platform/Window.h"
+#include "support/TestEnvironment.h"
+#include "widgets/FileFolderDialog.h"
+#include "widgets/FileOpenPanel.h"
+
+using platform::Array;
+using platform::FolderItem;
+using platform::Ref;
+using Names = std::set<std::string>;
+
+namespace {
+
+void Write(const std::string& path, const std::string& text, mode_t mode = 0644) {
+  std::ofstream(path) << text;
+  ::chmod(path.c_str(), mode);
+}
+
+// One folder holding one item of every kind the filter tells apart.
+std::string MakeFolder() {
+  const std::string dir = testsupport::MakeTempDir("panel");
+  Write(dir + "/Editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor\n");
+  Write(dir + "/run.sh", "#!/bin/sh\n", 0755);
+  Write(dir + "/.secret", "x");
+  Write(dir + "/archive.tar.gz", "x");
+  Write(dir + "/README.", "x");
+  ::mkdir((dir + "/Docs").c_str(), 0755);
+  // A package that runs, and one that is only a folder named like a package.
+  ::mkdir((dir + "/Tool.app").c_str(), 0755);
+  ::mkdir((dir + "/Tool.app/Contents").c_str(), 0755);
+  Write(dir + "/Tool.app/Contents/Info.plist", "<plist><dict></dict></plist>");
+  ::mkdir((dir + "/Lib.app").c_str(), 0755);
+  return dir;
+}
+
+const Names kEverything = {"Editor.desktop", "run.sh", ".secret", "archive.tar.gz",
+                           "README.",        "Docs",   "Tool.app", "Lib.app"};
+
+Names Offered(FileOpenPanel& panel, const std::string& dir) {
+  Names out;
+  for (const std::string& name : kEverything)
+    if (panel.Event_shouldShowFilename(name, FolderItem(dir + "/" + name))) out.insert(name);
+  return out;
+}
+
+QFileDialog* DialogOf(FileOpenPanel& panel) { return qobject_cast<QFileDialog*>(panel.Panel().Widget()); }
+
+// The dialog's own accept, as its accept button runs it (QFileDialog keeps it protected).
+void Accept(FileOpenPanel& panel) { static_cast<QDialog*>(DialogOf(panel))->accept(); }
+
+// The names the dialog lists in `dir`, once they are `expected` or the folder has had
+// time enough to be read again (the dialog's model reads it on a thread of its own).
+Names Listed(FileOpenPanel& panel, const std::string& dir, const Names& expected) {
+  QFileDialog* dlg = DialogOf(panel);
+  auto* proxy = dlg->proxyModel();
+  auto* fs = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
+  const QModelIndex source = fs->index(QString::fromStdString(dir));
+  auto names = [&] {
+    Names out;
+    const QModelIndex parent = proxy->mapFromSource(source);
+    for (int r = 0; r < proxy->rowCount(parent); ++r)
+      out.insert(proxy->index(r, 0, parent).data().toString().toStdString());
+    return out;
+  };
+  (void)QTest::qWaitFor([&] { return names() == expected; }, 3000);
+  return names();
+}
+
+void ExpectListed(FileOpenPanel& panel, const std::string& dir, const Names& expected) {
+  EXPECT_EQ(Listed(panel, dir, expected), expected);
+}
+
+QCheckBox* Box(FileOpenPanel& panel, const QString& title) {
+  for (auto* box : DialogOf(panel)->findChildren<QCheckBox*>())
+    if (box->text() == title) return box;
+  return nullptr;
+}
+
+// A window asking for files, as the browser and the launcher do.
+class AskingWindow : public platform::Window, public Receiver {
+ public:
+  void HandleNotification(const Ref<Notification>& n) override {
+    App()->FileOpenDialog = false;
+    App()->Ignore = false;
+    auto v = n.As<VariantNotification>();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->Source.get(), static_cast<platform::Window*>(this));
+    answers.push_back(std::any_cast<Ref<OpenPanelResults>>(v->mContent));
+    methods.push_back(v->method);
+    if (onAnswer) onAnswer();
+  }
+  std::vector<Ref<OpenPanelResults>> answers;
+  std::vector<std::string> methods;
+  std::function<void()> onAnswer;
+};
+
+class OpenPanel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!platform::Application::Instance()) {
+      static int argc = 1;
+      static char name[] = "tallowfen";
+      static char* argv[] = {name, nullptr};
+      App::_Create(argc, argv);
+    }
+    App()->FileOpenDialog = false;
+    App()->Ignore = false;
+    dir = MakeFolder();
+  }
+  std::string dir;
+};
+
+}  // namespace
+
+TEST_F(OpenPanel, FilterOffersWhatEachRequestAsksFor) {
+  struct Row {
+    const char* what;
+    bool folderRequest;
+    Array<std::string> types, extensions;
+    Names offered;
+  };
+  const Row rows[] = {
+      {"no lists: everything", false, {}, {}, kEverything},
+      {"applications", false, {"APPL"}, {"app"}, {"Editor.desktop", "run.sh", "Docs", "Tool.app", "Lib.app"}},
+      {"applications without the extension: only packages that run", false, {"APPL"}, {},
+       {"Editor.desktop", "run.sh", "Docs", "Tool.app"}},
+      {"quoted code matches files but is no application request", false, {"'APPL'"}, {},
+       {"Editor.desktop", "run.sh", "Docs"}},
+      {"type codes compare with case", false, {"appl"}, {}, {"Docs"}},
+      {"last extension only", false, {"TEXT"}, {"gz"}, {"archive.tar.gz", "Docs"}},
+      {"no double extension", false, {"TEXT"}, {"tar.gz"}, {"Docs"}},
+      {"name ending in a dot has the empty extension", false, {"TEXT"}, {""}, {"README.", "Docs"}},
+      {"a leading dot starts the extension", false, {"TEXT"}, {"secret"}, {".secret", "Docs"}},
+      {"any type", false, {"'****'"}, {"txt"}, kEverything},
+      {"any extension", false, {"TEXT"}, {"*"}, kEverything},
+      {"folder request: plain folders", true, {}, {}, {"Docs"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto panel = r.folderRequest
+                     ? platform::New<FileOpenPanel>("", FolderItem(dir), "", "", nullptr, false, false)
+                     : platform::New<FileOpenPanel>("", FolderItem(dir), "", r.types, r.extensions, "", nullptr,
+                                                    false, false, false);
+    EXPECT_EQ(Offered(*panel, dir), r.offered);
+    // A nil item is offered only where everything is.
+    EXPECT_EQ(panel->Event_shouldShowFilename("", FolderItem()), r.offered == kEverything);
+  }
+}
+
+TEST_F(OpenPanel, CheckBoxesChangeWhatTheDialogLists) {
+  auto panel = platform::New<FileOpenPanel>("Choose a document", FolderItem(dir), "", Array<std::string>{"TEXT"},
+                                            Array<std::string>{"gz", "secret"}, "AddDocuments", nullptr, true,
+                                            true, false);
+  QCheckBox* allTypes = Box(*panel, "Allow all file types");
+  QCheckBox* invisibles = Box(*panel, "Show invisible files");
+  ASSERT_TRUE(allTypes && invisibles);
+  const Names matching = {"archive.tar.gz", "Docs"};
+  ExpectListed(*panel, dir, matching);
+
+  QTest::mouseClick(invisibles, Qt::LeftButton);
+  ExpectListed(*panel, dir, {"archive.tar.gz", "Docs", ".secret"});
+  QTest::mouseClick(allTypes, Qt::LeftButton);
+  ExpectListed(*panel, dir, kEverything);
+  // Unticking brings both filters back.
+  QTest::mouseClick(allTypes, Qt::LeftButton);
+  ExpectListed(*panel, dir, {"archive.tar.gz", "Docs", ".secret"});
+  QTest::mouseClick(invisibles, Qt::LeftButton);
+  ExpectListed(*panel, dir, matching);
+}
+
+TEST_F(OpenPanel, CheckBoxesAndSelectButtonWhereTheyBelong) {
+  // The type box only for a file request whose list does not start with applications.
+  struct Row {
+    Array<std::string> types;
+    bool allTypesBox;
+  };
+  for (const Row& r : {Row{{}, false}, Row{{"APPL", "TEXT"}, false}, Row{{"appl"}, false}, Row{{"TEXT"}, true}}) {
+    auto panel = platform::New<FileOpenPanel>("", FolderItem(dir), "", r.types, Array<std::string>{}, "", nullptr,
+                                              false, false, false);
+    EXPECT_EQ(Box(*panel, "Allow all file types") != nullptr, r.allTypesBox);
+    EXPECT_EQ(Box(*panel, "Show invisible files"), nullptr);
+  }
+
+  auto panel = platform::New<FileOpenPanel>("Copy to:", FolderItem(dir), "", "CopyItem", nullptr, true, false);
+  QFileDialog* dlg = DialogOf(*panel);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+  EXPECT_TRUE(dlg->isVisible());
+  EXPECT_FALSE(dlg->isModal());
+  EXPECT_EQ(Box(*panel, "Allow all file types"), nullptr);
+  QCheckBox* invisibles = Box(*panel, "Show invisible files");
+  ASSERT_TRUE(invisibles);
+  EXPECT_TRUE(invisibles->isVisible());
+  EXPECT_EQ(invisibles->geometry(), QRect(140, 10, 132, 20));
+  // Under the file list, and inside the dialog.
+  auto* list = dlg->findChild<QSplitter*>("splitter");
+  const QRect box(invisibles->mapTo(dlg, QPoint(0, 0)), invisibles->size());
+  EXPECT_GE(box.top(), list->geometry().bottom());
+  EXPECT_TRUE(dlg->rect().contains(box));
+  bool select = false;
+  for (auto* b : dlg->findChildren<QPushButton*>()) select |= b->isVisible() && b->text() == "Select";
+  EXPECT_TRUE(select);
+}
+
+TEST_F(OpenPanel, AnswerReachesTheAskingWindowOnOkAndOnCancel) {
+  AskingWindow window;
+  FileFolderDialog front;
+  front.OpenFile("Add documents", {}, {}, "AddDocuments", FolderItem(dir), &window, true, true);
+  EXPECT_TRUE(App()->FileOpenDialog);
+  App()->Ignore = true;
+  QFileDialog* dlg = DialogOf(*front.Panel());
+  dlg->findChild<QLineEdit*>("fileNameEdit")->setText("\"README.\" \"run.sh\"");
+  Accept(*front.Panel());
+
+  ASSERT_EQ(window.answers.size(), 1u);
+  const OpenPanelResults& ok = *window.answers[0];
+  ASSERT_EQ(ok.files.Count(), 3);
+  EXPECT_EQ(ok.files(0), FolderItem(dir + "/README."));
+  EXPECT_EQ(ok.files(1), FolderItem(dir + "/run.sh"));
+  EXPECT_TRUE(ok.files(2).IsNil());
+  EXPECT_EQ(ok.CallingMethod, "AddDocuments");
+  EXPECT_EQ(window.methods[0], "AddDocuments");
+  EXPECT_NE(ok.Results, 0);
+  EXPECT_EQ(ok.SourceWindowHandle, static_cast<int32_t>(window.Handle()));
+  EXPECT_EQ(std::any_cast<Ref<OpenPanelResults>>(front.Panel()->Data()).Get(), &ok);
+  EXPECT_FALSE(App()->FileOpenDialog || App()->Ignore);
+
+  // A Cancel carries no item, even with one chosen in the dialog.
+  front.SelectOpenFolder("Choose a folder", "", FolderItem(dir), &window, false, false);
+  dlg = DialogOf(*front.Panel());
+  dlg->selectFile(QString::fromStdString(dir + "/Docs"));
+  dlg->reject();
+  ASSERT_EQ(window.answers.size(), 2u);
+  const OpenPanelResults& cancelled = *window.answers[1];
+  EXPECT_EQ(cancelled.Results, 0);
+  ASSERT_EQ(cancelled.files.Count(), 1);
+  EXPECT_TRUE(cancelled.files(0).IsNil());
+  EXPECT_EQ(cancelled.CallingMethod, "");
+}
+
+TEST_F(OpenPanel, PendingFlagsClearEvenWhenNobodyTakesTheAnswer) {
+  // The asking window closed while its panel was up (the object itself still exists, as
+  // a shared window's does).
+  AskingWindow gone;
+  FileFolderDialog front;
+  front.SelectOpenFolder("Move to:", "MoveItem", FolderItem(dir), &gone, false, false);
+  App()->Ignore = true;
+  gone.Close();
+  Accept(*front.Panel());
+  EXPECT_TRUE(gone.answers.empty());
+  EXPECT_FALSE(App()->FileOpenDialog || App()->Ignore);
+  ASSERT_TRUE(front.Panel()->Results);
+  EXPECT_NE(front.Panel()->Results->Results, 0);
+
+  // A window that takes no notifications.
+  platform::Window plain;
+  front.OpenFile("", {}, {}, "", FolderItem(dir), &plain, false, false);
+  DialogOf(*front.Panel())->reject();
+  EXPECT_FALSE(App()->FileOpenDialog);
+  ASSERT_TRUE(front.Panel()->Results);
+  EXPECT_EQ(front.Panel()->Results->Results, 0);
+}
+
+TEST_F(OpenPanel, ReceiverMayStartTheNextRequestFromItsAnswer) {
+  AskingWindow window;
+  auto front = std::make_unique<FileFolderDialog>();
+  window.onAnswer = [&] {
+    // As the starters do: the next request lets go of the front-end that is answering.
+    front = std::make_unique<FileFolderDialog>();
+    front->OpenFile("", {}, {}, "Second", FolderItem(dir), &window, false, false);
+  };
+  front->OpenFile("", {}, {}, "First", FolderItem(dir), &window, false, false);
+  DialogOf(*front->Panel())->reject();
+  ASSERT_EQ(window.methods, std::vector<std::string>{"First"});
+  EXPECT_TRUE(App()->FileOpenDialog);  // the second panel is pending
+  EXPECT_TRUE(front->Panel()->Panel().IsOpen());
+}
+
+TEST(OpenPanelTypes, CodesComeBackQuoted) {
+  struct Row {
+    std::string in;
+    Array<std::string> out;
+  };
+  const Row rows[] = {{"APPL,TEXT", {"'APPL'", "'TEXT'"}},
+                      {"APPL", {"'APPL'"}},
+                      {"", {"''"}},
+                      {"APPL, TEXT", {"'APPL'", "' TEXT'"}},
+                      {"APPL,,TEXT", {"'APPL'", "''", "'TEXT'"}}};
+  for (const Row& r : rows) EXPECT_EQ(FileOpenPanel::OSTypeStrToHFSArray(r.in), r.out) << r.in;
+  EXPECT_EQ(FileOpenPanel::OSTypeArrayToHFSArray({"APPL", "a,b"}), (Array<std::string>{"'APPL'", "'a", "b'"}));
+}
