@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 #include <xcb/xcb.h>
 
@@ -17,84 +14,15 @@
 #include <string>
 
 #include "platform/GlobalHotKey.h"
+#include "support/Xvfb.h"
 
 using platform::GlobalHotKey;
+using testsupport::WaitForLine;
+using testsupport::Xvfb;
 
 namespace {
-
 const uint32_t kBackslash = 51;  // X key code of the backslash key (evdev 43 + 8)
-
-class Xvfb {
- public:
-  // Xvfb picks a free display itself and writes its number to our pipe (-displayfd),
-  // so parallel tests never fight over one.
-  bool Start() {
-    if (QStandardPaths::findExecutable("Xvfb").isEmpty()) return false;
-    proc_ = std::make_unique<QProcess>();
-    proc_->start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
-    if (!proc_->waitForStarted(3000)) return false;
-    QByteArray out;
-    for (int i = 0; i < 100 && !out.contains('\n'); ++i) {
-      proc_->waitForReadyRead(100);
-      out += proc_->readAllStandardOutput();
-      if (proc_->state() != QProcess::Running) return false;
-    }
-    bool ok = false;
-    int n = out.trimmed().toInt(&ok);
-    if (!ok) return false;
-    display_ = ":" + std::to_string(n);
-    return true;
-  }
-  ~Xvfb() {
-    if (proc_) {
-      proc_->terminate();
-      proc_->waitForFinished(3000);
-    }
-  }
-  const std::string& Display() const { return display_; }
-
- private:
-  std::string display_;
-  std::unique_ptr<QProcess> proc_;
-};
-
-// Runs this executable's child test on the given X display.
-std::unique_ptr<QProcess> StartChild(const std::string& display, const char* mode) {
-  auto child = std::make_unique<QProcess>();
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DISPLAY", QString::fromStdString(display));
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert("TALLOWFEN_HOTKEY_CHILD", mode);
-  child->setProcessEnvironment(env);
-  child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child->start(QCoreApplication::applicationFilePath(),
-               {"--gtest_also_run_disabled_tests", "--gtest_filter=HotKeyChild.DISABLED_Run"});
-  return child;
-}
-
-bool WaitForLine(QProcess& p, const QByteArray& line, int ms) {
-  QByteArray seen;
-  for (int waited = 0; waited < ms; waited += 50) {
-    p.waitForReadyRead(50);
-    seen += p.readAllStandardOutput();
-    if (seen.contains(line)) return true;
-    if (p.state() != QProcess::Running) {
-      seen += p.readAllStandardOutput();
-      return seen.contains(line);
-    }
-  }
-  return false;
-}
-
-void PressKey(const std::string& display, const char* keys) {
-  QProcess xdotool;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DISPLAY", QString::fromStdString(display));
-  xdotool.setProcessEnvironment(env);
-  xdotool.start("xdotool", {"key", keys});
-  xdotool.waitForFinished(5000);
-}
-
+const char* kChildTest = "HotKeyChild.DISABLED_Run";
 }  // namespace
 
 TEST(GlobalHotKey, UnavailableWithoutX11) {
@@ -106,21 +34,21 @@ TEST(GlobalHotKey, UnavailableWithoutX11) {
 }
 
 TEST(GlobalHotKey, PressFromAnotherClientUnderXvfb) {
-  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+  if (!testsupport::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   Xvfb x;
   if (!x.Start()) GTEST_SKIP() << "Xvfb is not installed or would not start";
 
-  auto child = StartChild(x.Display(), "press");
+  auto child = x.StartChild(kChildTest, {"TALLOWFEN_HOTKEY_CHILD=press"});
   ASSERT_TRUE(WaitForLine(*child, "READY", 15000)) << "the child did not register its key";
   // The key works with Caps Lock on, too.
-  PressKey(x.Display(), "ctrl+shift+backslash");
+  x.Xdotool({"key", "ctrl+shift+backslash"});
   ASSERT_TRUE(WaitForLine(*child, "PRESSED 1", 5000));
-  PressKey(x.Display(), "Caps_Lock");
-  PressKey(x.Display(), "ctrl+shift+backslash");
+  x.Xdotool({"key", "Caps_Lock"});
+  x.Xdotool({"key", "ctrl+shift+backslash"});
   ASSERT_TRUE(WaitForLine(*child, "PRESSED 2", 5000));
   // The child registered the same key again and released the first registration.
-  PressKey(x.Display(), "Caps_Lock");
-  PressKey(x.Display(), "ctrl+shift+backslash");
+  x.Xdotool({"key", "Caps_Lock"});
+  x.Xdotool({"key", "ctrl+shift+backslash"});
   ASSERT_TRUE(WaitForLine(*child, "PRESSED 3", 5000));
   ASSERT_TRUE(child->waitForFinished(10000));
   EXPECT_EQ(child->exitCode(), 0);
@@ -137,7 +65,7 @@ TEST(GlobalHotKey, KeyHeldByAnotherClientFails) {
                                      kBackslash, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
   ASSERT_EQ(xcb_request_check(other, cookie), nullptr);
 
-  auto child = StartChild(x.Display(), "conflict");
+  auto child = x.StartChild(kChildTest, {"TALLOWFEN_HOTKEY_CHILD=conflict"});
   ASSERT_TRUE(child->waitForFinished(15000));
   EXPECT_TRUE(child->readAllStandardOutput().contains("REFUSED"));
   EXPECT_EQ(child->exitCode(), 0);
