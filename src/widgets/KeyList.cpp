@@ -15,7 +15,8 @@ KeyList::KeyList(platform::Window& window) : platform::ListBox(window) {
 
 bool KeyList::Event_KeyDown(const std::string& key) {
   return Guarded("KeyList:KeyDown", [&] {
-    if (platform::ListBox::Event_KeyDown(key)) return true;
+    // The instance sees the key first, inside this guard.
+    if (KeyDown && KeyDown(key)) return true;
     if (key.empty() || static_cast<unsigned char>(key[0]) < 32) return false;
     TypeAhead(key);
     return true;

@@ -83,7 +83,8 @@ bool SelectAllEditField::RefusedChar(const std::string& character) const {
 }
 
 bool SelectAllEditField::FilterKey(const std::string& key) {
-  if (platform::EditField::Event_KeyDown(key)) return true;
+  // The instance's handler runs inside this guard, so that its failures carry our tag.
+  if (KeyDown && KeyDown(key)) return true;
   const bool fails = FailsFilter(key) && !platform::Keyboard::AsyncCommandKey();
   if (fails || RefusedChar(key)) {
     platform::Beep();

@@ -59,7 +59,7 @@ void UndoableEditfield::FieldModified(const std::string& name, platform::Ref<Tex
   });
 }
 
-bool UndoableEditfield::Event_Keydown(const std::string& key) { return platform::EditField::Event_KeyDown(key); }
+bool UndoableEditfield::Event_Keydown(const std::string& key) { return KeyDown && KeyDown(key); }
 
 bool UndoableEditfield::Event_KeyDown(const std::string& key) {
   bool consumed = false;

@@ -30,6 +30,9 @@ class Lifecycle : public ::testing::Test {
     app = &lifecycle_test::MakeApp();
     Prefs::InitPrefs();
     Prefs::MakeLauncherStores();
+    // The desktop's own activations come too while a test waits; with this setting they
+    // open no default windows behind the test's back.
+    Prefs::ShortPrefs(9) = 2;
   }
   void TearDown() override {
     while (platform::Window::WindowCount() > 0) platform::Window::WindowAt(0)->Close();
@@ -82,12 +85,9 @@ TEST_F(Lifecycle, AWindowClosedWhileInactiveIsSkipped) {
   AppTestPeer::Deactivate(*app);
   ::FindFilesWin()->Close();
   ::BrowserWin()->Hide();
-  fprintf(stderr, "stack %zu open %d\n", app->WindowStack.size(), Open());
-  for (auto& r : app->WindowStack) fprintf(stderr, " %p\n", (void*)r.Get());
   AppTestPeer::Activate(*app);
   EXPECT_TRUE(::BrowserWin()->Visible());
   EXPECT_EQ(Open(), 1) << "the closed finder must not come back";
-  for (int i = 0; i < Open(); ++i) fprintf(stderr, "%s\n", platform::Window::WindowAt(i)->Title().c_str());
 }
 
 TEST_F(Lifecycle, ReopenOpensTheDefaultWindowsEvenWhileActivationsAreIgnored) {

@@ -18,6 +18,8 @@
 #include "core/CAEvents.h"
 #include "core/Globals_Processes.h"
 #include "launcher/window/Launcher.h"
+#include "settings_online/BugReportWin.h"
+#include "support/WindowTestSupport.h"
 #include "platform/ProcessList.h"
 
 namespace {
@@ -86,7 +88,11 @@ class RecordingEvents : public CAEvents {
 class CountingLauncher : public Launcher {
  public:
   int refreshes = 0;
-  void UpdateProcessLists() override { ++refreshes; }
+  bool fail = false;
+  void UpdateProcessLists() override {
+    ++refreshes;
+    if (fail) throw platform::OutOfBoundsException("array index out of bounds");
+  }
 };
 
 }  // namespace
@@ -181,5 +187,24 @@ TEST_F(ProcessHelpersApp, WatcherReportsStartAndEndAndRefreshesAShownLauncher) {
   Stop(*second);
   ASSERT_TRUE(QTest::qWaitFor([&] { return events.Terminated(secondPid); }, 5000));
   EXPECT_GT(launcher->refreshes, afterStart);
+  launcher->Close();
+}
+
+TEST_F(ProcessHelpersApp, AFailedRefreshIsReportedAndTheNextNoticeStillHandled) {
+  auto* launcher = platform::Window::Launch<CountingLauncher>();
+  launcher->Show();
+  QTest::qWait(20);
+  CAEvents events;
+  std::string report;
+  testsupport::WhenModal<BugReportWin>([&](BugReportWin& w) {
+    report = w.errInfo;
+    w.CancelBtn->Push();
+  });
+  launcher->fail = true;
+  events.Event_ApplicationLaunched(platform::ProcessList::Self());
+  EXPECT_NE(report.find("CAEvents.ApplicationLaunched"), std::string::npos) << report;
+  launcher->fail = false;
+  events.Event_ApplicationTerminated(platform::ProcessList::Self());
+  EXPECT_EQ(launcher->refreshes, 2);
   launcher->Close();
 }

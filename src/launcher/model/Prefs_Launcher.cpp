@@ -123,7 +123,8 @@ platform::FolderItem GetLauncherPrefsFile() {
 }
 
 bool ReadLauncherPrefs() {
-  return Guarded("Prefs.ReadLauncherPrefs", [] {
+  // A stop at quit ends the read as it is, untagged: it is no error.
+  return GuardedExcept<platform::ThreadEndException>("Prefs.ReadLauncherPrefs", [] {
     platform::FolderItem file;
     OnMain([&] { file = GetLauncherPrefsFile(); });
     if (!file) {
@@ -162,7 +163,7 @@ bool ReadLauncherPrefs() {
     });
     ShowStatus("");
     return true;
-  });
+  }, [](platform::ThreadEndException&) -> bool { throw; });
 }
 
 void WriteLauncherPrefs() {
