@@ -1,5 +1,7 @@
 #include "core/Globals_Processes.h"
 
+#include "platform/WindowManager.h"
+
 #include <chrono>
 #include <set>
 #include <string_view>
@@ -104,9 +106,9 @@ void BringProcessForward(const std::string& creator, int32_t options) {
   Guarded("Globals.BringProcessForward", [&] {
     const auto process = GetProcessByCreatorMBS(creator);
     if (!process) return;
-    // Only our own windows can be raised from here; the window manager decides for
-    // everybody else's.
+    // Our own windows we raise ourselves; another program's we ask the window manager for.
     if (IsOwnProcess(*process)) ActivateTLF("Tallowfen");
+    else platform::WindowManager::ActivateWindowsOf(process->Pid);
   });
 }
 
@@ -119,7 +121,8 @@ void ShowProcess(bool show, const std::string& creator) {
       return;
     }
     auto* app = platform::Application::Instance();
-    if (IsOwnProcess(*process) && app && !app->Hidden()) app->Hide();
+    if (!IsOwnProcess(*process)) platform::WindowManager::MinimizeWindowsOf(process->Pid);
+    else if (app && !app->Hidden()) app->Hide();
   });
 }
 

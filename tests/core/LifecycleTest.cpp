@@ -152,7 +152,13 @@ TEST_F(Lifecycle, QuitDuringTheLauncherReadLeavesTheLauncherFileAsItWas) {
   // the quit meets the read before it has stored anything.
   reader->Run();
   ASSERT_GT(platform::Thread::RunningCount(), 0) << "the read must still be going for this test to mean anything";
+  bool reported = false;
+  testsupport::WhenModal<BugReportWin>([&](BugReportWin& w) {
+    reported = true;
+    w.Close();
+  });
   AppTestPeer::Close(*app);
+  EXPECT_FALSE(reported) << "a read stopped at quit is no error";
   EXPECT_FALSE(Prefs::LaunchersReadDone);
   EXPECT_EQ(ReadBytes(path), text);
 }

@@ -1,0 +1,165 @@
+// Starting the program: the whole opening on a fresh home, the checks that stop it, and
+// the files it leaves behind when it quits (or does not).
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTest>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "LifecycleTestSupport.h"
+#include "core/Globals_State.h"
+#include "core/Prefs.h"
+#include "core/SingleWindow.h"
+#include "core/Splash.h"
+#include "launcher/model/Prefs_Launcher.h"
+#include "launcher/window/Launcher.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lifecycle_test::PrefsPath;
+using lifecycle_test::ReadBytes;
+using lifecycle_test::WriteBytes;
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  for (int waited = 0; waited < ms; waited += 20) {
+    if (done()) return true;
+    QTest::qWait(20);
+  }
+  return done();
+}
+
+TEST(Startup, OpeningShowsTheSplashHidesAndAReopenBringsTheDefaultWindows) {
+  class App& app = lifecycle_test::MakeApp();
+  AppTestPeer::Open(app);
+  ASSERT_FALSE(app.isQuitting);
+  EXPECT_TRUE(Globals::SplashOpen);
+  EXPECT_TRUE(Globals::IgnoreUpdate);
+  EXPECT_TRUE(Globals::HasAqua);
+  EXPECT_TRUE(app.isFront());
+  EXPECT_TRUE(app.gTLFTrashFolder.Directory());
+  EXPECT_TRUE(app.docIcon && app.appIcon && app.FolderIcon);
+  EXPECT_TRUE(app.DailyVersionTimer);
+  class Splash* splash = OpenWindowOf<class Splash>();
+  ASSERT_NE(splash, nullptr);
+  EXPECT_TRUE(splash->Visible());
+  EXPECT_EQ(ReadBytes(PrefsPath("Tallowfen 3.1 Preferences")), Prefs::PrefsFileText())
+      << "a fresh home gets the default settings file";
+
+  // The reader is done well within the two seconds; then the splash goes and we hide.
+  EXPECT_TRUE(WaitFor([] { return OpenWindowOf<class Splash>() == nullptr; }, 4000));
+  EXPECT_FALSE(Globals::SplashOpen);
+  EXPECT_TRUE(app.Hidden());
+  EXPECT_TRUE(Prefs::LaunchersReadDone);
+
+  // Nothing was remembered: the reopen brings the default launcher window.
+  ASSERT_EQ(Prefs::ShortPrefs(9), 1);
+  EXPECT_FALSE(AppTestPeer::AppleEvent(app, "aevt", "rapp"));
+  class Launcher* launcher = Launcher::OpenLauncher();
+  ASSERT_NE(launcher, nullptr);
+  EXPECT_TRUE(launcher->Visible());
+  launcher->Close();
+  App::_Destroy();
+}
+
+// Each failing check: its alert, no quitting without it, and the files as they were.
+TEST(Startup, AFailedCheckShowsItsAlertQuitsAndWritesNothing) {
+  struct Case {
+    const char* variable;
+    const char* value;
+    const char* alert;
+  };
+  const Case cases[] = {
+      {"PATH", "", "Tallowfen relies on UNIX resources which are not available on your system. Quitting now."},
+      // A state folder that cannot be made stands for a disk the program cannot write to.
+      {"XDG_STATE_HOME", "/dev/null/state",
+       "You need to run Tallowfen from an unlocked disk. Please copy it to your hard drive before launching."},
+  };
+  const std::string launcherText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root ><FileSet LauncherType=\"3\" "
+                                   "FileName=\"Keep\" ResID=\"3\"/></root>";
+  const std::string settingsText = "not even XML";
+  for (const Case& c : cases) {
+    WriteBytes(PrefsPath("Tallowfen Launchers"), launcherText);
+    WriteBytes(PrefsPath("Tallowfen 3.1 Preferences"), settingsText);
+    const std::string saved = std::getenv(c.variable) ? std::getenv(c.variable) : "";
+    ::setenv(c.variable, c.value, 1);
+    class App& app = lifecycle_test::MakeApp();
+    {
+      lifecycle_test::AlertAnswerer alerts;
+      AppTestPeer::Open(app);
+      ASSERT_EQ(alerts.texts.size(), 1u) << c.variable;
+      EXPECT_EQ(alerts.texts[0], c.alert);
+    }
+    ::setenv(c.variable, saved.c_str(), 1);
+    EXPECT_TRUE(app.isQuitting);
+    EXPECT_TRUE(app.QuitRequested());
+    EXPECT_FALSE(Globals::SplashOpen) << "no step after the checks runs";
+    AppTestPeer::Close(app);
+    EXPECT_EQ(ReadBytes(PrefsPath("Tallowfen Launchers")), launcherText) << c.variable;
+    EXPECT_EQ(ReadBytes(PrefsPath("Tallowfen 3.1 Preferences")), settingsText) << c.variable;
+    EXPECT_FALSE(fs::exists(PrefsPath("com.Corvistone.TallowfenSearch.plist")));
+    App::_Destroy();
+  }
+}
+
+// The real program on a fresh home: it starts, a second start hands over and ends, and a
+// quit writes the launcher file, the settings file and the search folders, in that order.
+TEST(Startup, TheProgramRunsHandsOverASecondStartAndSavesAtQuit) {
+  const std::string home = testsupport::MakeTempDir("home");
+  const std::string runtime = testsupport::MakeTempDir("runtime");
+  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  const std::string config = home + "/.config";
+  fs::create_directories(config);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", QString::fromStdString(home));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString(config));
+  env.insert("XDG_STATE_HOME", QString::fromStdString(home + "/.local/state"));
+  env.insert("XDG_CACHE_HOME", QString::fromStdString(home + "/.cache"));
+  env.insert("XDG_DATA_HOME", QString::fromStdString(home + "/.local/share"));
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  auto start = [&](const QStringList& args) {
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(TALLOWFEN_BINARY, args);
+    EXPECT_TRUE(p->waitForStarted(5000));
+    return p;
+  };
+  const std::string launchers = config + "/Tallowfen Launchers";
+  const std::string settings = config + "/Tallowfen 3.1 Preferences";
+  const std::string search = config + "/com.Corvistone.TallowfenSearch.plist";
+
+  auto first = start({});
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(settings) && fs::exists(launchers); }, 10000));
+  Prefs::InitPrefs();
+  EXPECT_EQ(ReadBytes(settings), Prefs::PrefsFileText());
+
+  auto second = start({});
+  ASSERT_TRUE(second->waitForFinished(10000));
+  EXPECT_EQ(second->exitCode(), 0);
+  EXPECT_EQ(first->state(), QProcess::Running);
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const auto quitAt = fs::file_time_type::clock::now();
+  ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
+  ASSERT_TRUE(first->waitForFinished(15000));
+  EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first->exitCode(), 0);
+  ASSERT_TRUE(fs::exists(search));
+  const auto l = fs::last_write_time(launchers), p = fs::last_write_time(settings), s = fs::last_write_time(search);
+  EXPECT_GE(l, quitAt) << "the launcher file is written at quit";
+  EXPECT_LE(l, p);
+  EXPECT_LE(p, s);
+  EXPECT_EQ(ReadBytes(launchers),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root ><File FileName=\"Finder\" LauncherType=\"6\" "
+            "FileID=\"-1000\" ResID=\"0\" FileTypes=\"\" Extensions=\"\" FileInfo=\"\" Icon=\"\" Mask=\"\"/></root>");
+}
+
+}  // namespace
