@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <xcb/xcb.h>
@@ -32,6 +31,7 @@
 #include "launcher/window/Launcher.h"
 #include "platform/MountTable.h"
 #include "platform/Window.h"
+#include "support/Xvfb.h"
 
 namespace {
 
@@ -180,96 +180,29 @@ TEST_F(HotKeyFixture, KeyThatCannotBeHadIsTriedFiveTimesThenAlertsOnce) {
 // ---- on a real X server ----
 
 namespace {
-
-class Xvfb {
- public:
-  // Xvfb picks a free display itself and writes its number to our pipe (-displayfd).
-  bool Start() {
-    if (QStandardPaths::findExecutable("Xvfb").isEmpty()) return false;
-    proc_ = std::make_unique<QProcess>();
-    proc_->start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
-    if (!proc_->waitForStarted(3000)) return false;
-    QByteArray out;
-    for (int i = 0; i < 100 && !out.contains('\n'); ++i) {
-      proc_->waitForReadyRead(100);
-      out += proc_->readAllStandardOutput();
-      if (proc_->state() != QProcess::Running) return false;
-    }
-    bool ok = false;
-    const int n = out.trimmed().toInt(&ok);
-    if (!ok) return false;
-    display_ = ":" + std::to_string(n);
-    return true;
-  }
-  ~Xvfb() {
-    if (proc_) {
-      proc_->terminate();
-      proc_->waitForFinished(3000);
-    }
-  }
-  const std::string& Display() const { return display_; }
-
- private:
-  std::string display_;
-  std::unique_ptr<QProcess> proc_;
-};
-
-std::unique_ptr<QProcess> StartChild(const std::string& display, const char* mode) {
-  auto child = std::make_unique<QProcess>();
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DISPLAY", QString::fromStdString(display));
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert("TALLOWFEN_HOTKEY_CHILD", mode);
-  child->setProcessEnvironment(env);
-  child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child->start(QCoreApplication::applicationFilePath(),
-               {"--gtest_also_run_disabled_tests", "--gtest_filter=HotKeyChild.DISABLED_Run"});
-  return child;
-}
-
-// Reads the child's output until `line` has come; everything read stays in `seen`.
-bool WaitForLine(QProcess& p, QByteArray& seen, const QByteArray& line, int ms) {
-  for (int waited = 0; waited < ms; waited += 50) {
-    if (seen.contains(line)) return true;
-    p.waitForReadyRead(50);
-    seen += p.readAllStandardOutput();
-    if (p.state() != QProcess::Running) break;
-  }
-  seen += p.readAllStandardOutput();
-  return seen.contains(line);
-}
-
-void PressKey(const std::string& display, const char* keys) {
-  QProcess xdotool;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DISPLAY", QString::fromStdString(display));
-  xdotool.setProcessEnvironment(env);
-  xdotool.start("xdotool", {"key", keys});
-  xdotool.waitForFinished(5000);
-}
-
+const char* kChildTest = "HotKeyChild.DISABLED_Run";
 }  // namespace
 
 TEST(HotKeyX11, PressShowsTheLauncherAlsoAfterRegisteringAgain) {
-  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
-  Xvfb x;
+  if (!testsupport::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  testsupport::Xvfb x;
   if (!x.Start()) GTEST_SKIP() << "Xvfb is not installed or would not start";
 
-  auto child = StartChild(x.Display(), "press");
+  auto child = x.StartChild(kChildTest, {"TALLOWFEN_HOTKEY_CHILD=press"});
   QByteArray out;
-  ASSERT_TRUE(WaitForLine(*child, out, "READY", 15000)) << out.toStdString();
-  PressKey(x.Display(), "ctrl+shift+backslash");
-  ASSERT_TRUE(WaitForLine(*child, out, "LAUNCHER 1", 5000)) << out.toStdString();
+  ASSERT_TRUE(testsupport::WaitForLine(*child, out, "READY", 15000)) << out.toStdString();
+  x.Xdotool({"key", "ctrl+shift+backslash"});
+  ASSERT_TRUE(testsupport::WaitForLine(*child, out, "LAUNCHER 1", 5000)) << out.toStdString();
   // The child registers the same key again, which releases the first registration.
-  ASSERT_TRUE(WaitForLine(*child, out, "AGAIN", 5000)) << out.toStdString();
-  PressKey(x.Display(), "ctrl+shift+backslash");
-  ASSERT_TRUE(WaitForLine(*child, out, "LAUNCHER 2", 5000)) << out.toStdString();
+  ASSERT_TRUE(testsupport::WaitForLine(*child, out, "AGAIN", 5000)) << out.toStdString();
+  x.Xdotool({"key", "ctrl+shift+backslash"});
+  ASSERT_TRUE(testsupport::WaitForLine(*child, out, "LAUNCHER 2", 5000)) << out.toStdString();
   ASSERT_TRUE(child->waitForFinished(10000));
   EXPECT_EQ(child->exitCode(), 0);
 }
 
 TEST(HotKeyX11, KeyHeldByAnotherClientIsRetriedThenAlerted) {
-  Xvfb x;
+  testsupport::Xvfb x;
   if (!x.Start()) GTEST_SKIP() << "Xvfb is not installed or would not start";
   int screen = 0;
   xcb_connection_t* other = xcb_connect(x.Display().c_str(), &screen);
@@ -279,7 +212,7 @@ TEST(HotKeyX11, KeyHeldByAnotherClientIsRetriedThenAlerted) {
                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
   ASSERT_EQ(xcb_request_check(other, cookie), nullptr);
 
-  auto child = StartChild(x.Display(), "conflict");
+  auto child = x.StartChild(kChildTest, {"TALLOWFEN_HOTKEY_CHILD=conflict"});
   ASSERT_TRUE(child->waitForFinished(20000));
   const QByteArray out = child->readAllStandardOutput();
   EXPECT_TRUE(out.contains("ALERTS 1 KEYREF 0")) << out.toStdString();

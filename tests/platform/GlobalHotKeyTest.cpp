@@ -39,17 +39,18 @@ TEST(GlobalHotKey, PressFromAnotherClientUnderXvfb) {
   if (!x.Start()) GTEST_SKIP() << "Xvfb is not installed or would not start";
 
   auto child = x.StartChild(kChildTest, {"TALLOWFEN_HOTKEY_CHILD=press"});
-  ASSERT_TRUE(WaitForLine(*child, "READY", 15000)) << "the child did not register its key";
+  QByteArray out;
+  ASSERT_TRUE(WaitForLine(*child, out, "READY", 15000)) << "the child did not register its key";
   // The key works with Caps Lock on, too.
   x.Xdotool({"key", "ctrl+shift+backslash"});
-  ASSERT_TRUE(WaitForLine(*child, "PRESSED 1", 5000));
+  ASSERT_TRUE(WaitForLine(*child, out, "PRESSED 1", 5000));
   x.Xdotool({"key", "Caps_Lock"});
   x.Xdotool({"key", "ctrl+shift+backslash"});
-  ASSERT_TRUE(WaitForLine(*child, "PRESSED 2", 5000));
+  ASSERT_TRUE(WaitForLine(*child, out, "PRESSED 2", 5000));
   // The child registered the same key again and released the first registration.
   x.Xdotool({"key", "Caps_Lock"});
   x.Xdotool({"key", "ctrl+shift+backslash"});
-  ASSERT_TRUE(WaitForLine(*child, "PRESSED 3", 5000));
+  ASSERT_TRUE(WaitForLine(*child, out, "PRESSED 3", 5000));
   ASSERT_TRUE(child->waitForFinished(10000));
   EXPECT_EQ(child->exitCode(), 0);
 }

@@ -56,18 +56,15 @@ int Xvfb::Xdotool(const QStringList& args) const {
 
 bool HaveXdotool() { return !QStandardPaths::findExecutable("xdotool").isEmpty(); }
 
-bool WaitForLine(QProcess& p, const QByteArray& line, int ms) {
-  QByteArray seen;
+bool WaitForLine(QProcess& p, QByteArray& seen, const QByteArray& line, int ms) {
   for (int waited = 0; waited < ms; waited += 50) {
+    if (seen.contains(line)) return true;
     p.waitForReadyRead(50);
     seen += p.readAllStandardOutput();
-    if (seen.contains(line)) return true;
-    if (p.state() != QProcess::Running) {
-      seen += p.readAllStandardOutput();
-      return seen.contains(line);
-    }
+    if (p.state() != QProcess::Running) break;
   }
-  return false;
+  seen += p.readAllStandardOutput();
+  return seen.contains(line);
 }
 
 }  // namespace testsupport

@@ -33,8 +33,9 @@ class Xvfb {
 
 // Whether xdotool is installed.
 bool HaveXdotool();
-// Reads the child's standard output until it holds `line`; false when the child ends or
-// `ms` pass first.
-bool WaitForLine(QProcess& p, const QByteArray& line, int ms);
+// Reads the child's standard output into `seen` until it holds `line`; false when the
+// child ends or `ms` pass first. Keep one `seen` per child, so that a line that came in
+// with an earlier one is still found.
+bool WaitForLine(QProcess& p, QByteArray& seen, const QByteArray& line, int ms);
 
 }  // namespace testsupport
