@@ -79,7 +79,15 @@ FolderItem PrivateFolder(const std::string& path) {
 
 FolderItem SpecialFolder::Home() { return FolderItem(HomePath()); }
 
-FolderItem SpecialFolder::Preferences() { return FolderItem(XdgDir("XDG_CONFIG_HOME", ".config")); }
+// A new user may have no settings folder yet; it is made user-only, as the base-directory
+// rules ask. A folder that exists keeps its mode.
+FolderItem SpecialFolder::Preferences() {
+  const std::string path = XdgDir("XDG_CONFIG_HOME", ".config");
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return FolderItem(path);
+  FolderItem made = PrivateFolder(path);
+  return made.IsNil() ? FolderItem(path) : made;
+}
 
 FolderItem SpecialFolder::Desktop() { return UserDir("XDG_DESKTOP_DIR", "Desktop"); }
 

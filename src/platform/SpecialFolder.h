@@ -12,7 +12,7 @@ class SpecialFolder {
  public:
   // $HOME (the password entry's home when HOME is unset).
   static FolderItem Home();
-  // The settings folder: $XDG_CONFIG_HOME, else ~/.config.
+  // The settings folder: $XDG_CONFIG_HOME, else ~/.config; made (mode 0700) when missing.
   static FolderItem Preferences();
   // XDG_DESKTOP_DIR and XDG_DOCUMENTS_DIR from user-dirs.dirs in the settings folder,
   // else ~/Desktop and ~/Documents. They may not exist.

@@ -246,15 +246,27 @@ TEST_F(PrefsFile, FolderWhereNoFileCanBeMadeIsReadOnceOnTheDefaults) {
   EXPECT_EQ(alerts.shown, 0);
 }
 
-TEST_F(PrefsFile, MissingPreferencesFolderAlertsAndRunsOnTheDefaults) {
-  UseConfigFolder(testsupport::TestRoot() + "/no-such-folder");
+TEST_F(PrefsFile, MissingPreferencesFolderIsMade) {
+  UseConfigFolder(testsupport::TestRoot() + "/fresh/config");
+  AlertAnswerer alerts;
+  EXPECT_TRUE(Prefs::ReadPrefs());
+  EXPECT_EQ(alerts.shown, 0);
+  EXPECT_TRUE(fs::exists(testsupport::TestRoot() + "/fresh/config/Tallowfen 3.1 Preferences"));
+  EXPECT_EQ(fs::status(testsupport::TestRoot() + "/fresh/config").permissions() & fs::perms::all,
+            fs::perms::owner_all);
+}
+
+TEST_F(PrefsFile, PreferencesFolderThatCannotBeHadAlertsAndRunsOnTheDefaults) {
+  // A file stands where the folder's parent should be, so the folder cannot be made.
+  std::ofstream(testsupport::TestRoot() + "/blocker") << "x";
+  UseConfigFolder(testsupport::TestRoot() + "/blocker/config");
   AlertAnswerer alerts;
   EXPECT_FALSE(Prefs::ReadPrefs());
   EXPECT_EQ(alerts.shown, 1);
   EXPECT_EQ(Prefs::ShortPrefs(10), 42);
   Prefs::WritePrefs();
   EXPECT_EQ(alerts.shown, 2);
-  EXPECT_FALSE(fs::exists(testsupport::TestRoot() + "/no-such-folder"));
+  EXPECT_FALSE(fs::exists(testsupport::TestRoot() + "/blocker/config"));
 }
 
 }  // namespace
