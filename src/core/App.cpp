@@ -202,13 +202,10 @@ void App::HideMe() {
 platform::Ref<platform::Picture> App::GetSplashArt() { return DrawSplashArt(); }
 
 void App::Event_Close() {
-  Reported("App.Close", [this] {
-    AppClosing = true;
-    // The launcher reader may still be running: stop it and wait, so that the launcher
-    // file is written from complete data or not at all.
-    platform::Thread::StopAll(std::chrono::milliseconds(3000));
-    if (isQuitting) return;
-  });
+  AppClosing = true;
+  // The launcher reader may still be running: stop it and wait, so that the launcher
+  // file is written from complete data or not at all.
+  Reported("App.Close", [] { platform::Thread::StopAll(std::chrono::milliseconds(3000)); });
   if (isQuitting) return;
   // Each file on its own: one that cannot be written does not cost the others.
   Reported("App.Close", [] { Prefs::WriteLauncherPrefs(); });

@@ -11,6 +11,7 @@
 #include "core/SingleWindow.h"
 #include "core/Globals_State.h"
 #include "core/Prefs.h"
+#include "core/Splash.h"
 #include "finder/FindFilesWin.h"
 #include "launcher/model/LaunchPrefsReaderThread.h"
 #include "launcher/model/Prefs_Launcher.h"
@@ -132,8 +133,13 @@ TEST_F(Lifecycle, QuitWritesAllThreeFilesAndOneFailureSkipsNoOther) {
   Prefs::AddFinderToLaunchList();
   // The launcher file cannot be written: a folder sits in its place.
   ASSERT_EQ(::mkdir(PrefsPath("Tallowfen Launchers").c_str(), 0700), 0);
-  testsupport::WhenModal<BugReportWin>([](BugReportWin& w) { w.Close(); });
+  bool reported = false;
+  testsupport::WhenModal<BugReportWin>([&](BugReportWin& w) {
+    reported = true;
+    w.Close();
+  });
   AppTestPeer::Close(*app);
+  EXPECT_TRUE(reported) << "the failed write is reported";
   EXPECT_TRUE(app->AppClosing);
   EXPECT_EQ(ReadBytes(PrefsPath("Tallowfen 3.1 Preferences")), Prefs::PrefsFileText());
   EXPECT_EQ(ReadBytes(PrefsPath("com.Corvistone.TallowfenSearch.plist")), Prefs::SearchPrefsFileText());
@@ -161,6 +167,25 @@ TEST_F(Lifecycle, QuitDuringTheLauncherReadLeavesTheLauncherFileAsItWas) {
   EXPECT_FALSE(reported) << "a read stopped at quit is no error";
   EXPECT_FALSE(Prefs::LaunchersReadDone);
   EXPECT_EQ(ReadBytes(path), text);
+}
+
+TEST_F(Lifecycle, AFileThatWillNotParseStillLetsTheSplashCloseAndIsNeverRewritten) {
+  const std::string path = PrefsPath("Tallowfen Launchers");
+  const std::string broken = "<?xml version=\"1.0\"?><root><File FileName=\"A\"";
+  WriteBytes(path, broken);
+  lifecycle_test::AlertAnswerer alerts;
+  auto* splash = platform::Window::Launch<class Splash>();
+  splash->Init();
+  ASSERT_TRUE([&] {
+    for (int i = 0; i < 300 && !splash->Closable; ++i) QTest::qWait(10);
+    return splash->Closable;
+  }()) << "the launcher would stay unable to launch";
+  EXPECT_EQ(alerts.texts, std::vector<std::string>{"There was a problem reading your Launcher Preferences file."});
+  EXPECT_TRUE(Prefs::LaunchersReadError);
+  splash->CloseMe();
+  EXPECT_FALSE(Globals::SplashOpen);
+  AppTestPeer::Close(*app);
+  EXPECT_EQ(ReadBytes(path), broken);
 }
 
 TEST_F(Lifecycle, ACompleteReadIsWrittenBackUnchanged) {

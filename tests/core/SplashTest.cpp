@@ -7,6 +7,7 @@
 
 #include "LifecycleTestSupport.h"
 #include "core/Globals_State.h"
+#include "core/ProjectPictures.h"
 #include "core/Splash.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowTestSupport.h"
@@ -109,6 +110,22 @@ TEST_F(SplashLife, StatusLineFollowsTheReaderAndThePictureShows) {
   if (const char* keep = std::getenv("TALLOWFEN_KEEP_GRABS")) testsupport::GrabToPng(*splash, std::string(keep) + "/splash.png");
   splash->Status("");
   EXPECT_EQ(splash->StatusLine(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The launcher tells a missing entry's row by its picture's identity, so each picture must
+// be one object for the whole run.
+TEST(ProjectPictures, EachIsOneObjectForTheRun) {
+  using Accessor = platform::Ref<platform::Picture> (*)();
+  for (Accessor get : {iicon, imask, missingicon, missingmask, SetIcon, CVTlogo, CalendarPic, Widget}) {
+    auto first = get();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.Get(), get().Get());
+  }
+  EXPECT_NE(missingicon().Get(), iicon().Get());
 }
 
 }  // namespace

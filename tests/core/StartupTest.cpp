@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "LifecycleTestSupport.h"
 #include "core/Globals_State.h"
@@ -19,6 +18,7 @@
 #include "launcher/model/Prefs_Launcher.h"
 #include "launcher/window/Launcher.h"
 #include "support/TestEnvironment.h"
+#include "support/Xvfb.h"
 
 namespace {
 
@@ -36,9 +36,13 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
 }
 
 TEST(Startup, OpeningShowsTheSplashHidesAndAReopenBringsTheDefaultWindows) {
+  Prefs::InitPrefs();
+  const std::string defaults = Prefs::PrefsFileText();
   class App& app = lifecycle_test::MakeApp();
+  lifecycle_test::AlertAnswerer alerts;  // no X server here: the hot key's alert comes
   AppTestPeer::Open(app);
   ASSERT_FALSE(app.isQuitting);
+  for (const std::string& text : alerts.texts) EXPECT_NE(text.find("hotkey"), std::string::npos) << text;
   EXPECT_TRUE(Globals::SplashOpen);
   EXPECT_TRUE(Globals::IgnoreUpdate);
   EXPECT_TRUE(Globals::HasAqua);
@@ -49,7 +53,7 @@ TEST(Startup, OpeningShowsTheSplashHidesAndAReopenBringsTheDefaultWindows) {
   class Splash* splash = OpenWindowOf<class Splash>();
   ASSERT_NE(splash, nullptr);
   EXPECT_TRUE(splash->Visible());
-  EXPECT_EQ(ReadBytes(PrefsPath("Tallowfen 3.1 Preferences")), Prefs::PrefsFileText())
+  EXPECT_EQ(ReadBytes(PrefsPath("Tallowfen 3.1 Preferences")), defaults)
       << "a fresh home gets the default settings file";
 
   // The reader is done well within the two seconds; then the splash goes and we hide.
@@ -111,6 +115,11 @@ TEST(Startup, AFailedCheckShowsItsAlertQuitsAndWritesNothing) {
 // The real program on a fresh home: it starts, a second start hands over and ends, and a
 // quit writes the launcher file, the settings file and the search folders, in that order.
 TEST(Startup, TheProgramRunsHandsOverASecondStartAndSavesAtQuit) {
+  // A real X server, so the hot key registers and the windows can be looked at from outside.
+  testsupport::Xvfb x;
+  if (!x.Start()) GTEST_SKIP() << "Xvfb is not installed or would not start";
+  const bool canLook = testsupport::HaveXdotool();
+  auto visible = [&](const char* title) { return x.Xdotool({"search", "--onlyvisible", "--name", title}) == 0; };
   const std::string home = testsupport::MakeTempDir("home");
   const std::string runtime = testsupport::MakeTempDir("runtime");
   fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
@@ -123,7 +132,8 @@ TEST(Startup, TheProgramRunsHandsOverASecondStartAndSavesAtQuit) {
   env.insert("XDG_CACHE_HOME", QString::fromStdString(home + "/.cache"));
   env.insert("XDG_DATA_HOME", QString::fromStdString(home + "/.local/share"));
   env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
-  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("DISPLAY", QString::fromStdString(x.Display()));
   auto start = [&](const QStringList& args) {
     auto p = std::make_unique<QProcess>();
     p->setProcessEnvironment(env);
@@ -137,27 +147,35 @@ TEST(Startup, TheProgramRunsHandsOverASecondStartAndSavesAtQuit) {
   const std::string search = config + "/com.Corvistone.TallowfenSearch.plist";
 
   auto first = start({});
+  if (canLook) {
+    EXPECT_TRUE(WaitFor([&] { return visible("^Untitled$"); }, 10000)) << "the splash shows";
+  }
   ASSERT_TRUE(WaitFor([&] { return fs::exists(settings) && fs::exists(launchers); }, 10000));
-  Prefs::InitPrefs();
-  EXPECT_EQ(ReadBytes(settings), Prefs::PrefsFileText());
+  if (canLook) {
+    EXPECT_TRUE(WaitFor([&] { return !visible("^Untitled$"); }, 5000)) << "then it goes";
+  }
+  // The default bytes themselves depend on the screen; the opening test compares them.
+  EXPECT_NE(ReadBytes(settings).find("<sho-9 Value=\"1\"/>"), std::string::npos);
+  const std::string emptyLaunchers = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root />";
+  EXPECT_EQ(ReadBytes(launchers), emptyLaunchers) << "made by the reader";
 
   auto second = start({});
   ASSERT_TRUE(second->waitForFinished(10000));
   EXPECT_EQ(second->exitCode(), 0);
   EXPECT_EQ(first->state(), QProcess::Running);
+  if (canLook) {
+    EXPECT_TRUE(WaitFor([&] { return visible("^Launcher$"); }, 5000)) << "the reopen brings the default window";
+  }
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const auto quitAt = fs::file_time_type::clock::now();
   ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
   ASSERT_TRUE(first->waitForFinished(15000));
   EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(first->exitCode(), 0);
   ASSERT_TRUE(fs::exists(search));
   const auto l = fs::last_write_time(launchers), p = fs::last_write_time(settings), s = fs::last_write_time(search);
-  EXPECT_GE(l, quitAt) << "the launcher file is written at quit";
   EXPECT_LE(l, p);
   EXPECT_LE(p, s);
-  EXPECT_EQ(ReadBytes(launchers),
+  EXPECT_EQ(ReadBytes(launchers),  // rewritten at quit, with the default Finder entry
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root ><File FileName=\"Finder\" LauncherType=\"6\" "
             "FileID=\"-1000\" ResID=\"0\" FileTypes=\"\" Extensions=\"\" FileInfo=\"\" Icon=\"\" Mask=\"\"/></root>");
 }
