@@ -5,6 +5,7 @@
 #include <string>
 
 #include "browser/BrowserWin.h"
+#include "core/BMenu.h"
 #include "core/ErrorException.h"
 #include "core/Globals_CopyNames.h"
 #include "core/Globals_Errors.h"
@@ -40,7 +41,14 @@ App::App(int& argc, char** argv) : platform::Application(argc, argv) {}
 App::~App() = default;
 
 void App::_Create(int& argc, char** argv) { g_app = std::make_unique<class App>(argc, argv); }
-void App::_Destroy() { g_app.reset(); }
+void App::_Destroy() {
+  // What holds Qt objects goes while the Qt application, which App owns, still exists.
+  Globals::FileDialog = nullptr;
+  Globals::CarbonAppEvents = nullptr;
+  if (g_app) g_app->MenuBar = nullptr;
+  _ReleaseBMenu();
+  g_app.reset();
+}
 
 class App* App() {
   if (!g_app) throw platform::NilObjectException("the application object does not exist");

@@ -10,6 +10,7 @@
 #include "core/ScriptBridge.h"
 #include "core/TLFAlertAskConfirmMethods.h"
 #include "launcher/window/Launcher.h"
+#include "platform/GlobalHotKey.h"
 
 namespace {
 constexpr int32_t kHotKeyCodePref = 10;
@@ -26,6 +27,9 @@ void App::InitMyHotKey(int32_t attempt) {
     auto fresh = platform::New<HotKeyMBS>(keyCode);
     HotKey = fresh;
     if (HotKey->KeyRef() != 0) return;
+    // Where the display system grants no desktop-wide keys (Wayland), asking again can't
+    // help and an alert at every start would only nag; `tallowfen --launcher` stands in.
+    if (!platform::GlobalHotKey::Available()) return;
     if (attempt >= kLastAttempt) {
       TLFAlertAskConfirmMethods::myAlert("The hotkey could not be registered with Mac OS. Please try again.", false);
       return;

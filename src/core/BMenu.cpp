@@ -87,10 +87,16 @@ void BMenu::Untitled3() {
   AddTo(m, "BrowserExport", kPlain, "Export File List", "Cmd+Shift+E", kOn);
 }
 
-platform::Ref<class BMenu> BMenu() {
-  static platform::Ref<class BMenu> bar = platform::New<class BMenu>();
-  return bar;
+namespace {
+platform::Ref<class BMenu> g_bar;
 }
+
+platform::Ref<class BMenu> BMenu() {
+  if (!g_bar) g_bar = platform::New<class BMenu>();
+  return g_bar;
+}
+
+void _ReleaseBMenu() { g_bar = nullptr; }
 
 platform::Ref<platform::MenuItem> FileOpen() { return CurrentBarItem("FileOpen"); }
 platform::Ref<platform::MenuItem> FileOpenLauncher() { return CurrentBarItem("FileOpenLauncher"); }

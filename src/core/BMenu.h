@@ -23,6 +23,8 @@ class BMenu : public platform::MenuBar {
 
 // The single menu bar, made on first use and kept for the whole run.
 platform::Ref<class BMenu> BMenu();
+// Lets the menu bar go while the Qt application still exists (at the end of the run).
+void _ReleaseBMenu();
 
 // The items that code reaches by name: each asks the application's current menu bar and
 // answers nil when there is no such item (or no menu bar yet).

@@ -30,7 +30,7 @@ platform::StaticText* AddText(class Splash& w, int32_t left, int32_t top, int32_
 
 }  // namespace
 
-Splash::Splash() : platform::Window(Frame::ModalDialog) {
+Splash::Splash() : WinCheckWin(Frame::ModalDialog) {
   SetTitle("Untitled");
   SetBounds(0, 0, kWidth, kCreatedHeight);
   SetMinWidth(64);
@@ -100,7 +100,7 @@ void Splash::closeTimer_Action() {
   CloseMe();
 }
 
-void Splash::Event_Open() { Globals::SplashOpen = true; }
+void Splash::Open() { Globals::SplashOpen = true; }
 
 bool Splash::Event_Close() {
   Globals::SplashOpen = false;

@@ -10,9 +10,9 @@
 #include "platform/StaticText.h"
 #include "platform/Thread.h"
 #include "platform/Timer.h"
-#include "platform/Window.h"
+#include "widgets/WinCheckWin.h"
 
-class Splash : public platform::Window {
+class Splash : public WinCheckWin {
  public:
   Splash();
   ~Splash() override;
@@ -35,7 +35,7 @@ class Splash : public platform::Window {
   // Starts the launcher-file reader for this window.
   virtual void StartReader();
 
-  void Event_Open() override;
+  void Open() override;
   bool Event_Close() override;
   void Event_Paint(platform::Graphics& g) override;
   bool Event_MouseDown(int32_t x, int32_t y) override;

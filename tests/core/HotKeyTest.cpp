@@ -165,13 +165,13 @@ TEST_F(HotKeyFixture, OnlyOurOwnKeyShowsTheLauncher) {
   }
 }
 
-TEST_F(HotKeyFixture, KeyThatCannotBeHadIsTriedFiveTimesThenAlertsOnce) {
-  // Qt's offscreen platform grabs no keys, so every attempt fails.
+TEST_F(HotKeyFixture, WithoutDesktopWideKeysThereIsNoAlert) {
+  // Qt's offscreen platform, like Wayland, grants no desktop-wide keys at all: asking
+  // again cannot help, so nothing nags (the X11 tests below cover the retry and alert).
   AlertCatcher alerts;
   App()->InitMyHotKey(0);
   QTest::qWait(50);
-  ASSERT_EQ(alerts.texts.size(), 1u);
-  EXPECT_EQ(alerts.texts[0], kAlertText);
+  EXPECT_TRUE(alerts.texts.empty());
   // The last, failed object stays until the next registration replaces it.
   ASSERT_FALSE(App()->HotKey.IsNil());
   EXPECT_EQ(App()->HotKey->KeyRef(), 0);
@@ -233,6 +233,9 @@ TEST(HotKeyChild, DISABLED_Run) {
     QTest::qWait(100);
     std::cout << "ALERTS " << alerts.texts.size() << " KEYREF " << App()->HotKey->KeyRef() << std::endl;
     EXPECT_EQ(alerts.texts.size(), 1u);
+    if (!alerts.texts.empty()) {
+      EXPECT_EQ(alerts.texts[0], kAlertText);
+    }
     App::_Destroy();
     return;
   }

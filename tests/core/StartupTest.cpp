@@ -39,10 +39,11 @@ TEST(Startup, OpeningShowsTheSplashHidesAndAReopenBringsTheDefaultWindows) {
   Prefs::InitPrefs();
   const std::string defaults = Prefs::PrefsFileText();
   class App& app = lifecycle_test::MakeApp();
-  lifecycle_test::AlertAnswerer alerts;  // no X server here: the hot key's alert comes
+  lifecycle_test::AlertAnswerer alerts;
   AppTestPeer::Open(app);
   ASSERT_FALSE(app.isQuitting);
-  for (const std::string& text : alerts.texts) EXPECT_NE(text.find("hotkey"), std::string::npos) << text;
+  // No X server here: the hot key can't be had, which a fresh start doesn't nag about.
+  EXPECT_TRUE(alerts.texts.empty());
   EXPECT_TRUE(Globals::SplashOpen);
   EXPECT_TRUE(Globals::IgnoreUpdate);
   EXPECT_TRUE(Globals::HasAqua);

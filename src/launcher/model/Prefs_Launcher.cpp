@@ -6,6 +6,7 @@
 #include "core/App.h"
 #include "core/Guard.h"
 #include "core/Prefs.h"
+#include "core/Globals_Windows.h"
 #include "core/Splash.h"
 #include "core/TLFAlertAskConfirmMethods.h"
 #include "core/XMLExtensions.h"
@@ -70,11 +71,7 @@ std::string LauncherFileText() {
 }
 
 // The splash window while it is up, for the reader's progress line.
-class Splash* VisibleSplash() {
-  for (int32_t i = 0; i < platform::Window::WindowCount(); ++i)
-    if (auto* s = dynamic_cast<class Splash*>(platform::Window::WindowAt(i)); s && s->Visible()) return s;
-  return nullptr;
-}
+class Splash* VisibleSplash() { return Globals::HasSplashWin() ? Splash() : nullptr; }
 
 void ShowStatus(const std::string& text) {
   OnMain([&] {
