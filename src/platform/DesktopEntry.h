@@ -1,7 +1,7 @@
 #pragma once
-// A desktop entry file (.desktop), read by the rules of the freedesktop Desktop Entry
-// Specification: what an installed application is called, what it runs, which
-// documents it opens and whether menus show it.
+// A desktop entry file (.desktop), read by the freedesktop Desktop Entry Specification:
+// what an installed application is called, what it runs, which documents it opens and
+// whether menus show it.
 #include <map>
 #include <optional>
 #include <string>
