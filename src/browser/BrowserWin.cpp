@@ -1,12 +1,15 @@
 #include "browser/BrowserWin.h"
 
 #include "core/App.h"
+#include "core/BMenu.h"
 #include "core/Guard.h"
 #include "core/SingleWindow.h"
 
 BrowserWin::BrowserWin() : platform::Window(Frame::Document) {
   SetTitle("Browser");
   SetBounds(80, 80, 600, 420);
+  // The program's menu bar sits on each main window.
+  BMenu()->InstallOn(*this);
 }
 
 void BrowserWin::Event_Open() {

@@ -1,6 +1,7 @@
 #include "launcher/window/Launcher.h"
 
 #include "core/App.h"
+#include "core/BMenu.h"
 #include "core/Globals_Processes.h"
 #include "core/Globals_State.h"
 #include "core/SingleWindow.h"
@@ -9,6 +10,8 @@
 Launcher::Launcher() : platform::Window(Frame::Document) {
   SetTitle("Launcher");
   SetBounds(120, 120, 520, 380);
+  // The program's menu bar sits on each main window.
+  BMenu()->InstallOn(*this);
 }
 
 class Launcher* Launcher::OpenLauncher() { return OpenWindowOf<class Launcher>(); }
