@@ -66,6 +66,7 @@ bool App::_FileQuit_Action() { return false; }
 
 void App::Event_EnableMenuItems() {
   Reported("App.EnableMenuItems", [this] {
+    if (!MenuBar) return;  // before the bar is set there is nothing to enable
     // The browser is asked only while it is open, so the refresh never makes one.
     auto browserInFront = [this] { return BrowserRef != 0 && ::BrowserWin()->isFront; };
     BrowserView()->Enabled = browserInFront();
