@@ -59,7 +59,7 @@ void InitShortPrefs() {
     ShortPrefs(8) = 160;
     ShortPrefs(9) = 1;
     ShortPrefs(10) = 42;  // Command-Shift-backslash
-    StringPrefs(10) = "\\";
+    StringPrefs(10) = std::string(1, '\\');
     ShortPrefs(20) = 100;
     ShortPrefs(21) = 100;
   });

@@ -16,7 +16,7 @@ DirectoryEntry::DirectoryEntry(int32_t rowID, const platform::FolderItem& item_,
     Visible = item.Visible() && !(name.size() > 0 && name[0] == '.');
     Bundle = Utilities::IsBundle(item);
     Directory = item.Directory() && !Bundle && !isApp;
-    Type = Alias ? "L" : isApp ? "A" : Directory ? "F" : "D";
+    Type = std::string(1, Alias ? 'L' : isApp ? 'A' : Directory ? 'F' : 'D');
     where = listedIn;
   });
 }

@@ -9,8 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iomanip>
 #include <limits>
 #include <locale.h>
+#include <locale>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -592,10 +595,10 @@ Digits RoundedDigits(double magnitude, size_t decimals) {
     }
   }
   const int precision = static_cast<int>(std::min<size_t>(decimals, 340));
-  const int n = std::snprintf(nullptr, 0, "%.*f", precision, magnitude);
-  std::string text(static_cast<size_t>(std::max(n, 0)) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.*f", precision, magnitude);
-  text.resize(static_cast<size_t>(std::max(n, 0)));
+  std::ostringstream out;  // the classic locale: "." whatever the user's locale says
+  out.imbue(std::locale::classic());
+  out << std::fixed << std::setprecision(precision) << magnitude;
+  std::string text = out.str();
   return SplitDigits(text, decimals);
 }
 

@@ -65,7 +65,14 @@ void WatchCancelKeys() {
 }
 
 void StopWatchingCancelKeys() {
-  if (auto* app = QCoreApplication::instance(); app && g_filter) app->removeEventFilter(g_filter.get());
+  auto* app = QCoreApplication::instance();
+  if (!app) {
+    // Qt is gone already (the process is exiting): a QObject can no longer be destroyed
+    // safely, and the process takes its memory back anyway.
+    (void)g_filter.release();
+    return;
+  }
+  if (g_filter) app->removeEventFilter(g_filter.get());
   g_filter.reset();
 }
 

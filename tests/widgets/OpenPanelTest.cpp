@@ -130,6 +130,8 @@ class OpenPanel : public ::testing::Test {
     App()->Ignore = false;
     dir = MakeFolder();
   }
+  // The application object goes while Qt is still there.
+  static void TearDownTestSuite() { App::_Destroy(); }
   std::string dir;
 };
 
