@@ -62,24 +62,27 @@ void DropUndoActions(QMenu* menu) {
   }
 }
 
-class LineWidget : public QLineEdit {
+// The Qt text widget of a field, single or multi-line: the field's key filter sees every
+// key first, refused drags stay out, and Qt's own undo is kept out of its menu.
+template <class Base>
+class FieldWidget : public Base {
  public:
-  explicit LineWidget(EditField* field) : field_(field) {}
+  explicit FieldWidget(EditField* field) : field_(field) {}
 
  protected:
   bool event(QEvent* e) override {
     if (PassUndoShortcut(e)) return false;
-    return QLineEdit::event(e);
+    return Base::event(e);
   }
   void keyPressEvent(QKeyEvent* e) override {
-    if (!FilterKey(field_, e)) QLineEdit::keyPressEvent(e);
+    if (!FilterKey(field_, e)) Base::keyPressEvent(e);
   }
   void dragEnterEvent(QDragEnterEvent* e) override {
     if (RefuseDrag(field_)) e->ignore();
-    else QLineEdit::dragEnterEvent(e);
+    else Base::dragEnterEvent(e);
   }
   void contextMenuEvent(QContextMenuEvent* e) override {
-    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    std::unique_ptr<QMenu> menu(this->createStandardContextMenu());
     DropUndoActions(menu.get());
     menu->exec(e->globalPos());
   }
@@ -88,33 +91,14 @@ class LineWidget : public QLineEdit {
   EditField* field_;
 };
 
-class AreaWidget : public QPlainTextEdit {
+using LineWidget = FieldWidget<QLineEdit>;
+
+class AreaWidget : public FieldWidget<QPlainTextEdit> {
  public:
-  explicit AreaWidget(EditField* field) : field_(field) {
+  explicit AreaWidget(EditField* field) : FieldWidget<QPlainTextEdit>(field) {
     setUndoRedoEnabled(false);
     setTabChangesFocus(true);
   }
-
- protected:
-  bool event(QEvent* e) override {
-    if (PassUndoShortcut(e)) return false;
-    return QPlainTextEdit::event(e);
-  }
-  void keyPressEvent(QKeyEvent* e) override {
-    if (!FilterKey(field_, e)) QPlainTextEdit::keyPressEvent(e);
-  }
-  void dragEnterEvent(QDragEnterEvent* e) override {
-    if (RefuseDrag(field_)) e->ignore();
-    else QPlainTextEdit::dragEnterEvent(e);
-  }
-  void contextMenuEvent(QContextMenuEvent* e) override {
-    std::unique_ptr<QMenu> menu(createStandardContextMenu());
-    DropUndoActions(menu.get());
-    menu->exec(e->globalPos());
-  }
-
- private:
-  EditField* field_;
 };
 
 QWidget* MakeWidget(EditField* field, bool multiLine) {

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 
@@ -542,25 +543,34 @@ bool Window::Close() {
 
 bool Window::Closed() const { return d_->closed; }
 
+namespace {
+// Shows `widget` with `modality` and runs a local loop until the window closes or hides.
+// The window may be deleted while the loop runs (a window that deletes itself on
+// closing), so nothing of it is touched afterwards unless it is still there.
+template <class Impl>
+void RunModal(Impl& d, Qt::WindowModality modality, const std::function<void()>& show,
+              const std::function<bool()>& visible) {
+  if (d.widget->isVisible()) d.widget->hide();
+  d.widget->setWindowModality(modality);
+  show();
+  if (!visible()) return;
+  QEventLoop loop;
+  QEventLoop* outer = d.modalLoop;
+  d.modalLoop = &loop;
+  QPointer<QWidget> guard = d.widget.data();
+  loop.exec(QEventLoop::DialogExec);
+  if (guard) {
+    d.modalLoop = outer;
+    d.widget->setWindowModality(Qt::NonModal);
+  }
+}
+}  // namespace
+
 void Window::ShowModal() {
   if (d_->closed || !d_->widget) return;
   d_->EnsureOpened();
   if (d_->closed || !d_->widget) return;
-  if (d_->widget->isVisible()) d_->widget->hide();
-  d_->widget->setWindowModality(Qt::ApplicationModal);
-  Show();
-  if (!Visible()) return;
-  QEventLoop loop;
-  QEventLoop* outer = d_->modalLoop;
-  d_->modalLoop = &loop;
-  // The window may be deleted while the loop runs (a window that deletes itself on
-  // closing), so nothing of it is touched after the loop unless it is still there.
-  QPointer<QWidget> guard = d_->widget.data();
-  loop.exec(QEventLoop::DialogExec);
-  if (guard) {
-    d_->modalLoop = outer;
-    d_->widget->setWindowModality(Qt::NonModal);
-  }
+  RunModal(*d_, Qt::ApplicationModal, [this] { Show(); }, [this] { return Visible(); });
 }
 
 void Window::ShowModalWithin(Window& parent) {
@@ -570,19 +580,7 @@ void Window::ShowModalWithin(Window& parent) {
   }
   d_->EnsureOpened();
   if (d_->closed || !d_->widget) return;
-  if (d_->widget->isVisible()) d_->widget->hide();
-  d_->widget->setWindowModality(Qt::WindowModal);
-  Show();
-  if (!Visible()) return;
-  QEventLoop loop;
-  QEventLoop* outer = d_->modalLoop;
-  d_->modalLoop = &loop;
-  QPointer<QWidget> guard = d_->widget.data();
-  loop.exec(QEventLoop::DialogExec);
-  if (guard) {
-    d_->modalLoop = outer;
-    d_->widget->setWindowModality(Qt::NonModal);
-  }
+  RunModal(*d_, Qt::WindowModal, [this] { Show(); }, [this] { return Visible(); });
 }
 
 void Window::BringToFront() {
