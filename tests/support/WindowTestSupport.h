@@ -32,7 +32,8 @@ bool GrabToPng(const platform::Window& window, const std::string& path);
 // the window's ShowModal.
 template <class W>
 void WhenModal(std::function<void(W&)> answer) {
-  auto* timer = new QTimer;
+  // Owned by the application, so a window that never comes up leaks no timer.
+  auto* timer = new QTimer(QCoreApplication::instance());
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [timer, answer] {
     auto* w = dynamic_cast<W*>(platform::Window::FromWidget(QApplication::activeModalWidget()));
