@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "platform/detail_PathFacts.h"
 #include "platform/MountTable.h"
 
 namespace platform {
@@ -39,33 +40,8 @@ constexpr auto kSearchTime = std::chrono::milliseconds(500);
 
 // ---- File system facts ------------------------------------------------------------
 
-struct Facts {
-  bool ok = false;
-  uint32_t mode = 0;
-  uint64_t dev = 0;
-  uint64_t ino = 0;
-  int64_t size = 0;
-  int64_t mtimeNs = 0;
-  std::optional<int64_t> btimeNs;
-};
-
-int64_t Ns(const struct statx_timestamp& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
-
-Facts Look(const std::string& path) {
-  Facts f;
-  struct statx sx {};
-  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-              STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
-    return f;
-  f.ok = true;
-  f.mode = sx.stx_mode;
-  f.dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-  f.ino = sx.stx_ino;
-  f.size = static_cast<int64_t>(sx.stx_size);
-  f.mtimeNs = Ns(sx.stx_mtime);
-  if (sx.stx_mask & STATX_BTIME) f.btimeNs = Ns(sx.stx_btime);
-  return f;
-}
+using Facts = platform::detail::PathFacts;
+Facts Look(const std::string& path) { return platform::detail::Lstat(path); }
 
 AliasRecord::Kind KindOf(uint32_t mode) {
   if (S_ISREG(mode)) return AliasRecord::Kind::File;
@@ -255,7 +231,7 @@ AliasRecord AliasRecord::Describe(const FolderItem& item, const FolderItem& base
   r.kind_ = KindOf(f.mode);
   r.btimeNs_ = f.btimeNs;
   if (withStamp) {
-    r.size_ = f.size;
+    r.size_ = static_cast<int64_t>(f.size);
     r.mtimeNs_ = f.mtimeNs;
   }
   std::string real = RealPath(r.path_);

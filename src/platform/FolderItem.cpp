@@ -15,44 +15,13 @@
 #include <fstream>
 
 #include "platform/Exceptions.h"
+#include "platform/detail_PathFacts.h"
 
 namespace platform {
 namespace {
 
-// What statx tells about one path, without following a final symbolic link.
-struct Info {
-  bool ok = false;
-  uint32_t mode = 0;
-  uint64_t size = 0;
-  uint64_t dev = 0;
-  uint64_t ino = 0;
-  int64_t mtimeNs = 0;
-  std::optional<int64_t> btimeNs;
-  std::optional<bool> mountRoot;
-};
-
-int64_t ToNs(const struct statx_timestamp& t) {
-  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-Info Lstat(const std::string& path) {
-  Info info;
-  struct statx sx {};
-  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-              STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
-    return info;
-  }
-  info.ok = true;
-  info.mode = sx.stx_mode;
-  info.size = sx.stx_size;
-  info.dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-  info.ino = sx.stx_ino;
-  info.mtimeNs = ToNs(sx.stx_mtime);
-  if (sx.stx_mask & STATX_BTIME) info.btimeNs = ToNs(sx.stx_btime);
-  if (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
-    info.mountRoot = (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-  return info;
-}
+using Info = detail::PathFacts;
+using detail::Lstat;
 
 std::string WorkingFolder() {
   std::string buf(256, '\0');
