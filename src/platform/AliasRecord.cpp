@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
-#include "platform/detail_PathFacts.h"
+#include "platform/detail/PathFacts.h"
 #include "platform/MountTable.h"
 
 namespace platform {

@@ -13,10 +13,10 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Thread.h"
-#include "platform/detail_CancelKeys.h"
-#include "platform/detail_GuiWait.h"
-#include "platform/detail_InstanceChannel.h"
-#include "platform/detail_QuitSignals.h"
+#include "platform/detail/CancelKeys.h"
+#include "platform/detail/GuiWait.h"
+#include "platform/detail/InstanceChannel.h"
+#include "platform/detail/QuitSignals.h"
 
 namespace platform {
 

@@ -15,7 +15,7 @@
 #include <fstream>
 
 #include "platform/Exceptions.h"
-#include "platform/detail_PathFacts.h"
+#include "platform/detail/PathFacts.h"
 
 namespace platform {
 namespace {

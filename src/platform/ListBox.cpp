@@ -14,9 +14,9 @@
 #include "platform/Exceptions.h"
 #include "platform/ListBoxChangeScope.h"
 #include "platform/ListBoxColumnWidths.h"
-#include "platform/ListBoxModel.h"
+#include "platform/detail/ListBoxModel.h"
 #include "platform/ListBoxSortOrder.h"
-#include "platform/ListBoxView.h"
+#include "platform/detail/ListBoxView.h"
 #include "platform/Picture.h"
 #include "platform/Text.h"
 

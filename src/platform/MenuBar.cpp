@@ -16,7 +16,7 @@
 
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
-#include "platform/MenuShortcut.h"
+#include "platform/detail/MenuShortcut.h"
 #include "platform/Window.h"
 
 namespace platform {

@@ -8,7 +8,7 @@
 
 #include <map>
 
-#include "platform/MenuShortcut.h"
+#include "platform/detail/MenuShortcut.h"
 
 namespace platform {
 namespace {

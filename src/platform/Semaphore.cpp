@@ -4,8 +4,8 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Thread.h"
-#include "platform/detail_GuiWait.h"
-#include "platform/detail_ThreadStateScope.h"
+#include "platform/detail/GuiWait.h"
+#include "platform/detail/ThreadStateScope.h"
 
 namespace platform {
 

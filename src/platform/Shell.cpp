@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "platform/Exceptions.h"
-#include "platform/detail_GuiWait.h"
+#include "platform/detail/GuiWait.h"
 
 extern char** environ;
 

@@ -8,8 +8,8 @@
 
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
-#include "platform/detail_CancelKeys.h"
-#include "platform/detail_GuiWait.h"
+#include "platform/detail/CancelKeys.h"
+#include "platform/detail/GuiWait.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/Timer.h"
 
 #include "platform/Dispatch.h"
-#include "platform/detail_TimerDriver.h"
+#include "platform/detail/TimerDriver.h"
 
 namespace platform {
 

@@ -25,7 +25,7 @@
 #include "platform/Semaphore.h"
 #include "platform/Thread.h"
 #include "platform/Timer.h"
-#include "platform/detail_InstanceChannel.h"
+#include "platform/detail/InstanceChannel.h"
 #include "support/TestEnvironment.h"
 
 using namespace platform;

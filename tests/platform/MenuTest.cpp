@@ -16,7 +16,7 @@
 #include "platform/MenuBar.h"
 #include "platform/MenuItem.h"
 #include "platform/MenuPopup.h"
-#include "platform/MenuShortcut.h"
+#include "platform/detail/MenuShortcut.h"
 #include "platform/Window.h"
 
 using platform::MenuBar;

@@ -1,4 +1,4 @@
-#include "platform/detail_PathFacts.h"
+#include "platform/detail/PathFacts.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

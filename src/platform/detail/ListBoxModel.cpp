@@ -1,4 +1,4 @@
-#include "platform/ListBoxModel.h"
+#include "platform/detail/ListBoxModel.h"
 
 #include <QFont>
 #include <QSize>

@@ -1,4 +1,4 @@
-#include "platform/detail_QuitSignals.h"
+#include "platform/detail/QuitSignals.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "platform/MenuShortcut.h"
+#include "platform/detail/MenuShortcut.h"
 
 #include <QString>
 

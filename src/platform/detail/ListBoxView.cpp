@@ -1,4 +1,4 @@
-#include "platform/ListBoxView.h"
+#include "platform/detail/ListBoxView.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -18,7 +18,7 @@
 #include "platform/KeyText.h"
 #include "platform/ListBox.h"
 #include "platform/ListBoxChangeScope.h"
-#include "platform/ListBoxModel.h"
+#include "platform/detail/ListBoxModel.h"
 
 namespace platform {
 

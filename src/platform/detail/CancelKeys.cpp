@@ -1,4 +1,4 @@
-#include "platform/detail_CancelKeys.h"
+#include "platform/detail/CancelKeys.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

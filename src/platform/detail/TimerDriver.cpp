@@ -1,4 +1,4 @@
-#include "platform/detail_TimerDriver.h"
+#include "platform/detail/TimerDriver.h"
 
 namespace platform::detail {
 

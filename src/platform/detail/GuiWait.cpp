@@ -1,4 +1,4 @@
-#include "platform/detail_GuiWait.h"
+#include "platform/detail/GuiWait.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

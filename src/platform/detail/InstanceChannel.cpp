@@ -1,4 +1,4 @@
-#include "platform/detail_InstanceChannel.h"
+#include "platform/detail/InstanceChannel.h"
 
 #include <fcntl.h>
 #include <poll.h>
