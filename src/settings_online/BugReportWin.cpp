@@ -30,8 +30,7 @@ std::string Explanation() {
              "If you're connected to the Internet, the report can be automatically sent to us.\r\r"
              "If not, your email application should open send a message addressed to ") +
          MakerServer::kBugReportAddress +
-         ". Please attach the \"TLF Error Log\" file which the file manager should now show in Tallowfen's data "
-         "folder.";
+         ". Please attach the \"TLF Error Log\" file, which the file manager should now show.";
 }
 
 // Characters that ASCII lacks become "?", one for each character.
@@ -64,6 +63,7 @@ BugReportWin::BugReportWin() : ModalTypeWindow(Frame::MovableModal) {
   };
   StaticText1 = Add<platform::StaticText>(Explanation(), 20, 61, 376, 191);
   StaticText1->SetMultiLine(true);
+  StaticText1->SetTextFont("SmallSystem");
   stepsFld = Add<platform::EditField>(20, 264, 375, 92, true);
   Add<platform::StaticText>("Computer model:", 20, 368, 172, 20);
   ModelInfoFld = Add<platform::EditField>(20, 400, 375, 22);

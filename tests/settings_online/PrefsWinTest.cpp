@@ -215,4 +215,28 @@ TEST_F(PrefsWin, AFailingStepOfClosingDoesNotStopTheOthers) {
   EXPECT_TRUE(App()->HotKey);
 }
 
+TEST_F(PrefsWin, AFillThatFailsLeavesTheControlsStoring) {
+  class prefsWin* w = Open();
+  Prefs::BoolPrefs.ResizeTo(10);  // the last column's setting is missing: filling the tab fails
+  testsupport::WhenModal<BugReportWin>([](BugReportWin& b) { b.CancelBtn->Push(); });
+  w->init(2);
+  Prefs::BoolPrefs.ResizeTo(Prefs::kBoolUbound);
+  w->columnsCB[0]->SetValue(true);
+  EXPECT_TRUE(BoolPrefs(8));
+  w->browserCB[0]->SetValue(true);
+  EXPECT_TRUE(BoolPrefs(5));
+  w->Close();
+}
+
+TEST_F(PrefsWin, AChangedColumnSetUpdatesAnOpenBrowser) {
+  browserOpen = true;
+  class prefsWin* w = Open();
+  w->init(2);
+  w->columnsCB[0]->SetValue(true);
+  ShortPrefs(10) = -1;
+  w->Close();
+  EXPECT_EQ(columnUpdates, 1);
+  EXPECT_EQ(computerViews + folderShows, 0);  // no view setting changed
+}
+
 }  // namespace
