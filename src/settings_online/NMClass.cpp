@@ -13,6 +13,6 @@ NMClass::NMClass(int32_t /*iconId*/, const std::string& text) : text_(text) {
 
 NMClass::~NMClass() { Remove(); }
 
-void NMClass::Install() { notice_.Show("Tallowfen", text_, "tallowfen"); }
+void NMClass::Install() { notice_.Show("Tallowfen", text_); }
 
 void NMClass::Remove() { notice_.Withdraw(); }

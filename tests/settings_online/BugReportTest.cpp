@@ -10,6 +10,7 @@
 #include "core/Prefs.h"
 #include "platform/FolderItem.h"
 #include "platform/HTTPSocket.h"
+#include "platform/WindowWeakRef.h"
 #include "settings_online/BugReportWin.h"
 #include "settings_online/OnlineFixture.h"
 #include "support/LoopbackHttpServer.h"
@@ -81,7 +82,8 @@ TEST_F(BugReport, PostedReportIsSentOnlyOnASuccessAnswer) {
   MakerServer::Times().bugReport = 500;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.answer.status) + (c.answer.silent ? " silent" : ""));
-    if (win->Closed()) Make();
+    if (OpenCount<BugReportWin>() == 0) Make();
+    const platform::WindowWeakRef<BugReportWin> ref(win);
     LoopbackHttpServer server;
     server.Set(kReportPath, c.answer);
     online_test::AlertRecorder alerts;
@@ -89,8 +91,11 @@ TEST_F(BugReport, PostedReportIsSentOnlyOnASuccessAnswer) {
     ASSERT_TRUE(WaitFor([&] { return !alerts.texts.empty(); }));
     online_test::Settle(700);  // past the time limit: still one message
     ASSERT_EQ(alerts.texts.size(), 1u);
-    EXPECT_EQ(win->SendSuccess, c.sent);
-    EXPECT_EQ(win->Closed(), c.sent);
+    // A report the server took closes its window; any other leaves it open for a new try.
+    EXPECT_EQ(ref.Get() == nullptr, c.sent);
+    if (ref.Get()) {
+      EXPECT_FALSE(ref.Get()->SendSuccess);
+    }
     if (c.sent) {
       EXPECT_EQ(alerts.texts[0], "Thanks for submitting your bug report.");
     } else {
@@ -113,8 +118,9 @@ TEST_F(BugReport, OfflineRevealsTheLogAndOpensAnEncodedMailMessage) {
   localAddress = "0.0.0.0";
   LoopbackHttpServer server;
   online_test::AlertRecorder alerts;
+  const platform::WindowWeakRef<BugReportWin> ref(win);
   win->SendBtn->Push();
-  ASSERT_TRUE(win->Closed());
+  EXPECT_FALSE(ref.Get());
   EXPECT_EQ(server.Requests().size(), 0u);
   ASSERT_EQ(alerts.texts.size(), 1u);
   EXPECT_EQ(alerts.texts[0], "Please be sure to attach the \"TLF Error Log\" file");
@@ -129,8 +135,9 @@ TEST_F(BugReport, OfflineRevealsTheLogAndOpensAnEncodedMailMessage) {
 
 TEST_F(BugReport, ErrorsWhileAReportIsOpenJoinIt) {
   auto* second = platform::Window::Launch<BugReportWin>();
+  const platform::WindowWeakRef<BugReportWin> ref(second);
   second->init("a second error");  // returns at once: the open window takes it
-  EXPECT_TRUE(second->Closed());
+  EXPECT_FALSE(ref.Get());
   EXPECT_EQ(OpenCount<BugReportWin>(), 1);
   EXPECT_NE(win->errInfo.find("somewhere deep"), std::string::npos);
   EXPECT_NE(win->errInfo.find("a second error"), std::string::npos);
