@@ -47,6 +47,16 @@ std::string ToAscii(const std::string& text) {
   return out;
 }
 
+// The report is the last resort when things go wrong: it is written even when the
+// system's description cannot be had.
+std::string SystemText() {
+  try {
+    return App()->GetSystemVersionString();
+  } catch (...) {
+    return "unknown";
+  }
+}
+
 bool PlausibleAddress(const std::string& text) {
   return !text.empty() && text.find('@') != std::string::npos && text.find('.') != std::string::npos;
 }
@@ -146,7 +156,7 @@ std::string BugReportWin::BugFileData() const {
   text += stepsFld->Text() + eol;
   text += eol;
   text += "v. " + Globals::VersionString() + eol;
-  text += "System: " + App()->GetSystemVersionString() + eol;
+  text += "System: " + SystemText() + eol;
   text += "Model: " + ModelInfoFld->Text() + eol;
   text += eol;
   return ToAscii(text);

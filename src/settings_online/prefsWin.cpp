@@ -56,6 +56,11 @@ void SmallFont(platform::Control& c) { c.SetTextFont("SmallSystem"); }
 }  // namespace
 
 prefsWin::prefsWin() : platform::Window(Frame::Document, true) {
+  // Every control reads its setting by index; before the settings file has been read the
+  // arrays are empty, and the window then shows and stores zeros.
+  if (ShortPrefs.Ubound() < Prefs::kShortUbound || BoolPrefs.Ubound() < Prefs::kBoolUbound ||
+      StringPrefs.Ubound() < Prefs::kStringUbound)
+    Prefs::SizeArrays();
   SetTitle("Tallowfen Preferences");
   SetBounds(100, 100, 450, 260);
   SetResizeable(false);
