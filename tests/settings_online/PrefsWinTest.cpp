@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 #include "core/Prefs.h"
 #include "platform/Window.h"
 #include "platform/Exceptions.h"
+#include "platform/KeyCodes.h"
 #include "settings_online/BugReportWin.h"
 #include "settings_online/OnlineFixture.h"
 #include "settings_online/UpdateCheckPopupMenu.h"
@@ -127,6 +129,13 @@ TEST_F(PrefsWin, HotKeyCaptureReadsTheKeyOfTheEvent) {
     EXPECT_EQ(StringPrefs(10), c.name);
     EXPECT_EQ(w->ef->Text(), c.name);
   }
+  // On X11 the event carries the physical key's X key code: the table maps it (evdev 37
+  // is the K position), whatever character the layout gives it.
+  QKeyEvent physical(QEvent::KeyPress, Qt::Key_J, Qt::NoModifier, 37 + platform::kX11KeycodeOffset, 0, 0,
+                     QStringLiteral("j"));
+  QApplication::sendEvent(field, &physical);
+  EXPECT_EQ(ShortPrefs(10), 40);
+  EXPECT_EQ(platform::VirtualKeyToEvdev(40), 37);  // and back, for the grab
   // Naming the codes back: the key table both ways.
   EXPECT_EQ(prefsWin::KeyName(40), "K");
   EXPECT_EQ(prefsWin::KeyName(87), "KP 5");
