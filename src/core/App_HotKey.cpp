@@ -6,6 +6,7 @@
 #include "core/Guard.h"
 #include "core/HotKeyMBS.h"
 #include "core/HotkeyCarbEvts.h"
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "core/ScriptBridge.h"
 #include "core/TLFAlertAskConfirmMethods.h"
@@ -13,14 +14,13 @@
 #include "platform/GlobalHotKey.h"
 
 namespace {
-constexpr int32_t kHotKeyCodePref = 10;
 constexpr int32_t kLastAttempt = 4;
 }  // namespace
 
 void App::InitMyHotKey(int32_t attempt) {
   Guarded("App.InitMyHotKey", [&] {
     InitVolumeWatcher();
-    const int32_t keyCode = Prefs::ShortPrefs(kHotKeyCodePref);
+    const int32_t keyCode = Prefs::ShortPrefs(PrefIndex::kHotKeyCodeShort);
     if (keyCode < 0) return;
     // The new key is registered before the old object goes, so a key registered again
     // is never let go in between.

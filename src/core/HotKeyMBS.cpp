@@ -6,6 +6,7 @@
 #include "core/Guard.h"
 #include "core/HotkeyCarbEvts.h"
 #include "core/OSTypeText.h"
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "platform/GlobalHotKey.h"
 #include "platform/KeyCodes.h"
@@ -29,9 +30,9 @@ uint32_t GrabModifiers(int32_t bits) {
 
 int32_t HotKeyMBS::ModifiersFromPrefs() {
   int32_t mods = kCommandBit;
-  if (Prefs::BoolPrefs(1)) mods += kShiftBit;
-  if (Prefs::BoolPrefs(2)) mods += kOptionBit;
-  if (Prefs::BoolPrefs(3)) mods += kControlBit;
+  if (Prefs::BoolPrefs(PrefIndex::kHotKeyShiftBool)) mods += kShiftBit;
+  if (Prefs::BoolPrefs(PrefIndex::kHotKeyOptionBool)) mods += kOptionBit;
+  if (Prefs::BoolPrefs(PrefIndex::kHotKeyControlBool)) mods += kControlBit;
   return mods;
 }
 
