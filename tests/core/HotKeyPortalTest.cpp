@@ -15,6 +15,7 @@
 #include "core/App.h"
 #include "core/Globals_Windows.h"
 #include "core/HotKeyMBS.h"
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "launcher/window/Launcher.h"
 #include "support/StandInPortal.h"
@@ -57,10 +58,11 @@ class PortalHotKeyApp : public ::testing::Test {
   void SetUp() override {
     MakeApp();
     Prefs::SizeArrays();
-    Prefs::ShortPrefs(10) = 42;  // backslash, Command + Shift: a new settings file's key
-    Prefs::BoolPrefs(1) = true;
-    Prefs::BoolPrefs(2) = false;
-    Prefs::BoolPrefs(3) = false;
+    // A new settings file's key: backslash with Command and Shift.
+    Prefs::ShortPrefs(PrefIndex::kHotKeyCodeShort) = PrefIndex::kDefaultHotKeyCode;
+    Prefs::BoolPrefs(PrefIndex::kHotKeyShiftBool) = true;
+    Prefs::BoolPrefs(PrefIndex::kHotKeyOptionBool) = false;
+    Prefs::BoolPrefs(PrefIndex::kHotKeyControlBool) = false;
     ASSERT_TRUE(portal.Start()) << "dbus-daemon would not start";
   }
   void TearDown() override {
@@ -98,7 +100,7 @@ TEST_F(PortalHotKeyApp, RefusalIsToldOncePerRunAndAChangedKeyIsAskedAgain) {
   EXPECT_EQ(portal.binds.size(), 1u);
 
   // The preferences window closing registers again, here with another key.
-  Prefs::ShortPrefs(10) = 0;  // the A key
+  Prefs::ShortPrefs(PrefIndex::kHotKeyCodeShort) = 0;  // the A key
   App()->InitMyHotKey(0);
   ASSERT_TRUE(WaitUntil([&] { return portal.binds.size() == 2 && Answered(); }));
   EXPECT_EQ(portal.binds[1].trigger, "CTRL+SHIFT+a");
