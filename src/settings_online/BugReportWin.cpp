@@ -4,6 +4,7 @@
 #include "core/Globals_Errors.h"
 #include "core/Globals_Version.h"
 #include "core/Guard.h"
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "core/ProjectPictures.h"
 #include "core/SingleWindow.h"
@@ -107,8 +108,8 @@ void BugReportWin::init(const std::string& errorText) {
   }
   errInfo = errorText;
   // The settings may not have been read yet when an error comes early.
-  if (Prefs::StringPrefs.Count() > Prefs::kBugReportEmailString)
-    emailFld->SetText(Prefs::StringPrefs[Prefs::kBugReportEmailString]);
+  if (Prefs::StringPrefs.Count() > PrefIndex::kBugReportEmailString)
+    emailFld->SetText(Prefs::StringPrefs[PrefIndex::kBugReportEmailString]);
   emailFld_TextChange();
   if (!HasBeeped) {
     platform::Beep();
@@ -180,8 +181,8 @@ void BugReportWin::RevealErrorLog() {
 
 void BugReportWin::SendBugReport() {
   WriteBugFile();
-  if (Prefs::StringPrefs.Count() > Prefs::kBugReportEmailString)
-    Prefs::StringPrefs[Prefs::kBugReportEmailString] = emailFld->Text();
+  if (Prefs::StringPrefs.Count() > PrefIndex::kBugReportEmailString)
+    Prefs::StringPrefs[PrefIndex::kBugReportEmailString] = emailFld->Text();
   if (DesktopActions::Current().localAddress() == "0.0.0.0") {
     if (!LogFile.IsNil()) {
       myAlert("Please be sure to attach the \"TLF Error Log\" file", true);

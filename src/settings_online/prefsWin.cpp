@@ -6,6 +6,7 @@
 #include "core/App.h"
 #include "core/Globals_Windows.h"
 #include "core/Guard.h"
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "core/SingleWindow.h"
 #include "core/TLFAlertAskConfirmMethods.h"
@@ -22,17 +23,6 @@ using Prefs::ShortPrefs;
 using Prefs::StringPrefs;
 
 namespace {
-
-// Setting indices this window reads and writes.
-constexpr int32_t kOpenToShort = 9;
-constexpr int32_t kHotKeyCodeShort = 10;
-constexpr int32_t kFileIconsShort = 19;
-constexpr int32_t kLeftShort = 20;
-constexpr int32_t kTopShort = 21;
-constexpr int32_t kHotKeyNameString = 10;
-constexpr int32_t kShowInvisibleBool = 5;
-constexpr int32_t kShowUnixBool = 6;
-constexpr int32_t kFirstColumnBool = 8;
 
 constexpr int32_t kPageGeneral = 0;
 constexpr int32_t kPageLauncher = 1;
@@ -155,20 +145,20 @@ void prefsWin::init(int32_t tab) { tp->SetValue(tab); }
 int32_t prefsWin::ColumnSignature() {
   double sum = 0;
   for (int32_t k = 0; k <= 3; ++k)
-    if (BoolPrefs(kFirstColumnBool + k)) sum += std::pow(k + 1, 10);
+    if (BoolPrefs(PrefIndex::kColumnInvisibleBool + k)) sum += std::pow(k + 1, 10);
   return static_cast<int32_t>(sum);
 }
 
 void prefsWin::Event_Open() {
   Guarded("prefsWin.Open", [this] {
-    if (ShortPrefs(kLeftShort) < 20) ShortPrefs(kLeftShort) = 20;
-    if (ShortPrefs(kTopShort) < 40) ShortPrefs(kTopShort) = 40;
-    SetLeft(ShortPrefs(kLeftShort));
-    SetTop(ShortPrefs(kTopShort));
-    BrowserIconVal = ShortPrefs(kFileIconsShort);
+    if (ShortPrefs(PrefIndex::kPrefsWinLeftShort) < 20) ShortPrefs(PrefIndex::kPrefsWinLeftShort) = 20;
+    if (ShortPrefs(PrefIndex::kPrefsWinTopShort) < 40) ShortPrefs(PrefIndex::kPrefsWinTopShort) = 40;
+    SetLeft(ShortPrefs(PrefIndex::kPrefsWinLeftShort));
+    SetTop(ShortPrefs(PrefIndex::kPrefsWinTopShort));
+    BrowserIconVal = ShortPrefs(PrefIndex::kBrowserIconsShort);
     // The view filters as they were before this window could change them.
-    ShowInvis = BoolPrefs(kShowInvisibleBool);
-    ShowUnixFiles = BoolPrefs(kShowUnixBool);
+    ShowInvis = BoolPrefs(PrefIndex::kShowInvisibleBool);
+    ShowUnixFiles = BoolPrefs(PrefIndex::kShowUnixBool);
     InitGen();
     ColumnValues = ColumnSignature();
   });
@@ -198,9 +188,11 @@ void prefsWin::tp_Change() {
 void prefsWin::InitGen() {
   Guarded("prefsWin.InitGen", [this] {
     FlagScope scope(ignore);
-    int32_t& openTo = ShortPrefs(kOpenToShort);
+    int32_t& openTo = ShortPrefs(PrefIndex::kDefaultWindowsShort);
     // Only 0, 1 and 3 name a choice; anything else is the default, the launcher.
-    if (openTo != 0 && openTo != 1 && openTo != 3) openTo = 1;
+    if (openTo != PrefIndex::kDefaultWindowsBrowser && openTo != PrefIndex::kDefaultWindowsLauncher &&
+        openTo != PrefIndex::kDefaultWindowsBoth)
+      openTo = PrefIndex::kDefaultDefaultWindows;
     genRB[openTo]->SetValue(true);
   });
 }
@@ -208,20 +200,21 @@ void prefsWin::InitGen() {
 void prefsWin::SetLauncherHotKeyControls() {
   Guarded("prefsWin.SetLauncherHotKeyControls", [this] {
     FlagScope scope(ignore);
-    if (ShortPrefs(kHotKeyCodeShort) >= 0) ef->SetText(StringPrefs(kHotKeyNameString));
-    for (int32_t i = 1; i <= 3; ++i) LaunchKeyCB[i]->SetValue(BoolPrefs(i));
+    if (ShortPrefs(PrefIndex::kHotKeyCodeShort) >= 0) ef->SetText(StringPrefs(PrefIndex::kHotKeyNameString));
+    for (int32_t i = PrefIndex::kHotKeyShiftBool; i <= PrefIndex::kHotKeyControlBool; ++i)
+      LaunchKeyCB[i]->SetValue(BoolPrefs(i));
   });
 }
 
 void prefsWin::InitBrowser() {
   Guarded("prefsWin.InitBrowser", [this] {
     FlagScope scope(ignore);
-    browserCB[0]->SetValue(BoolPrefs(kShowInvisibleBool));
-    browserCB[1]->SetValue(BoolPrefs(kShowUnixBool));
-    int32_t& icons = ShortPrefs(kFileIconsShort);
+    browserCB[0]->SetValue(BoolPrefs(PrefIndex::kShowInvisibleBool));
+    browserCB[1]->SetValue(BoolPrefs(PrefIndex::kShowUnixBool));
+    int32_t& icons = ShortPrefs(PrefIndex::kBrowserIconsShort);
     if (icons < 0 || icons > 1) icons = 0;
     FileIconRB[icons]->SetValue(true);
-    for (int32_t k = 0; k <= 3; ++k) columnsCB[k]->SetValue(BoolPrefs(kFirstColumnBool + k));
+    for (int32_t k = 0; k <= 3; ++k) columnsCB[k]->SetValue(BoolPrefs(PrefIndex::kColumnInvisibleBool + k));
   });
 }
 
@@ -229,7 +222,7 @@ void prefsWin::InitBrowser() {
 
 void prefsWin::genRB_Action(int32_t index) {
   Reported("prefsWin.genRB().Action", [&] {
-    if (!ignore && genRB[index]->Value()) ShortPrefs(kOpenToShort) = index;
+    if (!ignore && genRB[index]->Value()) ShortPrefs(PrefIndex::kDefaultWindowsShort) = index;
   });
 }
 
@@ -242,18 +235,18 @@ void prefsWin::LaunchKeyCB_Action(int32_t index) {
 void prefsWin::browserCB_Action(int32_t index) {
   Guarded("PrefsWin:browserCB:Action", [&] {
     if (ignore) return;
-    BoolPrefs(index == 0 ? kShowInvisibleBool : kShowUnixBool) = browserCB[index]->Value();
+    BoolPrefs(index == 0 ? PrefIndex::kShowInvisibleBool : PrefIndex::kShowUnixBool) = browserCB[index]->Value();
   });
 }
 
 void prefsWin::columnsCB_Action(int32_t index) {
   Reported("prefsWin:columnsCB:Action", [&] {
-    if (!ignore) BoolPrefs(kFirstColumnBool + index) = columnsCB[index]->Value();
+    if (!ignore) BoolPrefs(PrefIndex::kColumnInvisibleBool + index) = columnsCB[index]->Value();
   });
 }
 
 void prefsWin::FileIconRB_Action(int32_t index) {
-  if (FileIconRB[index]->Value()) ShortPrefs(kFileIconsShort) = index;
+  if (FileIconRB[index]->Value()) ShortPrefs(PrefIndex::kBrowserIconsShort) = index;
 }
 
 // ---- the hot-key field ----
@@ -282,8 +275,8 @@ bool prefsWin::ef_KeyDown(const platform::KeyCapture::Key& key) {
   const int32_t code = key.VirtualKey;
   if (code >= 0 && code <= 127) {
     ef->SetText(KeyName(code));
-    ShortPrefs(kHotKeyCodeShort) = code;
-    StringPrefs(kHotKeyNameString) = ef->Text();
+    ShortPrefs(PrefIndex::kHotKeyCodeShort) = code;
+    StringPrefs(PrefIndex::kHotKeyNameString) = ef->Text();
   }
   return true;
 }
@@ -333,8 +326,8 @@ prefsWin::BrowserLink& prefsWin::Browser() {
 bool prefsWin::Event_Close() {
   // Each step is guarded by itself: a failing one must not keep the hot key unregistered.
   Reported("prefsWin.Close", [this] {
-    ShortPrefs(kLeftShort) = Left();
-    ShortPrefs(kTopShort) = Top();
+    ShortPrefs(PrefIndex::kPrefsWinLeftShort) = Left();
+    ShortPrefs(PrefIndex::kPrefsWinTopShort) = Top();
   });
   Reported("prefsWin.Close", [this] {
     if (ColumnSignature() != ColumnValues && Browser().isOpen()) Browser().setColumns();
@@ -342,11 +335,11 @@ bool prefsWin::Event_Close() {
   Reported("prefsWin.Close", [this] {
     RefreshFacts facts;
     facts.browserOpen = Browser().isOpen();
-    facts.iconNow = ShortPrefs(kFileIconsShort);
+    facts.iconNow = ShortPrefs(PrefIndex::kBrowserIconsShort);
     facts.iconThen = BrowserIconVal;
-    facts.invisNow = BoolPrefs(kShowInvisibleBool);
+    facts.invisNow = BoolPrefs(PrefIndex::kShowInvisibleBool);
     facts.invisThen = ShowInvis;
-    facts.unixNow = BoolPrefs(kShowUnixBool);
+    facts.unixNow = BoolPrefs(PrefIndex::kShowUnixBool);
     facts.unixThen = ShowUnixFiles;
     platform::FolderItem folder;
     if (facts.browserOpen) folder = Browser().currentFolder();
