@@ -297,4 +297,20 @@ TEST_F(OnlineTest, YesPostsTheDownloadRequestAfterTheOfferHasGone) {
   EXPECT_TRUE(alerts.texts.empty());
 }
 
+TEST_F(OnlineTest, EachOfferReplacesTheLastOnesNotice) {
+  std::weak_ptr<NMClass> first;
+  for (const char* text : {"first offer", "second offer"}) {
+    testsupport::WhenModal<DownloadVersWin>([](DownloadVersWin& w) { w.pb1->Push(); });
+    auto* offer = platform::Window::Launch<DownloadVersWin>();
+    EXPECT_FALSE(offer->init(text, ""));  // No: no download request
+    ASSERT_TRUE(App()->UpdateNotifier);
+    EXPECT_EQ(App()->UpdateNotifier->Text(), text);
+    if (first.expired() && std::string(text) == "first offer") first = App()->UpdateNotifier.Shared();
+  }
+  // The first offer's notice went when the second one's took its place; answering an
+  // offer leaves its own notice up.
+  EXPECT_TRUE(first.expired());
+  EXPECT_EQ(App()->UpdateNotifier->Text(), "second offer");
+}
+
 }  // namespace
