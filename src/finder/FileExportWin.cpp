@@ -6,7 +6,6 @@
 #include "core/SingleWindow.h"
 #include "core/TLFAlertAskConfirmMethods.h"
 #include "platform/SaveDialog.h"
-#include "platform/System.h"
 
 namespace {
 
@@ -28,13 +27,10 @@ FileExportWin::FileExportWin() : platform::Window(Frame::Document) {
   SetTitle("Export File List");
   SetBounds(140, 140, 347, 264);
   SetResizeable(false);
-  const double small = platform::System::SmallSystemFont().Size;
-  auto smallText = [&](platform::Control* c) {
-    if (small > 0) c->SetTextSize(small);
-  };
+  auto smallText = [](platform::Control* c) { c->SetTextFont("SmallSystem"); };
   StaticText1 = Add<platform::StaticText>("Export file names and:", 20, 14, 174, 20);
   const char* captions[4] = {"Path", "Type/Creator", "Size", "Modified"};
-  const int32_t lefts[4] = {20, 78, 186, 243}, widths[4] = {46, 96, 45, 69};
+  const int32_t lefts[4] = {20, 78, 186, 243}, widths[4] = {46, 96, 45, 84};
   for (int i = 0; i < 4; ++i) {
     CB[i] = Add<platform::CheckBox>(captions[i], lefts[i], 46, widths[i], 20);
     smallText(CB[i]);

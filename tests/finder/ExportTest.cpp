@@ -213,7 +213,8 @@ TEST_F(ExportWindow, OpensWithTheStoredBoxesAndStoresEachChangeAtOnce) {
   EXPECT_TRUE(Prefs::BoolPrefs(19));
   EXPECT_FALSE(Prefs::BoolPrefs(21));
   EXPECT_EQ(FileExportWin::Instance(), w) << "one export window";
-  testsupport::GrabToPng(*w, testsupport::TestRoot() + "/export-window.png");
+  // For a look at the window: TALLOWFEN_SHOTS names a folder for the picture.
+  if (const char* shots = std::getenv("TALLOWFEN_SHOTS")) testsupport::GrabToPng(*w, std::string(shots) + "/export-window.png");
 }
 
 TEST_F(ExportWindow, ExportsOnItsWorkerAndClosesWhenDone) {
