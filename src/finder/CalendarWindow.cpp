@@ -13,8 +13,11 @@ using platform::Date;
 
 namespace {
 
-// The calendar's own fonts: the desktop's small system font at these sizes.
+// The calendar's own font: the desktop's small system font. Its layout is in pixels for
+// 10- and 9-pixel text, which is 7.5 and 6.75 points at 96 dots per inch.
 constexpr const char* kFont = "SmallSystem";
+constexpr double kLargeText = 7.5;
+constexpr double kSmallText = 6.75;
 
 }  // namespace
 
@@ -157,7 +160,7 @@ void CalendarWindow::ShowYear(platform::Graphics& g) {
 }
 
 int32_t CalendarWindow::ShowMonthLabels(platform::Graphics& g, int32_t top) {
-  g.SetTextSize(9);
+  g.SetTextSize(kSmallText);
   const int32_t y = top + 24;
   g.SetForeColor(MonthColor);
   g.FillRect(0, y + 4, Width(), 32);
@@ -178,7 +181,7 @@ int32_t CalendarWindow::ShowMonthLabels(platform::Graphics& g, int32_t top) {
 void CalendarWindow::ShowDays(platform::Graphics& g) {
   g.SetForeColor(Color::RGB(0, 0, 0));
   g.SetTextFont(kFont);
-  g.SetTextSize(10);
+  g.SetTextSize(kLargeText);
   ShowYear(g);
   YearLeft -= 5;
   YearRight += 5;

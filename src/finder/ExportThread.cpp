@@ -4,6 +4,7 @@
 
 #include "core/Guard.h"
 #include "core/Prefs.h"
+#include "finder/WorkerErrors.h"
 
 namespace {
 
@@ -52,44 +53,43 @@ void ExportThread::Progress(size_t done, size_t total) {
   Tell([&](ExportOwner& o) { o.ExportProgress(done, total); });
 }
 
+void ExportThread::Export(ExportOwner::End& how, std::string& message) {
+  std::vector<ExportItem> items;
+  lastProgressNs_ = NowNs();
+  const auto gathered =
+      FileListExport::Gather(src_, nested_, columns_, BrowserView, Kill, items, [&](size_t n) { Progress(n, 0); });
+  if (gathered == FileListExport::Outcome::Unreadable) {
+    message = "The folder " + src_.DisplayPath() + " could not be read.";
+    return;
+  }
+  if (gathered == FileListExport::Outcome::Cancelled || Cancelled()) {
+    how = ExportOwner::End::Cancelled;
+    return;
+  }
+  // The hand-over from gathering to writing.
+  const size_t total = items.size();
+  Tell([&](ExportOwner& o) { o.ExportWriting(total); });
+  try {
+    const auto written =
+        FileListExport::Write(src_, items, columns_, target_, Kill, [&](size_t n) { Progress(n, total); });
+    how = written == FileListExport::Outcome::Done ? ExportOwner::End::Done : ExportOwner::End::Cancelled;
+  } catch (platform::IOException& e) {
+    message = "The file list could not be written, and any file that was there is left as it was. " +
+              std::string(e.what());
+  }
+}
+
 void ExportThread::Event_Run() {
   ExportOwner::End how = ExportOwner::End::Failed;
   std::string message;
   try {
-    try {
-      Guarded("ExportThread.Run", [&] {
-        std::vector<ExportItem> items;
-        lastProgressNs_ = NowNs();
-        const auto gathered = FileListExport::Gather(src_, nested_, columns_, BrowserView, Kill, items,
-                                                     [&](size_t n) { Progress(n, 0); });
-        if (gathered == FileListExport::Outcome::Unreadable) {
-          message = "The folder " + src_.DisplayPath() + " could not be read.";
-          return;
-        }
-        if (gathered == FileListExport::Outcome::Cancelled || Cancelled()) {
-          how = ExportOwner::End::Cancelled;
-          return;
-        }
-        const size_t total = items.size();
-        Tell([&](ExportOwner& o) { o.ExportWriting(total); });
-        try {
-          const auto written = FileListExport::Write(src_, items, columns_, target_, Kill,
-                                                     [&](size_t n) { Progress(n, total); });
-          how = written == FileListExport::Outcome::Done ? ExportOwner::End::Done : ExportOwner::End::Cancelled;
-        } catch (platform::IOException& e) {
-          message = "The file list could not be written, and any file that was there is left as it was. " +
-                    std::string(e.what());
-        }
-      });
-    } catch (ErrorException& e) {
-      // Reported on the GUI thread, where the bug-report window can be shown.
-      platform::Thread::OnMain([&] { Globals::HandleError(e); });
-      message.clear();
-    }
+    Export(how, message);
   } catch (...) {
-    // The application is going away; nothing can be reported any more.
-    return;
+    ReportOnMain("ExportThread.Run");
+    how = ExportOwner::End::Failed;
+    message.clear();
   }
+  // The window leaves its exporting state whatever happened above.
   try {
     Tell([&](ExportOwner& o) { o.ExportEnded(how, message); });
   } catch (...) {

@@ -40,6 +40,7 @@ class ExportThread : public platform::Thread {
   void Event_Run() override;
 
  private:
+  void Export(ExportOwner::End& how, std::string& message);
   bool Cancelled();
   void Tell(const std::function<void(ExportOwner&)>& call);
   void Progress(size_t done, size_t total);

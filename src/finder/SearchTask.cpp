@@ -5,6 +5,7 @@
 
 #include "core/Guard.h"
 #include "core/TLFAlertAskConfirmMethods.h"
+#include "finder/WorkerErrors.h"
 
 namespace {
 
@@ -57,9 +58,9 @@ void SearchTask::Final() {
 
 void SearchTask::Event_Run() {
   try {
-    Reported("SearchTask:Run", [&] { DoSearch(); });
+    DoSearch();
   } catch (...) {
-    // The report itself could not be made (the application is going away).
+    ReportOnMain("SearchTask:Run");
   }
   // The window leaves its searching state whatever happened above.
   try {

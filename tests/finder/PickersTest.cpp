@@ -92,8 +92,7 @@ TEST(CalendarWindow, MonthAndYearChangesFromThe31stKeepTheMonthAskedFor) {
   }
   // The year arrows, once the window has been drawn and knows where they are.
   c.w->SetMonth(Date(2008, 4, 30));
-  const char* shots = std::getenv("TALLOWFEN_SHOTS");
-  testsupport::GrabToPng(*c.w, (shots ? std::string(shots) : testsupport::TestRoot()) + "/calendar.png");
+  testsupport::GrabToPng(*c.w, testsupport::TestRoot() + "/calendar.png");
   int yearPlus = -1;
   for (int x = 100; x < 180; ++x) {
     c.w->SetMonth(Date(2008, 4, 1));
@@ -138,7 +137,10 @@ TEST(CalendarWindow, InitReturnsTheDayPickedAndItsTextReadsBackInTwoLocales) {
   for (const char* locale : {"en_US", "de_DE"}) {
     platform::SetDateLocale(locale);
     auto* cal = new CalendarWindow;
-    testsupport::WhenModal<CalendarWindow>([](CalendarWindow& w) {
+    testsupport::WhenModal<CalendarWindow>([locale](CalendarWindow& w) {
+      // For a look at the calendar: TALLOWFEN_SHOTS names a folder for the picture.
+      if (const char* shots = std::getenv("TALLOWFEN_SHOTS"))
+        testsupport::GrabToPng(w, std::string(shots) + "/calendar-" + locale + ".png");
       const auto [x, y] = CellPoint(7 + 30);  // the 31st of March 2008
       w.Press(x, y);
     });

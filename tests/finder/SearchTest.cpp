@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QTimer>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -14,7 +17,9 @@
 #include "finder/FinderFixture.h"
 #include "finder/SearchTask.h"
 #include "platform/Date.h"
+#include "platform/Exceptions.h"
 #include "platform/Ref.h"
+#include "platform/Window.h"
 #include "support/TestEnvironment.h"
 
 using finderfixture::MakeTree;
@@ -318,4 +323,28 @@ TEST(SearchTask, ANewerSearchDisownsTheOlderOne) {
   EXPECT_EQ(owner.finals, std::vector<std::string>{"results"}) << "only the newer search ends the searching state";
   for (const std::string& h : owner.hits) EXPECT_EQ(h.rfind(small, 0), 0u) << h;
   EXPECT_EQ(ReadableHits(small, owner.hits).size(), 6u);
+}
+
+TEST(SearchTask, AFailureIsReportedOnTheGuiThreadAndTheRunStillEnds) {
+  const std::string root = MakeTree("failure");
+  class Failing : public Owner {
+   public:
+    void AddItems(const std::vector<SearchHit>&) override { throw platform::RuntimeException("the list is gone"); }
+  } owner;
+  // The report opens the bug-report window and waits for it; close it once it is there.
+  bool reported = false;
+  QTimer closer;
+  closer.setInterval(10);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* w = platform::Window::FromWidget(QApplication::activeModalWidget())) {
+      reported = true;
+      w->Close();
+    }
+  });
+  closer.start();
+  auto task = Start(owner, Named(root, 3, ".txt"));
+  ASSERT_TRUE(finderfixture::WaitFor([&] { return Ended(task) && !owner.finals.empty(); }));
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(owner.finals.size(), 1u);
+  EXPECT_TRUE(owner.hits.empty());
 }
