@@ -84,7 +84,7 @@ struct WalkOptions {
   // Helper threads reading ahead; 0 reads everything on the calling thread.
   int ReadAheadThreads = 3;
   // Folders read ahead per level of the walk.
-  int ReadAheadWindow = 8;
+  int ReadAheadWindow = 32;
   // When set and true, the walk ends at its next entry (helpers stop too).
   const std::atomic<bool>* Stop = nullptr;
 };

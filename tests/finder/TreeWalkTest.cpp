@@ -152,3 +152,26 @@ TEST(TreeWalk, KeepsToItsOrderOnAWideDeepTreeWithReadAhead) {
     EXPECT_EQ(Paths(WalkAll(root, options)), expected) << "window " << window;
   }
 }
+
+TEST(TreeWalk, FromTheRootItListsButNeverEntersTheKernelFolders) {
+  std::map<std::string, bool> excluded;
+  bool enteredKernelFolder = false;
+  WalkOptions options;
+  options.ReadAheadThreads = 0;
+  WalkTree("/", options, [&](const WalkItem& e) {
+    if (e.Depth > 1) {
+      const std::string_view top = e.FolderPath.substr(0, e.FolderPath.find('/', 1));
+      if (top == "/proc" || top == "/sys" || top == "/dev") enteredKernelFolder = true;
+      return WalkStep::Next;
+    }
+    if (e.Name == "proc" || e.Name == "sys" || e.Name == "dev") {
+      excluded[std::string(e.Name)] = e.Excluded;
+      return WalkStep::Enter;
+    }
+    return WalkStep::Next;
+  });
+  EXPECT_FALSE(enteredKernelFolder);
+  for (const char* name : {"proc", "sys", "dev"})
+    if (excluded.count(name)) EXPECT_TRUE(excluded[name]) << name;
+  EXPECT_TRUE(excluded.count("proc")) << "/proc is listed";
+}
