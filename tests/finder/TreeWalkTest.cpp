@@ -1,6 +1,8 @@
 // The folder walk: order, kinds, links never followed, unreadable folders, facts read only
 // where asked for, and the same order with or without read-ahead.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -174,4 +176,27 @@ TEST(TreeWalk, FromTheRootItListsButNeverEntersTheKernelFolders) {
   for (const char* name : {"proc", "sys", "dev"})
     if (excluded.count(name)) EXPECT_TRUE(excluded[name]) << name;
   EXPECT_TRUE(excluded.count("proc")) << "/proc is listed";
+}
+
+TEST(TreeWalk, EntersAnotherLocalFileSystem) {
+  const std::string root = testsupport::MakeTempDir("mounts");
+  ::mkdir((root + "/mnt").c_str(), 0755);
+  const auto child = finderfixture::RunInChild(
+      [&](int fd) {
+        // A private mount namespace, so that the mount goes with the child.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", (root + "/mnt").c_str(), "tmpfs", 0, "size=1m") != 0)
+          return 77;
+        finderfixture::WriteFile(root + "/mnt/inside.txt", "x");
+        std::string out;
+        WalkTree(root, {}, [&](const WalkItem& e) {
+          out += e.FullPath() + '\n';
+          return WalkStep::Enter;
+        });
+        return ::write(fd, out.data(), out.size()) == static_cast<ssize_t>(out.size()) ? 0 : 1;
+      },
+      false);
+  if (child.exitCode == 77) GTEST_SKIP() << "no private mount namespace here";
+  ASSERT_EQ(child.exitCode, 0);
+  EXPECT_EQ(child.output, root + "/mnt\n" + root + "/mnt/inside.txt\n");
 }
