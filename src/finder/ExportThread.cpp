@@ -41,7 +41,8 @@ void ExportThread::Tell(const std::function<void(ExportOwner&)>& call) {
 }
 
 bool ExportThread::Cancelled() {
-  if (platform::UserCancelled()) Kill.store(true);
+  // The cancel keys, and the application's request to stop its threads when it quits.
+  if (platform::UserCancelled() || ShouldStop()) Kill.store(true);
   return Kill.load();
 }
 

@@ -107,8 +107,8 @@ uint32_t FileSearch::FactsNeeded() const {
   return facts;
 }
 
-FileSearch::Outcome FileSearch::Run(const std::atomic<bool>& stop,
-                                    const std::function<void(SearchHit&&)>& hit) const {
+FileSearch::Outcome FileSearch::Run(const std::atomic<bool>& stop, const std::function<void(SearchHit&&)>& hit,
+                                    const std::function<bool()>& poll) const {
   if (params_.Volume.IsNil()) return Outcome::NoStartFolder;
   if ((params_.MDateMatch >= 0 && !params_.ModDate) ||
       (params_.CDateMatch >= 0 && params_.CDateMatch <= 2 && !params_.CreateDate))
@@ -119,8 +119,10 @@ FileSearch::Outcome FileSearch::Run(const std::atomic<bool>& stop,
   // Only the entries whose name passes need their dates read.
   options.NeedsFacts = [this](std::string_view name, platform::WalkKind) { return NamePasses(name); };
   options.Stop = &stop;
+  uint32_t seen = 0;
   const platform::WalkResult result =
       platform::WalkTree(params_.Volume.Path(), options, [&](const platform::WalkItem& e) {
+        if (poll && (++seen & 255) == 0 && poll()) return platform::WalkStep::Stop;
         const bool folder = e.Kind == platform::WalkKind::Folder;
         const bool plainFolder = folder && !e.Package;
         if (plainFolder && params_.ExcludeFolders) return platform::WalkStep::Next;

@@ -33,8 +33,10 @@ class FileSearch {
   };
 
   // Walks the start folder's tree and calls `hit` for every hit, in walk order. Ends at
-  // the next entry once `stop` is true.
-  Outcome Run(const std::atomic<bool>& stop, const std::function<void(SearchHit&&)>& hit) const;
+  // the next entry once `stop` is true. `poll`, when given, is called every few hundred
+  // entries (to look at the cancel keys, for instance); true from it ends the walk too.
+  Outcome Run(const std::atomic<bool>& stop, const std::function<void(SearchHit&&)>& hit,
+              const std::function<bool()>& poll = {}) const;
 
   // The name tests: the entry's name must hold the search text (ignoring case) and then
   // pass the chosen comparison.

@@ -77,7 +77,10 @@ void SearchTask::DoSearch() {
       fileFound_ = true;
       batch_.push_back(std::move(hit));
       if (batch_.size() >= kBatchHits || NowNs() - lastFlushNs_ >= kBatchAgeNs) Flush();
-      if (platform::UserCancelled()) stopped_.store(true);
+    }, [&] {
+      // The cancel keys, and the application's request to stop its threads when it quits.
+      if (platform::UserCancelled() || ShouldStop()) stopped_.store(true);
+      return stopped_.load();
     });
     Flush();
     switch (outcome) {
