@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/Guard.h"
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "finder/WorkerErrors.h"
 
@@ -16,9 +17,9 @@ int64_t NowNs() {
 // The browser's view switches, as the browser has them now.
 ExportViewSettings BrowserView() {
   ExportViewSettings v;
-  if (Prefs::BoolPrefs.Ubound() >= 6) {
-    v.ShowInvisible = Prefs::BoolPrefs(5);
-    v.ShowUnix = Prefs::BoolPrefs(6);
+  if (Prefs::BoolPrefs.Ubound() >= PrefIndex::kShowUnixBool) {
+    v.ShowInvisible = Prefs::BoolPrefs(PrefIndex::kShowInvisibleBool);
+    v.ShowUnix = Prefs::BoolPrefs(PrefIndex::kShowUnixBool);
   }
   return v;
 }

@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/Guard.h"
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "core/SingleWindow.h"
 #include "core/TLFAlertAskConfirmMethods.h"
@@ -10,8 +11,9 @@
 namespace {
 
 // Settings of the window's boxes: Path, Type/Creator, Size, Modified, then Nested.
-constexpr int32_t kColumnPrefs[4] = {21, Prefs::kExportTypeCreatorBool, Prefs::kExportSizeBool, 19};
-constexpr int32_t kNestedPref = 20;
+constexpr int32_t kColumnPrefs[4] = {PrefIndex::kExportPathBool, PrefIndex::kExportTypeCreatorBool,
+                                     PrefIndex::kExportSizeBool, PrefIndex::kExportModifiedBool};
+constexpr int32_t kNestedPref = PrefIndex::kExportNestedBool;
 
 bool PrefValue(int32_t index) { return index <= Prefs::BoolPrefs.Ubound() && Prefs::BoolPrefs(index); }
 void SetPref(int32_t index, bool value) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "finder/FileExportWin.h"
 #include "finder/FileListExport.h"
@@ -197,8 +198,8 @@ class ExportWindow : public ::testing::Test {
 };
 
 TEST_F(ExportWindow, OpensWithTheStoredBoxesAndStoresEachChangeAtOnce) {
-  Prefs::BoolPrefs(Prefs::kExportSizeBool) = true;
-  Prefs::BoolPrefs(20) = true;
+  Prefs::BoolPrefs(PrefIndex::kExportSizeBool) = true;
+  Prefs::BoolPrefs(PrefIndex::kExportNestedBool) = true;
   const std::string root = MakeTree("window-prefs");
   FileExportWin* w = FileExportWin::Instance();
   w->init(FolderItem(root));
@@ -210,15 +211,15 @@ TEST_F(ExportWindow, OpensWithTheStoredBoxesAndStoresEachChangeAtOnce) {
   EXPECT_TRUE(w->Nested->Value());
   EXPECT_EQ(w->source->Text(), root);
   w->CB[3]->SetValue(true);
-  EXPECT_TRUE(Prefs::BoolPrefs(19));
-  EXPECT_FALSE(Prefs::BoolPrefs(21));
+  EXPECT_TRUE(Prefs::BoolPrefs(PrefIndex::kExportModifiedBool));
+  EXPECT_FALSE(Prefs::BoolPrefs(PrefIndex::kExportPathBool));
   EXPECT_EQ(FileExportWin::Instance(), w) << "one export window";
   // For a look at the window: TALLOWFEN_SHOTS names a folder for the picture.
   if (const char* shots = std::getenv("TALLOWFEN_SHOTS")) testsupport::GrabToPng(*w, std::string(shots) + "/export-window.png");
 }
 
 TEST_F(ExportWindow, ExportsOnItsWorkerAndClosesWhenDone) {
-  Prefs::BoolPrefs(21) = true;
+  Prefs::BoolPrefs(PrefIndex::kExportPathBool) = true;
   const std::string root = MakeTree("window-export");
   const std::string target = testsupport::MakeTempDir("window-out") + "/list.txt";
   FileExportWin* w = FileExportWin::Instance();
