@@ -277,3 +277,13 @@ TEST_F(ExportWindow, ASecondExportWhileOneRunsIsRefusedAndCancelKeepsTheOldFile)
   EXPECT_EQ(ReadFile(target), "the old list\n");
   EXPECT_EQ(finderfixture::Names(outDir), std::vector<std::string>{"list.txt"});
 }
+
+TEST_F(ExportWindow, AFileThatCannotBeMadeIsReportedAndTheWindowCloses) {
+  const std::string root = MakeTree("window-unwritable");
+  FileExportWin* w = FileExportWin::Instance();
+  w->init(FolderItem(root));
+  testsupport::AnswerNextModal("OK");
+  w->ExportTo(FolderItem(root + "/no such folder/list.txt"));
+  ASSERT_TRUE(finderfixture::WaitFor([&] { return platform::Window::WindowCount() == 0; }));
+  EXPECT_FALSE(FolderItem(root + "/no such folder").Exists());
+}
