@@ -104,6 +104,32 @@ TEST(FileListExport, EachColumnSetInItsOrder) {
   }
 }
 
+TEST(FileListExport, EveryColumnSetNestedOrNotKeepsTheNamesAndTheColumnOrder) {
+  const std::string root = MakeTree("every-set");
+  const std::string base = FileListExport::ContainerBase(FolderItem(root));
+  for (bool nested : {false, true}) {
+    const std::vector<std::string> names = Readable(Lines(Export(root, nested, {})));
+    for (int set = 0; set < 16; ++set) {
+      const ExportColumns c{(set & 1) != 0, (set & 2) != 0, (set & 4) != 0, (set & 8) != 0};
+      const std::vector<std::string> lines = Readable(Lines(Export(root, nested, c)));
+      ASSERT_EQ(lines.size(), names.size()) << set;
+      for (size_t i = 0; i < lines.size(); ++i) {
+        std::vector<std::string> fields;
+        for (size_t from = 0, to;; from = to + 1) {
+          to = lines[i].find('\t', from);
+          fields.push_back(lines[i].substr(from, to == std::string::npos ? std::string::npos : to - from));
+          if (to == std::string::npos) break;
+        }
+        // Path, name, type, size, each ended by a tab, then the date or nothing.
+        ASSERT_EQ(fields.size(), 2u + c.Path + c.TypeCreator + c.Size) << lines[i];
+        EXPECT_EQ(fields[c.Path ? 1 : 0] + "\t", names[i]);
+        if (c.Path) EXPECT_EQ(fields[0].rfind(base, 0), 0u) << fields[0];
+        EXPECT_EQ(fields.back().empty(), !c.Modified) << lines[i];
+      }
+    }
+  }
+}
+
 TEST(FileListExport, NamesAreEscapedSoThatEachItemIsOneLineAndReadsBack) {
   struct Case {
     std::string bytes, text;
