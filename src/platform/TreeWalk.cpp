@@ -282,7 +282,6 @@ void PlanMounts(Context& ctx) {
   // The mount that holds the start folder, found on its real path.
   const std::string real = RealStart(ctx.startPath, ctx.startFd);
   const MountEntry home = MountOf(real, table);
-  const bool remoteStart = home.IsNetwork() || IsFuse(home.FsType);
   // Mount points are named by their real paths; the walk names folders below the start
   // as given, so translate a mount point below the real start into the walk's own path.
   auto walkPath = [&](const std::string& mountPoint) -> std::string {
@@ -296,7 +295,7 @@ void PlanMounts(Context& ctx) {
     const std::string p = walkPath(m.MountPoint);
     ctx.volumeRoots.insert(p);
     if (m.MountPoint == home.MountPoint) continue;
-    if (IsKernelFs(m.FsType) || (!remoteStart && (m.IsNetwork() || IsFuse(m.FsType)))) ctx.excluded.insert(p);
+    if (!WalkEntersMount(m, home)) ctx.excluded.insert(p);
   }
   ctx.volumeRoots.insert("/");
   if (real == "/")
@@ -304,6 +303,12 @@ void PlanMounts(Context& ctx) {
 }
 
 }  // namespace
+
+bool WalkEntersMount(const MountEntry& m, const MountEntry& home) {
+  if (IsKernelFs(m.FsType)) return false;
+  const bool remoteStart = home.IsNetwork() || IsFuse(home.FsType);
+  return remoteStart || !(m.IsNetwork() || IsFuse(m.FsType));
+}
 
 WalkResult WalkTree(const std::string& start, const WalkOptions& options,
                     const std::function<WalkStep(const WalkItem&)>& visit) {

@@ -29,6 +29,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/MountTable.h"
+
 namespace platform {
 
 enum class WalkKind : uint8_t { File, Folder, Link, Other };
@@ -90,6 +92,11 @@ struct WalkOptions {
 };
 
 enum class WalkResult { Completed, Stopped, StartUnreadable };
+
+// Whether a walk that starts on the file system `home` enters the mount `m` found below
+// it: another local file system yes; a kernel file system never; a network or FUSE file
+// system only when `home` is one of those too.
+bool WalkEntersMount(const MountEntry& m, const MountEntry& home);
 
 // Walks the tree below `start` (the folder itself is not reported). `start` may be
 // reached through a symbolic link; nothing below it is.

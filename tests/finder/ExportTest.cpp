@@ -123,7 +123,9 @@ TEST(FileListExport, EveryColumnSetNestedOrNotKeepsTheNamesAndTheColumnOrder) {
         // Path, name, type, size, each ended by a tab, then the date or nothing.
         ASSERT_EQ(fields.size(), 2u + c.Path + c.TypeCreator + c.Size) << lines[i];
         EXPECT_EQ(fields[c.Path ? 1 : 0] + "\t", names[i]);
-        if (c.Path) EXPECT_EQ(fields[0].rfind(base, 0), 0u) << fields[0];
+        if (c.Path) {
+          EXPECT_EQ(fields[0].rfind(base, 0), 0u) << fields[0];
+        }
         EXPECT_EQ(fields.back().empty(), !c.Modified) << lines[i];
       }
     }

@@ -174,7 +174,9 @@ TEST(TreeWalk, FromTheRootItListsButNeverEntersTheKernelFolders) {
   });
   EXPECT_FALSE(enteredKernelFolder);
   for (const char* name : {"proc", "sys", "dev"})
-    if (excluded.count(name)) EXPECT_TRUE(excluded[name]) << name;
+    if (excluded.count(name)) {
+      EXPECT_TRUE(excluded[name]) << name;
+    }
   EXPECT_TRUE(excluded.count("proc")) << "/proc is listed";
 }
 
@@ -199,4 +201,25 @@ TEST(TreeWalk, EntersAnotherLocalFileSystem) {
   if (child.exitCode == 77) GTEST_SKIP() << "no private mount namespace here";
   ASSERT_EQ(child.exitCode, 0);
   EXPECT_EQ(child.output, root + "/mnt\n" + root + "/mnt/inside.txt\n");
+}
+
+TEST(TreeWalk, KeepsOutOfNetworkAndFuseMountsUnlessItStartsOnOne) {
+  const std::vector<MountEntry> table = ParseMountInfo(
+      "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+      "22 21 8:2 / /home rw - xfs /dev/sda2 rw\n"
+      "23 21 0:5 / /media/usb rw - vfat /dev/sdb1 rw\n"
+      "24 21 0:40 / /net/share rw - nfs4 server:/export rw\n"
+      "25 21 0:41 / /home/me/remote rw - fuse.sshfs me@host: rw\n"
+      "26 21 0:42 / /home/me/box rw - fuse.rclone box: rw\n"
+      "27 21 0:4 / /proc rw - proc proc rw\n"
+      "28 21 0:43 / /net/smb rw - cifs //host/share rw\n");
+  ASSERT_EQ(table.size(), 8u);
+  const MountEntry& local = table[0];
+  const MountEntry& nfs = table[3];
+  const std::vector<bool> fromLocal = {true, true, true, false, false, false, false, false};
+  const std::vector<bool> fromNetwork = {true, true, true, true, true, true, false, true};
+  for (size_t i = 0; i < table.size(); ++i) {
+    EXPECT_EQ(WalkEntersMount(table[i], local), fromLocal[i]) << table[i].MountPoint;
+    EXPECT_EQ(WalkEntersMount(table[i], nfs), fromNetwork[i]) << table[i].MountPoint;
+  }
 }
