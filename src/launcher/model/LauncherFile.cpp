@@ -1,6 +1,5 @@
 #include "launcher/model/LauncherFile.h"
 
-#include <cmath>
 
 #include "platform/Base64.h"
 #include "platform/Exceptions.h"
@@ -198,10 +197,18 @@ std::string EscapeText(std::string_view text) {
 int32_t ReadInt32(std::string_view text) { return platform::ToInt32(platform::Val(text)); }
 
 std::optional<int32_t> ReadExactInt32(std::string_view text) {
-  if (platform::Trim(text).empty()) return std::nullopt;
-  const double v = platform::Val(text);
-  if (!std::isfinite(v) || v != std::floor(v) || v < -2147483648.0 || v > 2147483647.0) return std::nullopt;
-  return static_cast<int32_t>(v);
+  const std::string t = platform::Trim(text);
+  size_t i = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
+  if (i == t.size()) return std::nullopt;
+  int64_t value = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return std::nullopt;
+    value = value * 10 + (t[i] - '0');
+    if (value > 2147483648LL) return std::nullopt;
+  }
+  if (t[0] == '-') value = -value;
+  if (value > 2147483647LL) return std::nullopt;
+  return static_cast<int32_t>(value);
 }
 
 }  // namespace LauncherFile

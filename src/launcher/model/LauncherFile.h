@@ -70,7 +70,8 @@ std::string EscapeText(std::string_view text);
 // A number read from the file: decimal text as the framework's Val reads it, saturated
 // to 32 bits (NaN reads as 0).
 int32_t ReadInt32(std::string_view text);
-// A whole number that fits 32 bits, else none (empty text, fractions, 1e10, inf).
+// Decimal digits with an optional sign that fit 32 bits, else none (empty text,
+// fractions, 1e10, inf, trailing letters).
 std::optional<int32_t> ReadExactInt32(std::string_view text);
 
 }  // namespace LauncherFile

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "core/App.h"
+#include "core/Globals_Bundles.h"
+#include "core/Globals_SettingsApp.h"
 #include "core/Globals_Icons.h"
 #include "core/Globals_Windows.h"
 #include "core/Guard.h"
@@ -18,6 +20,7 @@
 #include "launcher/model/LauncherReferences.h"
 #include "platform/AliasRecord.h"
 #include "platform/AtomicFile.h"
+#include "platform/LaunchServices.h"
 #include "platform/Exceptions.h"
 #include "platform/SpecialFolder.h"
 #include "platform/Text.h"
@@ -64,6 +67,32 @@ struct ReadElement {
   std::string problem;
   std::vector<ReadChild> children;
 };
+
+// An installed settings panel: its entry, its identifier and its name.
+struct Panel {
+  std::string path;
+  std::string id;
+  std::string name;
+};
+
+// The desktop's settings panels: application entries in the Settings category other
+// than the settings application itself. Reads every installed entry: worker only.
+std::vector<Panel> InstalledPanels() {
+  std::vector<Panel> panels;
+  for (const platform::DesktopEntry& entry : platform::LaunchServices::AllApplications()) {
+    platform::FolderItem item(entry.Path());
+    if (item.IsNil() || Globals::IsDesktopSettingsApp(item)) continue;
+    try {
+      platform::Array<std::string> info = Globals::GetPrefPaneInfo(item);
+      if (info.Count() >= 2) panels.push_back({entry.Path(), info(0), info(1)});
+    } catch (const std::exception&) {
+      // an entry that cannot be read is no panel
+    }
+  }
+  return panels;
+}
+
+bool PanelsWanted() { return ShortPrefs.Count() > kSettingsPanesShort && ShortPrefs(kSettingsPanesShort) == 0; }
 
 // The item a stored record names, when its volume is mounted and it can be found.
 platform::FolderItem Find(const std::string& record) {
@@ -170,7 +199,25 @@ void MarkReady() {
   RunPendingEdits();
 }
 
-void Merge(const std::vector<ReadElement>& elements) {
+// The installed panels as documents of the settings application, each once; counts
+// them in the settings so that this happens once, and writes the file when any came.
+void LoadPanels(const platform::Ref<FileDict>& settingsApp, const std::vector<Panel>& panels) {
+  std::set<std::string> have;
+  for (const auto& doc : DocumentsOf(settingsApp)) have.insert(doc->PrefPaneID);
+  bool added = false;
+  for (const Panel& p : panels) {
+    if (!have.insert(p.id).second) continue;
+    auto doc = platform::New<FileDict>(platform::FolderItem(p.path), NewLauncherID(), p.name, settingsApp->ID());
+    doc->LauncherType(2);
+    doc->PrefPaneID = p.id;
+    settingsApp->AppendDoc(doc, doc->ID());
+    ShortPrefs(kSettingsPanesShort) = ShortPrefs(kSettingsPanesShort) + 1;
+    added = true;
+  }
+  if (added) WriteLauncherPrefs();
+}
+
+void Merge(const std::vector<ReadElement>& elements, const std::vector<Panel>& panels) {
   LauncherSerialNum = 1000;
   // The sets keep their stored IDs; a set whose ID is out of range or taken already
   // gets a fresh one after the read, so that no set replaces another.
@@ -257,8 +304,13 @@ void Merge(const std::vector<ReadElement>& elements) {
   }
   if (!finder) AddFinderToLaunchList();
   MarkReady();
-  if (settingsApp && gPanelLoader && ShortPrefs.Count() > kSettingsPanesShort && ShortPrefs(kSettingsPanesShort) == 0)
-    Reported("Prefs.ReadLauncherPrefs", [&] { gPanelLoader(settingsApp); });
+  if (settingsApp && PanelsWanted())
+    Reported("Prefs.ReadLauncherPrefs", [&] {
+      if (gPanelLoader)
+        gPanelLoader(settingsApp);
+      else
+        LoadPanels(settingsApp, panels);
+    });
   if (!problems.empty()) {
     std::string text = "Some launcher entries could not be read completely and are kept as they are:";
     const std::string eol(platform::EndOfLine);
@@ -272,7 +324,8 @@ void Merge(const std::vector<ReadElement>& elements) {
 bool FailRead(bool withFinder) {
   OnMain([withFinder] {
     LaunchersReadError = true;
-    TLFAlertAskConfirmMethods::myAlert(kReadProblem, false);
+    // Met by a quit, the alert would only hold the quit up.
+    if (!App()->AppClosing) TLFAlertAskConfirmMethods::myAlert(kReadProblem, false);
     if (withFinder) AddFinderToLaunchList();
     MarkReady();
   });
@@ -452,7 +505,14 @@ bool ReadLauncherPrefs() {
       elements.push_back(ResolveElement(e));
     }
     checkStop();
-    OnMain([&] { Merge(elements); });
+    std::vector<Panel> panels;
+    for (const ReadElement& e : elements)
+      if (e.stored.LauncherType == 1 && platform::TextEquals(e.facts.Creator, "sprf") && PanelsWanted()) {
+        panels = InstalledPanels();
+        break;
+      }
+    checkStop();
+    OnMain([&] { Merge(elements, panels); });
     status.Show("", true);
     return true;
   }, [](platform::ThreadEndException&) -> bool { throw; });

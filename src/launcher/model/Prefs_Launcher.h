@@ -98,9 +98,10 @@ void RemoveSet(int32_t id);
 void MakeEntryIcon(FileDict& entry);
 // Replaces how icons are made (tests use fixed pictures); nil restores the default.
 void SetEntryIconMaker(std::function<void(FileDict&)> maker);
-// What loads the installed settings panels into the settings application's entry after
-// a read (the launcher's own operation); called on the GUI thread when that entry has
-// none loaded yet.
+// After a read that found the desktop's settings application while no panels have been
+// loaded yet (short setting 37 is 0), the installed settings panels become its
+// documents, read off the GUI thread. A loader set here (the launcher window's own
+// operation) replaces that step; it is called on the GUI thread.
 void SetSettingsPanelLoader(std::function<void(const platform::Ref<FileDict>&)> loader);
 
 }  // namespace Prefs

@@ -429,3 +429,35 @@ TEST_F(LauncherModel, TheDefaultIconsArePNGData) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LauncherModel, TheSettingsApplicationGetsTheInstalledPanelsOnce) {
+  const std::string apps = std::string(std::getenv("XDG_DATA_HOME")) + "/applications";
+  ::mkdir(apps.c_str(), 0700);
+  WriteBytes(apps + "/tallowfen-test-panel.desktop",
+             "[Desktop Entry]\nType=Application\nName=Test Panel\nExec=true\nCategories=Settings;\n");
+  const std::string settings =
+      MakeFile("org.gnome.Settings.desktop", "[Desktop Entry]\nType=Application\nName=Settings\nExec=true\n");
+  const std::string text = LauncherFile::Write({{AppElement(settings, "Settings", 1001, "", Record(settings))}});
+  Prefs::ShortPrefs(37) = 0;
+  ASSERT_TRUE(ReadFile(text));
+  platform::Ref<FileDict> app = (*Prefs::LaunchApps)[1001];
+  bool found = false;
+  for (const auto& doc : Prefs::DocumentsOf(app))
+    if (doc->PrefPaneID == "tallowfen-test-panel.desktop") found = doc->GetName() == "Test Panel";
+  EXPECT_TRUE(found);
+  EXPECT_GE(Prefs::ShortPrefs(37), 1);
+  const std::string written = ReadBytes(LauncherPath());
+  EXPECT_NE(written.find("PrefID=\"tallowfen-test-panel.desktop\""), std::string::npos) << "the file is rewritten";
+
+  // Loaded once: the next start keeps what the file holds.
+  Prefs::MakeLauncherStores();
+  ::unlink((apps + "/tallowfen-test-panel.desktop").c_str());
+  ASSERT_TRUE(ReadFile(written));
+  const auto docs = Prefs::DocumentsOf((*Prefs::LaunchApps)[1002]);
+  ASSERT_EQ(docs.size(), 1u);
+  EXPECT_EQ(docs[0]->PrefPaneID, "tallowfen-test-panel.desktop") << "a panel that is gone stays, with its ID";
+}
+
+}  // namespace
