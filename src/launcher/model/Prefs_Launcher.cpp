@@ -13,6 +13,7 @@
 #include "core/Globals_Icons.h"
 #include "core/Globals_Windows.h"
 #include "core/Guard.h"
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "core/Splash.h"
 #include "core/TLFAlertAskConfirmMethods.h"
@@ -44,7 +45,6 @@ const char* const kNotSaved =
 // Set IDs the file may keep; anything else gets a fresh one, so that the counter always
 // has room above every stored ID.
 constexpr int32_t kMaxStoredSetID = 1 << 30;
-constexpr int32_t kSettingsPanesShort = 37;
 
 std::vector<std::function<void()>> gPendingEdits;
 bool gToldNotSaved = false;
@@ -92,7 +92,7 @@ std::vector<Panel> InstalledPanels() {
   return panels;
 }
 
-bool PanelsWanted() { return ShortPrefs.Count() > kSettingsPanesShort && ShortPrefs(kSettingsPanesShort) == 0; }
+bool PanelsWanted() { return ShortPrefs.Count() > PrefIndex::kPrefPanesLoadedShort && ShortPrefs(PrefIndex::kPrefPanesLoadedShort) == 0; }
 
 // The item a stored record names, when its volume is mounted and it can be found.
 platform::FolderItem Find(const std::string& record) {
@@ -211,7 +211,7 @@ void LoadPanels(const platform::Ref<FileDict>& settingsApp, const std::vector<Pa
     doc->LauncherType(2);
     doc->PrefPaneID = p.id;
     settingsApp->AppendDoc(doc, doc->ID());
-    ShortPrefs(kSettingsPanesShort) = ShortPrefs(kSettingsPanesShort) + 1;
+    ShortPrefs(PrefIndex::kPrefPanesLoadedShort) = ShortPrefs(PrefIndex::kPrefPanesLoadedShort) + 1;
     added = true;
   }
   if (added) WriteLauncherPrefs();

@@ -440,14 +440,14 @@ TEST_F(LauncherModel, TheSettingsApplicationGetsTheInstalledPanelsOnce) {
   const std::string settings =
       MakeFile("org.gnome.Settings.desktop", "[Desktop Entry]\nType=Application\nName=Settings\nExec=true\n");
   const std::string text = LauncherFile::Write({{AppElement(settings, "Settings", 1001, "", Record(settings))}});
-  Prefs::ShortPrefs(37) = 0;
+  Prefs::ShortPrefs(PrefIndex::kPrefPanesLoadedShort) = 0;
   ASSERT_TRUE(ReadFile(text));
   platform::Ref<FileDict> app = (*Prefs::LaunchApps)[1001];
   bool found = false;
   for (const auto& doc : Prefs::DocumentsOf(app))
     if (doc->PrefPaneID == "tallowfen-test-panel.desktop") found = doc->GetName() == "Test Panel";
   EXPECT_TRUE(found);
-  EXPECT_GE(Prefs::ShortPrefs(37), 1);
+  EXPECT_GE(Prefs::ShortPrefs(PrefIndex::kPrefPanesLoadedShort), 1);
   const std::string written = ReadBytes(LauncherPath());
   EXPECT_NE(written.find("PrefID=\"tallowfen-test-panel.desktop\""), std::string::npos) << "the file is rewritten";
 

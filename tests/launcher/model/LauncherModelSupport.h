@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/App.h"
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "launcher/model/LauncherFile.h"
 #include "launcher/model/LauncherReferences.h"
@@ -71,7 +72,7 @@ class LauncherModel : public ::testing::Test {
     App::_Create(argc, argv);
     Prefs::InitPrefs();
     Prefs::MakeLauncherStores();
-    Prefs::ShortPrefs(37) = 1;  // no automatic load of settings panels
+    Prefs::ShortPrefs(PrefIndex::kPrefPanesLoadedShort) = 1;  // no automatic load of settings panels
     Prefs::SetEntryIconMaker([](FileDict& e) {
       if (e.Missing()) return;
       e.IconData = TestIcon(e.GetName());
