@@ -591,30 +591,76 @@ std::vector<platform::Ref<FileDict>> DocumentsOf(const platform::Ref<FileDict>& 
   return out;
 }
 
-void StoreEntry(const platform::Ref<FileDict>& entry) {
-  Change([entry] { (*LaunchApps)[entry->ID()] = entry; });
+namespace {
+
+platform::Ref<FileDict> AppOf(int32_t appID) {
+  auto it = LaunchApps->find(appID);
+  return it == LaunchApps->end() ? nullptr : it->second;
+}
+
+// An ID for a new element of a store: its own when that is free, else a fresh one.
+template <class Store, class T>
+void FreeID(const Store& store, T& item) {
+  auto it = store.find(item.ID());
+  if (item.ID() <= 0 || (it != store.end() && it->second.Get() != &item)) item.ID(NewLauncherID());
+}
+
+}  // namespace
+
+void AddEntry(const platform::Ref<FileDict>& entry) {
+  Change([entry] {
+    FreeID(*LaunchApps, *entry);
+    (*LaunchApps)[entry->ID()] = entry;
+  });
+}
+
+void ReplaceEntry(int32_t id, const platform::Ref<FileDict>& entry) {
+  Change([id, entry] {
+    entry->ID(id);
+    (*LaunchApps)[id] = entry;
+  });
 }
 
 void RemoveEntry(int32_t id) {
   Change([id] { LaunchApps->erase(id); });
 }
 
-void StoreDocument(int32_t appID, const platform::Ref<FileDict>& doc) {
+void AddDocument(int32_t appID, const platform::Ref<FileDict>& doc) {
   Change([appID, doc] {
-    auto it = LaunchApps->find(appID);
-    if (it != LaunchApps->end() && it->second) it->second->AppendDoc(doc, doc->ID());
+    platform::Ref<FileDict> app = AppOf(appID);
+    if (!app || !app->GetDocDictionary()) return;
+    FreeID(*app->GetDocDictionary(), *doc);
+    app->AppendDoc(doc, doc->ID());
+  });
+}
+
+void ReplaceDocument(int32_t appID, int32_t docID, const platform::Ref<FileDict>& doc) {
+  Change([appID, docID, doc] {
+    platform::Ref<FileDict> app = AppOf(appID);
+    if (!app || !app->GetDocDictionary()) return;
+    doc->ID(docID);
+    app->AppendDoc(doc, docID);
   });
 }
 
 void RemoveDocument(int32_t appID, int32_t docID) {
   Change([appID, docID] {
-    auto it = LaunchApps->find(appID);
-    if (it != LaunchApps->end() && it->second) it->second->DeleteDoc(docID);
+    if (platform::Ref<FileDict> app = AppOf(appID); app && app->GetDocDictionary()) app->DeleteDoc(docID);
   });
 }
 
-void StoreSet(const platform::Ref<FolderArray>& set) {
-  Change([set] { (*LauncherSetDict)[set->ID()] = set; });
+void AddSet(const platform::Ref<FolderArray>& set) {
+  Change([set] {
+    FreeID(*LauncherSetDict, *set);
+    (*LauncherSetDict)[set->ID()] = set;
+  });
+}
+
+void ReplaceSet(int32_t id, const platform::Ref<FolderArray>& set) {
+  Change([id, set] {
+    set->ID(id);
+    (*LauncherSetDict)[id] = set;
+  });
 }
 
 void RemoveSet(int32_t id) {

@@ -16,10 +16,12 @@
 // For the launcher window:
 //   - LauncherEntries(), LauncherSets(), DocumentsOf(entry): what the lists show, in ID
 //     order; FileDict::Missing() and FolderArray::ItemMissing() for the missing marks.
-//   - NewLauncherID(): the one allocator of IDs for adds, pastes and undo.
-//   - StoreEntry, RemoveEntry, StoreDocument, RemoveDocument, StoreSet, RemoveSet: each
-//     changes the stores and writes the file once; asked before the launcher is ready,
-//     they wait and run after the merge, in the order asked.
+//   - NewLauncherID(): the one allocator of IDs for adds, pastes and undo. Take IDs
+//     inside an edit (WhenLauncherReady), so that they come after the read's numbers.
+//   - AddEntry, ReplaceEntry, RemoveEntry, AddDocument, ReplaceDocument, RemoveDocument,
+//     AddSet, ReplaceSet, RemoveSet: each changes the stores and writes the file once;
+//     asked before the launcher is ready, they wait and run after the merge, in the
+//     order asked.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -84,13 +86,18 @@ int32_t NewLauncherID();
 std::vector<platform::Ref<FileDict>> LauncherEntries();
 std::vector<platform::Ref<FolderArray>> LauncherSets();
 std::vector<platform::Ref<FileDict>> DocumentsOf(const platform::Ref<FileDict>& entry);
-// Adds `entry` under its ID, or replaces the entry with that ID; writes the file.
-void StoreEntry(const platform::Ref<FileDict>& entry);
+// Changes of the stores, each followed by one write of the file. Add keeps the
+// element's own ID when it is free and gives it a fresh one otherwise, so that no add
+// ever replaces another element; Replace puts the element under `id` in place of the
+// one there (a relinked entry, an undo).
+void AddEntry(const platform::Ref<FileDict>& entry);
+void ReplaceEntry(int32_t id, const platform::Ref<FileDict>& entry);
 void RemoveEntry(int32_t id);
-// Adds `doc` to the application `appID` under the document's own ID; writes the file.
-void StoreDocument(int32_t appID, const platform::Ref<FileDict>& doc);
+void AddDocument(int32_t appID, const platform::Ref<FileDict>& doc);
+void ReplaceDocument(int32_t appID, int32_t docID, const platform::Ref<FileDict>& doc);
 void RemoveDocument(int32_t appID, int32_t docID);
-void StoreSet(const platform::Ref<FolderArray>& set);
+void AddSet(const platform::Ref<FolderArray>& set);
+void ReplaceSet(int32_t id, const platform::Ref<FolderArray>& set);
 void RemoveSet(int32_t id);
 
 // Gives an entry its 16-pixel list icon and the 32-pixel icon data the file stores,

@@ -329,7 +329,7 @@ TEST_F(LauncherModel, AFileThatWillNotParseIsNeverWrittenAndTheUserIsToldOnce) {
   EXPECT_FALSE(ReadFile(broken));
   EXPECT_TRUE(Prefs::LaunchersReadError);
   EXPECT_TRUE(Prefs::LauncherReady()) << "the launcher works on what it has";
-  Prefs::StoreSet(platform::New<FolderArray>(Prefs::NewLauncherID(), "New"));
+  Prefs::AddSet(platform::New<FolderArray>(Prefs::NewLauncherID(), "New"));
   Prefs::RemoveSet(1);
   Prefs::WriteLauncherPrefs();
   ASSERT_EQ(alerts.texts.size(), 2u);
@@ -362,7 +362,7 @@ TEST_F(LauncherModel, AFileThatCannotBeOpenedReadsAsAnEmptyListAndIsLeftAlone) {
   WriteBytes(LauncherPath(), text);
   ASSERT_EQ(::chmod(LauncherPath().c_str(), 0), 0);
   EXPECT_FALSE(Prefs::ReadLauncherPrefs());
-  Prefs::StoreEntry(platform::New<FileDict>(platform::FolderItem(), Prefs::NewLauncherID(), "X", true));
+  Prefs::AddEntry(platform::New<FileDict>(platform::FolderItem(), Prefs::NewLauncherID(), "X", true));
   ASSERT_EQ(::chmod(LauncherPath().c_str(), 0600), 0);
   EXPECT_EQ(ReadBytes(LauncherPath()), text);
 }
@@ -390,7 +390,7 @@ TEST_F(LauncherModel, AQuitDuringTheReadLeavesTheFileAsItWas) {
 TEST_F(LauncherModel, EditsAskedBeforeTheMergeWaitForItAndWriteOnce) {
   const std::string text = LauncherFile::Write({{FileManager("Finder")}});
   WriteBytes(LauncherPath(), text);
-  Prefs::WhenLauncherReady([] { Prefs::StoreSet(platform::New<FolderArray>(Prefs::NewLauncherID(), "Later")); });
+  Prefs::WhenLauncherReady([] { Prefs::AddSet(platform::New<FolderArray>(Prefs::NewLauncherID(), "Later")); });
   EXPECT_TRUE(Prefs::LauncherSetDict->empty());
   Prefs::WriteLauncherPrefs();
   EXPECT_EQ(ReadBytes(LauncherPath()), text) << "no write before the read";
@@ -458,6 +458,35 @@ TEST_F(LauncherModel, TheSettingsApplicationGetsTheInstalledPanelsOnce) {
   const auto docs = Prefs::DocumentsOf((*Prefs::LaunchApps)[1002]);
   ASSERT_EQ(docs.size(), 1u);
   EXPECT_EQ(docs[0]->PrefPaneID, "tallowfen-test-panel.desktop") << "a panel that is gone stays, with its ID";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LauncherModel, AddsNeverReplaceAndEachChangeIsWritten) {
+  ASSERT_TRUE(Prefs::ReadLauncherPrefs());
+  auto first = platform::New<FileDict>(platform::FolderItem(), Prefs::NewLauncherID(), "First", true);
+  Prefs::AddEntry(first);
+  auto clash = platform::New<FileDict>(platform::FolderItem(), first->ID(), "Clash", true);
+  Prefs::AddEntry(clash);
+  EXPECT_NE(clash->ID(), first->ID()) << "a taken ID is not reused";
+  EXPECT_EQ((*Prefs::LaunchApps)[first->ID()], first);
+  EXPECT_NE(ReadBytes(LauncherPath()).find("FileName=\"Clash\""), std::string::npos);
+
+  auto doc = platform::New<FileDict>(platform::FolderItem(), Prefs::NewLauncherID(), "Doc", first->ID());
+  Prefs::AddDocument(first->ID(), doc);
+  auto other = platform::New<FileDict>(platform::FolderItem(), doc->ID(), "Other", first->ID());
+  Prefs::AddDocument(first->ID(), other);
+  EXPECT_EQ(first->GetDocCount(), 2);
+
+  auto relinked = platform::New<FileDict>(platform::FolderItem(), 0, "Relinked", true);
+  Prefs::ReplaceEntry(first->ID(), relinked);
+  EXPECT_EQ((*Prefs::LaunchApps)[first->ID()], relinked);
+  Prefs::RemoveEntry(clash->ID());
+  const std::string text = ReadBytes(LauncherPath());
+  EXPECT_EQ(text.find("FileName=\"Clash\""), std::string::npos);
+  EXPECT_NE(text.find("FileName=\"Relinked\""), std::string::npos);
 }
 
 }  // namespace
