@@ -55,7 +55,8 @@ class FileDict : public FileIdentifier {
 
   // The entry's file, found again when it has moved (the entry then points at the new
   // place); the stored item when it is gone and there is no record; nil when it cannot
-  // be found, or for a web link and the file manager.
+  // be found, or for a web link and the file manager. Looking for a missing file may take
+  // up to half a second: lists use Missing(), and GetFile when the user acts on the entry.
   platform::FolderItem GetFile();
   platform::FolderItem File() { return GetFile(); }
   // Stores the file and a fresh record of it.

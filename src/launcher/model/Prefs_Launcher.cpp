@@ -92,20 +92,40 @@ std::vector<Panel> InstalledPanels() {
   return panels;
 }
 
-bool PanelsWanted() { return ShortPrefs.Count() > PrefIndex::kPrefPanesLoadedShort && ShortPrefs(PrefIndex::kPrefPanesLoadedShort) == 0; }
-
-// The item a stored record names, when its volume is mounted and it can be found.
-platform::FolderItem Find(const std::string& record) {
-  if (record.empty() || !platform::SaveInfoVolumeAvailable(record)) return {};
-  platform::FolderItem found = AliasStringToFolderItem(record);
-  return !found.IsNil() && found.Exists() ? found : platform::FolderItem();
+bool PanelsWanted() {
+  return ShortPrefs.Count() > PrefIndex::kPrefPanesLoadedShort && ShortPrefs(PrefIndex::kPrefPanesLoadedShort) == 0;
 }
 
-ReadElement ResolveElement(const LauncherFile::StoredElement& e) {
+// The time one read may spend searching for moved files. Each search of a missing file
+// may take half a second; a removed folder full of documents must not keep the launcher
+// waiting for minutes. Past the budget a file is looked for at its path only; one not
+// found stays a missing entry and is looked for again at the next start.
+constexpr auto kSearchBudget = std::chrono::seconds(3);
+
+class FileSearch {
+ public:
+  // The item a stored record names, when its volume is mounted and it can be found.
+  platform::FolderItem Find(const std::string& record) {
+    if (record.empty() || !platform::SaveInfoVolumeAvailable(record)) return {};
+    if (spent_ >= kSearchBudget) {
+      platform::FolderItem atPath(LauncherReferences::StoredPath(record));
+      return LauncherReferences::StillValid(atPath, record) ? atPath : platform::FolderItem();
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    platform::FolderItem found = AliasStringToFolderItem(record);
+    spent_ += std::chrono::steady_clock::now() - t0;
+    return !found.IsNil() && found.Exists() ? found : platform::FolderItem();
+  }
+
+ private:
+  std::chrono::steady_clock::duration spent_{};
+};
+
+ReadElement ResolveElement(const LauncherFile::StoredElement& e, FileSearch& search) {
   ReadElement r;
   r.stored = e;
   const int32_t type = e.LauncherType;
-  if (type != 3 && type != 5 && type != 6) r.item = Find(e.FileInfo);
+  if (type != 3 && type != 5 && type != 6) r.item = search.Find(e.FileInfo);
   if (type == 1 && !r.item.IsNil()) {
     try {
       r.facts = ReadAppFacts(r.item);
@@ -116,7 +136,7 @@ ReadElement ResolveElement(const LauncherFile::StoredElement& e) {
   for (const LauncherFile::StoredChild& c : e.Children) {
     ReadChild rc;
     rc.stored = c;
-    if (c.LauncherType != 5 && c.LauncherType != 3 && c.LauncherType != 6) rc.item = Find(c.FileInfo);
+    if (c.LauncherType != 5 && c.LauncherType != 3 && c.LauncherType != 6) rc.item = search.Find(c.FileInfo);
     r.children.push_back(std::move(rc));
   }
   return r;
@@ -497,12 +517,13 @@ bool ReadLauncherPrefs() {
     if (!contents) return FailRead(false);
 
     StatusLine status;
+    FileSearch search;
     std::vector<ReadElement> elements;
     elements.reserve(contents->Elements.size());
     for (const LauncherFile::StoredElement& e : contents->Elements) {
       checkStop();  // a quit stops the read; the file is then left alone
       status.Show("Reading information for " + e.FileName);
-      elements.push_back(ResolveElement(e));
+      elements.push_back(ResolveElement(e, search));
     }
     checkStop();
     std::vector<Panel> panels;
