@@ -331,7 +331,7 @@ void Merge(const std::vector<ReadElement>& elements, const std::vector<Panel>& p
       else
         LoadPanels(settingsApp, panels);
     });
-  if (!problems.empty()) {
+  if (!problems.empty() && !App()->AppClosing) {
     std::string text = "Some launcher entries could not be read completely and are kept as they are:";
     const std::string eol(platform::EndOfLine);
     text += eol + eol;
