@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "LauncherModelSupport.h"
 #include "core/Globals_DocTypes.h"
+#include "core/Splash.h"
 #include "launcher/model/LaunchPrefsReaderThread.h"
 #include "platform/Base64.h"
 #include "platform/Thread.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -487,6 +490,39 @@ TEST_F(LauncherModel, AddsNeverReplaceAndEachChangeIsWritten) {
   const std::string text = ReadBytes(LauncherPath());
   EXPECT_EQ(text.find("FileName=\"Clash\""), std::string::npos);
   EXPECT_NE(text.find("FileName=\"Relinked\""), std::string::npos);
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST_F(LauncherModel, TheSplashBecomesClosableHoweverTheReadEnds) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a good file", [] { WriteBytes(LauncherPath(), LauncherFile::EmptyFileText()); }},
+      {"no file", [] {}},
+      {"a file that will not parse", [] { WriteBytes(LauncherPath(), "<root"); }},
+      {"a folder in the file's place", [] { ::mkdir(LauncherPath().c_str(), 0700); }},
+  };
+  for (const Case& c : cases) {
+    ::rmdir(LauncherPath().c_str());
+    ::unlink(LauncherPath().c_str());
+    Prefs::MakeLauncherStores();
+    c.make();
+    AlertAnswerer alerts;
+    auto* splash = platform::Window::Launch<class Splash>();
+    splash->Init();
+    for (int i = 0; i < 1000 && !splash->Closable; ++i) QTest::qWait(10);
+    EXPECT_TRUE(splash->Closable) << c.what;
+    EXPECT_TRUE(Prefs::LauncherReady()) << c.what;
+    for (int i = 0; i < 1000 && platform::Thread::RunningCount() > 0; ++i) QTest::qWait(10);
+    splash->Close();
+  }
+  ::rmdir(LauncherPath().c_str());
 }
 
 }  // namespace
