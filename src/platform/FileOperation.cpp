@@ -115,6 +115,13 @@ int Exchange(const std::string& fresh, const std::string& target, std::string& o
   return 0;
 }
 
+std::atomic<size_t> g_paceChunk{0};
+std::atomic<int32_t> g_pauseMs{0};
+
+void Pace() {
+  if (int32_t ms = g_pauseMs.load(std::memory_order_relaxed)) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 struct Counts {
   int64_t bytes = 0;
   int64_t objects = 0;
@@ -130,6 +137,7 @@ class Runner {
 
  private:
   // Cancel, or the program quitting (which stops every worker thread).
+  static bool paced_() { return g_paceChunk.load(std::memory_order_relaxed) != 0; }
   bool Cancelled() const {
     if (cancel_.load(std::memory_order_relaxed)) return true;
     Thread* self = Thread::Current();
@@ -249,14 +257,15 @@ void Runner::KeepAttributes(int fd, const std::string& path, const struct stat& 
 
 int Runner::CopyData(int in, int out, int64_t size) {
   // A reflink shares the blocks at once where the file system can.
-  if (size > 0 && ::ioctl(out, FICLONE, in) == 0) {
+  if (size > 0 && !paced_() && ::ioctl(out, FICLONE, in) == 0) {
     status_.BytesComplete += size;
     Report(false);
     return 0;
   }
   bool kernelCopy = true;
   int64_t done = 0;
-  constexpr size_t kChunk = 64u << 20;
+  const size_t paced = g_paceChunk.load(std::memory_order_relaxed);
+  const size_t kChunk = paced ? paced : 64u << 20;
   while (kernelCopy) {
     if (Cancelled()) return ECANCELED;
     ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
@@ -273,8 +282,9 @@ int Runner::CopyData(int in, int out, int64_t size) {
     done += n;
     status_.BytesComplete += n;
     Report(false);
+    Pace();
   }
-  if (buffer_.empty()) buffer_.resize(1u << 20);
+  if (buffer_.empty()) buffer_.resize(paced ? paced : 1u << 20);
   for (;;) {
     if (Cancelled()) return ECANCELED;
     ssize_t n = ::read(in, buffer_.data(), buffer_.size());
@@ -293,6 +303,7 @@ int Runner::CopyData(int in, int out, int64_t size) {
     }
     status_.BytesComplete += n;
     Report(false);
+    Pace();
   }
 }
 
@@ -491,6 +502,11 @@ FileOperation::Status Runner::Run() {
 }
 
 }  // namespace
+
+void FileOperation::SetPacingForTesting(size_t chunkBytes, int32_t pauseMs) {
+  g_paceChunk = chunkBytes;
+  g_pauseMs = pauseMs;
+}
 
 FileOperation::Status FileOperation::RunJob(const Job& job, const std::atomic<bool>& cancel,
                                             const std::function<void(const Status&)>& progress, int32_t intervalMs) {

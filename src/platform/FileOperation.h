@@ -86,6 +86,10 @@ class FileOperation {
   static Status RunJob(const Job& job, const std::atomic<bool>& cancel,
                        const std::function<void(const Status&)>& progress, int32_t intervalMs = 1000);
 
+  // Slows every operation down for tests that must catch one in the middle: at most
+  // `chunkBytes` per step (0: no limit) and a pause of `pauseMs` after each step.
+  static void SetPacingForTesting(size_t chunkBytes, int32_t pauseMs);
+
  private:
   struct Shared;
   std::shared_ptr<Shared> s_;
