@@ -5,6 +5,7 @@
 #include "core/Globals_Volumes.h"
 #include "core/Guard.h"
 #include "core/TLFAlertAskConfirmMethods.h"
+#include "filesys/BundleIcon.h"
 #include "filesys/FileCopyTimer.h"
 #include "filesys/OSXFileInfo.h"
 #include "platform/AliasRecord.h"
@@ -165,17 +166,8 @@ std::string App::GetBundleICNS(const FolderItem& bundle) {
     if (plist.IsNil()) return {};
     std::string text;
     if (!platform::ReadFileInFolder(contents.Path(), plist.Name(), kMaxReadBytes, text)) return {};
-    const int32_t k = platform::InStr(text, "<key>CFBundleIconFile</key>");
-    const int32_t s = platform::InStr(k + 28, text, "<string>");
-    if (s == 0) return {};
-    const int32_t v = s + 8;
-    const int32_t e = platform::InStr(v + 1, text, "</string>");
-    if (e == 0 || e <= v) return {};
-    const std::string iconName = text.substr(static_cast<size_t>(v - 1), static_cast<size_t>(e - v));
-    // One name inside Resources, nothing that climbs out of it.
-    if (iconName.empty() || iconName == "." || iconName == ".." || iconName.find('/') != std::string::npos ||
-        iconName.find('\0') != std::string::npos)
-      return {};
+    const std::string iconName = BundleIcon::IconFileName(text);
+    if (iconName.empty()) return {};
     std::string bytes;
     if (!platform::ReadFileInFolder(contents.Path() + "/Resources", iconName, kMaxReadBytes, bytes)) return {};
     return bytes;
