@@ -20,6 +20,7 @@
 
 #include "FilesysTestSupport.h"
 #include "core/App.h"
+#include "core/Globals_Windows.h"
 #include "filesys/FileCopyTimer.h"
 #include "filesys/OSXFileInfo.h"
 #include "platform/AdminCommand.h"
@@ -115,6 +116,8 @@ TEST_F(CopyEngine, ClashGetsTheCopyNameWithoutAQuestion) {
     EXPECT_EQ(Read(dst + "/notes copy.txt"), move ? "moved" : "copied");
     EXPECT_EQ(fs::exists(src + "/notes.txt"), !move);
   }
+  // The end of a batch touches a browser only when one is open; it never makes one.
+  EXPECT_FALSE(Globals::HasBrowserWin());
 }
 
 TEST_F(CopyEngine, TakenCopyNameAsksAboutThatEntry) {
