@@ -43,7 +43,8 @@ FileCopyTimer::FileCopyTimer(const platform::Array<FolderItem>& items, const Fol
 
 FileCopyTimer::~FileCopyTimer() = default;
 
-int32_t FileCopyTimer::StartItem(const FolderItem& item, const std::string& name, bool replace) {
+// By value: the item may belong to the copier that this replaces.
+int32_t FileCopyTimer::StartItem(FolderItem item, const std::string& name, bool replace) {
   copier = platform::New<FileCopier>(item, MoveItems ? "Moving" : "Copying");
   const bool started = MoveItems ? copier->MoveObject(*operation_, item, dest, name, replace)
                                  : copier->CopyObject(*operation_, item, dest, name, replace);

@@ -47,7 +47,7 @@ class FileCopyTimer : public platform::Timer {
  private:
   friend struct FileCopyTimerTestPeer;
   int32_t HandleMoveOrCopy(const platform::FolderItem& item);
-  int32_t StartItem(const platform::FolderItem& item, const std::string& name, bool replace);
+  int32_t StartItem(platform::FolderItem item, const std::string& name, bool replace);
   void KillMe();
   void AddError(const platform::FolderItem& item, int32_t code);
   void ShowErrors(const std::vector<std::string>& stopped);
