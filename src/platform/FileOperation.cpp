@@ -162,6 +162,7 @@ class Runner {
   FileOperation::Status status_;
   Clock::time_point lastReport_{};
   std::vector<char> buffer_;
+  bool cloneWorks_ = true;
 };
 
 void Runner::Report(bool force) {
@@ -257,10 +258,14 @@ void Runner::KeepAttributes(int fd, const std::string& path, const struct stat& 
 
 int Runner::CopyData(int in, int out, int64_t size) {
   // A reflink shares the blocks at once where the file system can.
-  if (size > 0 && !paced_() && ::ioctl(out, FICLONE, in) == 0) {
-    status_.BytesComplete += size;
-    Report(false);
-    return 0;
+  if (size > 0 && cloneWorks_ && !paced_()) {
+    if (::ioctl(out, FICLONE, in) == 0) {
+      status_.BytesComplete += size;
+      Report(false);
+      return 0;
+    }
+    // A file system without reflinks says so for every file: stop asking.
+    if (errno == EOPNOTSUPP || errno == ENOTTY || errno == EINVAL || errno == EXDEV) cloneWorks_ = false;
   }
   bool kernelCopy = true;
   int64_t done = 0;

@@ -104,6 +104,8 @@ TEST(BundleIcon, IconFileNameTable) {
       {"<key>CFBundleIconFile</key>\n<string></string>", ""},
       {"<key>CFBundleIconFile</key>\n<string>open", ""},
       {"bplist00binary", ""},
+      // Bytes, not characters: what comes before the key may be any encoding.
+      {"\xc3\xa9\xff<key>CFBundleIconFile</key>\n<string>\xfe\xc3\xa9.icns</string>", "\xfe\xc3\xa9.icns"},
   };
   for (const auto& c : cases) EXPECT_EQ(BundleIcon::IconFileName(c.text), c.name) << c.text;
 }
