@@ -77,9 +77,21 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+std::atomic<bool> g_refuseRenameFlags{false};
+
+// renameat2 with flags, or EINVAL as NFS, CIFS and exFAT answer (always, in tests that
+// ask for it).
+int RenameWithFlags(const std::string& from, const std::string& to, unsigned flags) {
+  if (g_refuseRenameFlags.load(std::memory_order_relaxed)) {
+    errno = EINVAL;
+    return -1;
+  }
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+}
+
 // rename without replacing, with the fallbacks for file systems that refuse the flag.
 int RenameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (RenameWithFlags(from, to, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
   struct stat st;
   if (::lstat(from.c_str(), &st) != 0) return errno;
@@ -100,7 +112,7 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 // Swaps two existing entries; where the flag is refused, the old entry is put aside
 // first (under `aside`), then the new one renamed into place.
 int Exchange(const std::string& fresh, const std::string& target, std::string& oldNowAt) {
-  if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+  if (RenameWithFlags(fresh, target, RENAME_EXCHANGE) == 0) {
     oldNowAt = fresh;
     return 0;
   }
@@ -507,6 +519,8 @@ FileOperation::Status Runner::Run() {
 }
 
 }  // namespace
+
+void FileOperation::SetRenameFlagsRefusedForTesting(bool refused) { g_refuseRenameFlags = refused; }
 
 void FileOperation::SetPacingForTesting(size_t chunkBytes, int32_t pauseMs) {
   g_paceChunk = chunkBytes;

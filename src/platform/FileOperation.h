@@ -89,6 +89,9 @@ class FileOperation {
   // Slows every operation down for tests that must catch one in the middle: at most
   // `chunkBytes` per step (0: no limit) and a pause of `pauseMs` after each step.
   static void SetPacingForTesting(size_t chunkBytes, int32_t pauseMs);
+  // Behaves as on a file system that refuses renameat2's flags (EINVAL), for tests of
+  // the fallbacks.
+  static void SetRenameFlagsRefusedForTesting(bool refused);
 
  private:
   struct Shared;

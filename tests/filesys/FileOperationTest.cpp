@@ -129,6 +129,33 @@ TEST(FileOperation, NeverReplacesWithoutLeaveAndNeverIntoItself) {
   EXPECT_FALSE(fs::exists(src + "/a"));
 }
 
+TEST(FileOperation, WithoutRenameFlagsNothingIsReplacedUnasked) {
+  platform::FileOperation::SetRenameFlagsRefusedForTesting(true);
+  const std::string src = testsupport::MakeTempDir("flags"), dst = testsupport::MakeTempDir("flagsdst");
+  Write(src + "/file", "new");
+  fs::create_directories(src + "/Folder");
+  Write(src + "/Folder/in", "i");
+  Write(dst + "/file", "old");
+  EXPECT_EQ(RunOne(src + "/file", dst, "file", true).Error, EEXIST);
+  EXPECT_EQ(Read(dst + "/file"), "old");
+  EXPECT_EQ(Read(src + "/file"), "new");
+  // Moves by link and unlink (a file) and by a checked rename (a folder).
+  EXPECT_EQ(RunOne(src + "/file", dst, "file2", true).Error, 0);
+  EXPECT_EQ(Read(dst + "/file2"), "new");
+  EXPECT_FALSE(fs::exists(src + "/file"));
+  EXPECT_EQ(RunOne(src + "/Folder", dst, "Folder", true).Error, 0);
+  EXPECT_EQ(Read(dst + "/Folder/in"), "i");
+  fs::create_directories(src + "/Other");
+  EXPECT_EQ(RunOne(src + "/Other", dst, "Folder", true).Error, EEXIST);
+  // Replacing puts the old entry aside first, then into the Trash.
+  Write(src + "/file", "newer");
+  EXPECT_EQ(RunOne(src + "/file", dst, "file", false, true).Error, 0);
+  EXPECT_EQ(Read(dst + "/file"), "newer");
+  EXPECT_EQ(Read(std::string(std::getenv("XDG_DATA_HOME")) + "/Trash/files/file"), "old");
+  EXPECT_EQ(Entries(dst), 3);
+  platform::FileOperation::SetRenameFlagsRefusedForTesting(false);
+}
+
 TEST(FileOperation, CancelRemovesThePartialTarget) {
   const std::string src = testsupport::MakeTempDir("cancel"), dst = testsupport::MakeTempDir("canceldst");
   fs::create_directories(src + "/T");
