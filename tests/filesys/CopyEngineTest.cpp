@@ -31,6 +31,7 @@
 #include "support/TestEnvironment.h"
 #include "support/WindowTestSupport.h"
 #include "widgets/ConfirmDlg.h"
+#include "widgets/wait.h"
 
 namespace fs = std::filesystem;
 using platform::FolderItem;
@@ -346,4 +347,43 @@ TEST_F(CopyEngine, FailuresAreKeyedByPathAndShownByName) {
   WatchMessage();
   FileCopyTimerTestPeer::ShowErrors(engine);
   EXPECT_EQ(*message, "There was a problem copying the following item(s):\n\nSame\nSame");
+}
+
+TEST_F(CopyEngine, ShellFallbackNeverMergesOrOverwrites) {
+  fs::create_directories(src + "/Docs");
+  Write(src + "/Docs/a", "new");
+  fs::create_directories(dst + "/Docs");
+  Write(dst + "/Docs/a", "old");
+  EXPECT_FALSE(App()->ShellCopyMove(FolderItem(src + "/Docs"), FolderItem(dst), "Copy", ""));
+  EXPECT_FALSE(App()->ShellCopyMove(FolderItem(src + "/Docs"), FolderItem(dst), "Move", ""));
+  EXPECT_EQ(Read(dst + "/Docs/a"), "old");
+  EXPECT_FALSE(fs::exists(dst + "/Docs/Docs"));
+  EXPECT_TRUE(App()->ShellCopyMove(FolderItem(src + "/Docs"), FolderItem(dst), "copy", "Docs copy"));
+  EXPECT_EQ(Read(dst + "/Docs copy/a"), "new");
+  EXPECT_TRUE(App()->ShellCopyMove(FolderItem(src + "/Docs"), FolderItem(dst), "MOVE", "Docs moved"));
+  EXPECT_EQ(Read(dst + "/Docs moved/a"), "new");
+  EXPECT_FALSE(fs::exists(src + "/Docs"));
+  EXPECT_FALSE(App()->ShellCopyMove(FolderItem(dst + "/Docs moved"), FolderItem(dst + "/Docs moved"), "Copy", "x"));
+  EXPECT_FALSE(App()->ShellCopyMove(FolderItem(dst + "/Docs moved"), FolderItem(dst), "Delete", "y"));
+
+  // Removal: missing items are skipped, an empty list is no failure.
+  OSXFileInfo wrapper(false);
+  EXPECT_TRUE(App()->HardDelete({}, wrapper));
+  EXPECT_TRUE(App()->HardDelete(Items({dst + "/missing", dst + "/Docs copy"}), wrapper));
+  EXPECT_FALSE(fs::exists(dst + "/Docs copy"));
+}
+
+TEST_F(CopyEngine, LargeItemsShowTheProgressWindowUntilTheEnd) {
+  Write(src + "/big.bin", std::string(2 << 20, 'b'));
+  platform::FileOperation::SetPacingForTesting(256 << 10, 150);
+  auto waitOpen = [] {
+    for (int32_t i = 0; i < platform::Window::WindowCount(); ++i)
+      if (dynamic_cast<class wait*>(platform::Window::WindowAt(i))) return true;
+    return false;
+  };
+  App()->DoCopy(Items({src + "/big.bin"}), FolderItem(dst), true);
+  EXPECT_TRUE(WaitFor(waitOpen)) << "no progress window for 2 MB";
+  ASSERT_TRUE(WaitFor([] { return !App()->CopyEngineBusy(); }));
+  EXPECT_TRUE(WaitFor([&] { return !waitOpen(); }));
+  EXPECT_EQ(fs::file_size(dst + "/big.bin"), 2u << 20);
 }
