@@ -156,6 +156,22 @@ TEST(FileOperation, WithoutRenameFlagsNothingIsReplacedUnasked) {
   platform::FileOperation::SetRenameFlagsRefusedForTesting(false);
 }
 
+TEST(FileOperation, ReplacingSwapsAndTrashesTheOldEntry) {
+  const std::string src = testsupport::MakeTempDir("swap"), dst = testsupport::MakeTempDir("swapdst");
+  const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash/files/";
+  for (bool move : {false, true}) {
+    const std::string name = move ? "moved entry" : "copied entry";
+    Write(src + "/item", name);
+    fs::create_directories(dst + "/" + name);  // a folder gives way to a file
+    Write(dst + "/" + name + "/inside", "old");
+    ASSERT_EQ(RunOne(src + "/item", dst, name, move, true).Error, 0) << name;
+    EXPECT_EQ(Read(dst + "/" + name), name);
+    EXPECT_EQ(Read(trash + name + "/inside"), "old");
+    EXPECT_EQ(fs::exists(src + "/item"), !move);
+    EXPECT_EQ(Entries(dst), move ? 2 : 1);
+  }
+}
+
 TEST(FileOperation, CancelRemovesThePartialTarget) {
   const std::string src = testsupport::MakeTempDir("cancel"), dst = testsupport::MakeTempDir("canceldst");
   fs::create_directories(src + "/T");
