@@ -82,6 +82,11 @@ bool WritableDataFolder() {
   return folder && folder.Directory() && folder.IsWriteable() && Globals::DiskLockTest(folder);
 }
 
+// Set while the Open event runs. An alert shown during start-up runs a modal loop in
+// which the desktop's first activation can arrive; until the start-up is done no
+// activation brings windows back (the launcher would open over the alert).
+bool g_opening = false;
+
 constexpr int32_t kDefaultWindowsShort = 9;
 constexpr int32_t kUpdateFrequencyShort = 36;
 
@@ -91,6 +96,7 @@ void App::Event_Open() {
   ReportedExcept<platform::EndException>(
       "App.Open",
       [this] {
+        FlagHold opening(g_opening);
         Prefs::MakeLauncherStores();
         fInfo = platform::New<OSXFileInfo>(true);
         if (!Startup()) {
@@ -143,6 +149,7 @@ bool App::Startup() {
 
 void App::Event_Activate() {
   Guarded("App.Activate", [this] {
+    if (g_opening) return;
     if (Ignore || Globals::IgnoreUpdate) {
       Globals::IgnoreUpdate = false;
       return;
