@@ -13,14 +13,16 @@ const char kOwnConnection[] = "tallowfen-session";
 }
 
 QDBusConnection SessionBus() {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (bus.isConnected()) return bus;
-  // Qt keeps its default connection even when it failed; a connection of our own can be
-  // made again once a bus is there.
+  // A connection of our own to the address the session gives, made again when it is lost
+  // or the address changed (Qt's default connection stays as it was first made, failed or not).
+  const QString address = QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS"));
+  if (address.isEmpty()) return QDBusConnection::sessionBus();
+  static QString connectedTo;
   QDBusConnection own(QString::fromLatin1(kOwnConnection));
-  if (own.isConnected()) return own;
+  if (own.isConnected() && connectedTo == address) return own;
   QDBusConnection::disconnectFromBus(QString::fromLatin1(kOwnConnection));
-  return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QString::fromLatin1(kOwnConnection));
+  connectedTo = address;
+  return QDBusConnection::connectToBus(address, QString::fromLatin1(kOwnConnection));
 }
 
 void AsyncCall(const QDBusMessage& call, std::function<void(const QDBusMessage& reply)> done, int timeoutMs) {

@@ -12,8 +12,9 @@ namespace platform::detail {
 // How long a desktop service has to answer before the call counts as failed.
 inline constexpr int kDBusTimeoutMs = 3000;
 
-// The session bus, or a connection that is not connected when there is none. A bus that
-// was missing at first is tried again on the next call.
+// The session bus named by DBUS_SESSION_BUS_ADDRESS, or a connection that is not
+// connected when there is none. A bus that was missing or lost is tried again on the next
+// call, and a changed address is followed.
 QDBusConnection SessionBus();
 
 // Sends `call` and runs `done` on the GUI thread with the reply, or with an error
