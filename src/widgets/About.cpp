@@ -23,6 +23,7 @@ About::About() : WinCheckWin(Frame::Document) {
   SetMaxWidth(32000);
   SetMaxHeight(32000);
   SetResizeable(false);
+  SetMaximizeButton(false);
   SetBackColor({255, 255, 255});
   CenterOnScreen();
   vst = Add<platform::StaticText>("", 257, 6, 155, 15);

@@ -19,6 +19,7 @@ wait::wait() : ModalTypeWindow(Frame::Floating) {
   SetMaxWidth(32000);
   SetMaxHeight(kTallHeight);
   SetResizeable(false);
+  SetCloseButton(false);
   CenterOnScreen();
   pb = Add<platform::ProgressBar>(12, 60, 258, 20);
   pb->SetMaximum(0);
