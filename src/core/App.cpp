@@ -141,7 +141,7 @@ bool App::Startup() {
       return false;
     }
     Globals::HasAqua = true;
-    if (!RegisterHelp()) TLFAlertAskConfirmMethods::myAlert("There is a problem registering Apple Help.", true);
+    if (!RegisterHelp()) TLFAlertAskConfirmMethods::myAlert("There is a problem registering the Tallowfen help.", true);
     Globals::LoadUnixFolderArray();
     return true;
   });
