@@ -82,8 +82,6 @@ std::vector<std::string> KeptBeside(const char* name) {
 TEST_F(UnreadableFiles, ASettingsFileThatIsAFolderIsKeptBesideAndTheStartGoesOn) {
   ASSERT_TRUE(fs::create_directory(PrefsPath(kSettings)));
   WriteBytes(PrefsPath(kSettings) + "/inside", "the user's");
-  Prefs::InitPrefs();
-  const std::string defaults = Prefs::PrefsFileText();
   {
     lifecycle_test::AlertAnswerer alerts;
     OpenAndExpectAFullStart();
@@ -92,7 +90,12 @@ TEST_F(UnreadableFiles, ASettingsFileThatIsAFolderIsKeptBesideAndTheStartGoesOn)
   const auto kept = KeptBeside(kSettings);
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(ReadBytes(kept[0] + "/inside"), "the user's") << "moved aside whole";
-  EXPECT_EQ(ReadBytes(PrefsPath(kSettings)), defaults) << "the defaults take its place";
+  // The defaults take its place (their bytes depend on the screen; the opening test
+  // compares them).
+  ASSERT_TRUE(fs::is_regular_file(PrefsPath(kSettings)));
+  const std::string written = ReadBytes(PrefsPath(kSettings));
+  EXPECT_EQ(written.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root prefsVers=\"305\">", 0), 0u);
+  EXPECT_NE(written.find("<sho-9 Value=\"1\"/>"), std::string::npos);
 }
 
 TEST_F(UnreadableFiles, ASearchFoldersFileThatIsAFolderIsAnEmptyListAndLeftAsItIs) {
