@@ -1,0 +1,73 @@
+// On a real X server with a window manager, the question windows get a title bar and a
+// border: the frame the window manager puts around them is taller than their content.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdio>
+#include <memory>
+
+#include "support/WindowTestSupport.h"
+#include "support/Xvfb.h"
+#include "widgets/Asker.h"
+#include "widgets/ConfirmDlg.h"
+
+namespace {
+
+TEST(DialogFramesX11, TheQuestionWindowsHaveATitleBarUnderAWindowManager) {
+  const QString openbox = QStandardPaths::findExecutable("openbox");
+  if (openbox.isEmpty()) GTEST_SKIP() << "openbox is not installed (scripts/setup installs it)";
+  testsupport::Xvfb x;
+  ASSERT_TRUE(x.Start()) << "Xvfb would not start";
+  QProcess wm;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", QString::fromStdString(x.Display()));
+  wm.setProcessEnvironment(env);
+  wm.start(openbox, {"--sm-disable"});
+  ASSERT_TRUE(wm.waitForStarted(5000));
+  // A window mapped before the window manager runs is never framed: wait until it has
+  // announced itself on the root window.
+  const auto managing = [&] {
+    QProcess xprop;
+    xprop.setProcessEnvironment(env);
+    xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+    return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains("window id");
+  };
+  ASSERT_TRUE(QTest::qWaitFor(managing, 20000)) << "openbox did not take the screen";
+
+  auto child = x.StartChild("DialogFramesX11Child.DISABLED_Run");
+  QByteArray seen;
+  EXPECT_TRUE(testsupport::WaitForLine(*child, seen, "decorated ConfirmDlg", 30000)) << seen.toStdString();
+  EXPECT_TRUE(testsupport::WaitForLine(*child, seen, "decorated Asker", 30000)) << seen.toStdString();
+  EXPECT_TRUE(child->waitForFinished(30000));
+  EXPECT_EQ(child->exitCode(), 0) << seen.toStdString();
+  wm.terminate();
+  if (!wm.waitForFinished(5000)) wm.kill();
+  wm.waitForFinished(5000);
+}
+
+// Whether the window manager has framed the window: its frame reaches above its content.
+bool Framed(const QWidget& w) { return w.frameGeometry().top() < w.geometry().top() && w.frameGeometry().height() > w.height(); }
+
+// The child's half, on the xcb platform.
+TEST(DialogFramesX11Child, DISABLED_Run) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  testsupport::WhenModal<class ConfirmDlg>([](class ConfirmDlg& d) {
+    if (QTest::qWaitFor([&] { return Framed(*d.Widget()); }, 20000)) std::printf("decorated ConfirmDlg\n");
+    std::fflush(stdout);
+    d.Close();
+  });
+  ConfirmDlg()->init("Framed?", false, true);
+  testsupport::WhenModal<class Asker>([](class Asker& a) {
+    if (QTest::qWaitFor([&] { return Framed(*a.Widget()); }, 20000)) std::printf("decorated Asker\n");
+    std::fflush(stdout);
+    a.CancelBtn->Push();
+  });
+  Asker()->init("", "Framed?", false);
+}
+
+}  // namespace
