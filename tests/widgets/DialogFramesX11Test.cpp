@@ -20,7 +20,8 @@ namespace {
 
 TEST(DialogFramesX11, TheQuestionWindowsHaveATitleBarUnderAWindowManager) {
   const QString openbox = QStandardPaths::findExecutable("openbox");
-  if (openbox.isEmpty()) GTEST_SKIP() << "openbox is not installed (scripts/setup installs it)";
+  if (openbox.isEmpty() || QStandardPaths::findExecutable("Xvfb").isEmpty())
+    GTEST_SKIP() << "Xvfb or openbox is not installed (scripts/setup installs both)";
   testsupport::Xvfb x;
   ASSERT_TRUE(x.Start()) << "Xvfb would not start";
   QProcess wm;
