@@ -2,6 +2,7 @@
 // border: the frame the window manager puts around them is taller than their content.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "support/TestEnvironment.h"
 #include "support/WindowTestSupport.h"
 #include "support/Xvfb.h"
 #include "widgets/Asker.h"
@@ -28,17 +30,13 @@ TEST(DialogFramesX11, TheQuestionWindowsHaveATitleBarUnderAWindowManager) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("DISPLAY", QString::fromStdString(x.Display()));
   wm.setProcessEnvironment(env);
-  wm.start(openbox, {"--sm-disable"});
+  // Openbox runs its start-up command once it manages the screen; a window mapped before
+  // that may never be framed.
+  const std::string ready = testsupport::MakeTempDir("openbox") + "/ready";
+  wm.start(openbox, {"--sm-disable", "--startup", QString::fromStdString("touch " + ready)});
   ASSERT_TRUE(wm.waitForStarted(5000));
-  // A window mapped before the window manager runs is never framed: wait until it has
-  // announced itself on the root window.
-  const auto managing = [&] {
-    QProcess xprop;
-    xprop.setProcessEnvironment(env);
-    xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-    return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains("window id");
-  };
-  ASSERT_TRUE(QTest::qWaitFor(managing, 20000)) << "openbox did not take the screen";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(QString::fromStdString(ready)); }, 20000))
+      << "openbox did not take the screen";
 
   auto child = x.StartChild("DialogFramesX11Child.DISABLED_Run");
   QByteArray seen;
@@ -51,8 +49,17 @@ TEST(DialogFramesX11, TheQuestionWindowsHaveATitleBarUnderAWindowManager) {
   wm.waitForFinished(5000);
 }
 
-// Whether the window manager has framed the window: its frame reaches above its content.
-bool Framed(const QWidget& w) { return w.frameGeometry().top() < w.geometry().top() && w.frameGeometry().height() > w.height(); }
+// Whether the window manager has framed the window with a title bar: the frame it
+// announces for the window reaches well above the content.
+bool Framed(const QWidget& w) {
+  QProcess xprop;
+  xprop.start("xprop", {"-id", QString::number(w.winId()), "_NET_FRAME_EXTENTS"});
+  if (!xprop.waitForFinished(5000)) return false;
+  // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+  const QString out = QString::fromUtf8(xprop.readAllStandardOutput());
+  const QStringList extents = out.section('=', 1).split(',', Qt::SkipEmptyParts);
+  return extents.size() == 4 && extents[2].trimmed().toInt() >= 10;
+}
 
 // The child's half, on the xcb platform.
 TEST(DialogFramesX11Child, DISABLED_Run) {
