@@ -96,22 +96,31 @@ bool Fail(std::string* error, const std::string& what, int err) {
   return false;
 }
 
-bool RemoveContents(const std::string& dir, std::string* error) {
+// Removes every entry of a trash's files/ folder it can. The info record of an entry goes
+// only with the entry, so that what stays can still be restored or seen by other tools.
+bool RemoveContents(const std::string& top, std::string* error, std::vector<std::string>* notRemoved) {
+  const std::string files = top + "/files";
+  const std::string info = top + "/info";
   std::error_code ec;
-  if (!fs::exists(fs::symlink_status(dir, ec))) return true;
-  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+  if (!fs::exists(fs::symlink_status(files, ec))) return true;
+  bool ok = true;
+  auto note = [&](const std::string& what, const std::string& message) {
+    if (ok && error) *error = what + ": " + message;
+    ok = false;
+  };
+  for (auto it = fs::directory_iterator(files, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
     std::error_code rec;
     fs::remove_all(it->path(), rec);
-    if (rec) {
-      if (error) *error = it->path().string() + ": " + rec.message();
-      return false;
+    if (rec || fs::exists(fs::symlink_status(it->path(), rec))) {
+      note(it->path().string(), rec ? rec.message() : std::strerror(EPERM));
+      if (notRemoved) notRemoved->push_back(it->path().string());
+      continue;
     }
+    ::unlink((info + "/" + name + ".trashinfo").c_str());
   }
-  if (ec) {
-    if (error) *error = dir + ": " + ec.message();
-    return false;
-  }
-  return true;
+  if (ec) note(files, ec.message());
+  return ok;
 }
 
 }  // namespace
@@ -174,12 +183,11 @@ std::vector<std::string> Trash::Folders() {
   return out;
 }
 
-bool Trash::Empty(std::string* error) {
+bool Trash::Empty(std::string* error, std::vector<std::string>* notRemoved) {
   bool ok = true;
   for (const auto& files : Folders()) {
     std::string top = fs::path(files).parent_path().string();
-    if (!RemoveContents(files, ok ? error : nullptr)) ok = false;
-    RemoveContents(top + "/info", nullptr);
+    if (!RemoveContents(top, ok ? error : nullptr, notRemoved)) ok = false;
     ::unlink((top + "/directorysizes").c_str());
   }
   return ok;
