@@ -480,10 +480,31 @@ void ListBox::UpdateSortIndicator() {
                                                                              : Qt::AscendingOrder);
 }
 
+ListBox::ColumnCompare ListBox::ColumnCompareMode(int32_t column) const {
+  if (column < 0 || column >= static_cast<int32_t>(compareModes_.size())) return ColumnCompare::Event;
+  return compareModes_[static_cast<size_t>(column)];
+}
+
+void ListBox::SetColumnCompareMode(int32_t column, ColumnCompare how) {
+  if (column < 0) throw OutOfBoundsException("list column out of bounds");
+  if (column >= static_cast<int32_t>(compareModes_.size()))
+    compareModes_.resize(static_cast<size_t>(column) + 1, ColumnCompare::Event);
+  compareModes_[static_cast<size_t>(column)] = how;
+}
+
 std::vector<int> ListBox::SortOrder(int32_t column) {
   ListBoxModel* m = Model();
   const int n = m->Rows();
   const int direction = ColumnSortDirection(column) < 0 ? -1 : 1;
+  ColumnCompare how = ColumnCompareMode(column);
+  // With no handler every pair is left to the text comparison: keys give the same order.
+  if (how == ColumnCompare::Event && !CompareRows && !HasOwnCompareRows()) how = ColumnCompare::Text;
+  if (how != ColumnCompare::Event) {
+    std::vector<const std::string*> cells(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) cells[static_cast<size_t>(i)] = &m->CellText(i, column);
+    return how == ColumnCompare::Number ? ListBoxSortOrderByNumber(cells, direction)
+                                        : ListBoxSortOrderByText(cells, direction);
+  }
   auto compare = [&](int a, int b) {
     int32_t result = 0;
     if (!Event_CompareRows(a, b, column, result)) result = TextCompare(m->CellText(a, column), m->CellText(b, column));
