@@ -96,6 +96,11 @@ class ListBox : public Control {
   // The picture drawn at the left of column 0, as it is when set; nil removes it.
   Ref<Picture> RowPicture(int32_t row) const;
   void SetRowPicture(int32_t row, const Ref<Picture>& picture);
+  // Batch forms for long lists, each drawing a picture shared by many rows once: rows
+  // appended with their pictures (pictures[i] for rows[i]; nil or missing for none), and
+  // pictures put into many rows with one repaint notice.
+  void AddRowsWithPictures(std::vector<std::vector<std::string>> rows, const std::vector<Ref<Picture>>& pictures);
+  void SetRowPictures(const std::vector<std::pair<int32_t, Ref<Picture>>>& rowPictures);
 
   bool CellBold(int32_t row, int32_t column) const;
   void SetCellBold(int32_t row, int32_t column, bool bold);

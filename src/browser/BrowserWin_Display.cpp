@@ -1,0 +1,325 @@
+// The folder display: a listing on a worker, its rows taken in batches, and the steps
+// that follow once the last batch is in.
+#include <algorithm>
+
+#include "browser/BrowserWin.h"
+#include "core/App.h"
+#include "core/Globals_SizeTexts.h"
+#include "core/Globals_State.h"
+#include "core/Guard.h"
+#include "platform/FolderWatcher.h"
+#include "platform/Picture.h"
+#include "platform/StaticText.h"
+#include "widgets/KeyList.h"
+
+using platform::FolderItem;
+using platform::Picture;
+using platform::Ref;
+
+namespace {
+
+// An entry made from the facts a listing gave, without looking at the item again.
+class ListedEntry : public DirectoryEntry {
+ public:
+  ListedEntry(int32_t rowID, const FolderItem& folder, const ListedFacts& f) {
+    ID = rowID;
+    item = FolderItem(folder.Path() == "/" ? "/" + f.name : folder.Path() + "/" + f.name);
+    TrueItem = item;
+    where = folder;
+    Alias = f.alias;
+    isApp = f.isApp;
+    Directory = f.directory;
+    Visible = f.visible;
+    Bundle = f.bundle;
+    Type = std::string(1, f.type);
+  }
+};
+
+// Runs `end` when the scope is left by an exception, so a failing step never leaves the
+// display's flags set.
+template <class F>
+class OnFailure {
+ public:
+  explicit OnFailure(F end) : end_(std::move(end)), count_(std::uncaught_exceptions()) {}
+  ~OnFailure() {
+    if (std::uncaught_exceptions() > count_) end_();
+  }
+
+ private:
+  F end_;
+  int count_;
+};
+
+}  // namespace
+
+void BrowserWin::ShowDirectory(const FolderItem& folder, const FolderItem& toSelect) {
+  Guarded("BrowserWin.ShowDirectory(FolderItem,FolderItem)", [&] {
+    if (folder.IsNil() || !folder.Exists()) return;
+    if (App()->working) return;
+    // A display under way gives way to this one: what it still delivers is dropped.
+    const bool wasDisplaying = displaying_;
+    if (!wasDisplaying) savedBrowserIgnore_ = BrowserIgnore;
+    ++generation_;
+    link_->current.store(generation_);
+    displaying_ = true;
+    filling_ = false;
+    OnFailure guard([this] { EndDisplay(); });
+    BrowserIgnore = true;
+    if (FChain.IsNil()) {
+      FChain = platform::New<CFolder>(folder);
+      if (folder.Alias()) FChain->SetChainFromFolderItem(folder);
+      else FChain->SetNextFolder(folder, 0);
+    }
+    const int32_t screenful = lb->Height() / std::max(lb->DefaultRowHeight(), 1) + 1;
+    // A folder reached through an alias is listed as the folder it leads to.
+    FolderItem target = folder;
+    if (folder.Alias()) {
+      target = folder.Resolved();
+      if (target.IsNil() || !target.Directory()) {
+        EndDisplay();
+        return;
+      }
+    }
+    passedFolder_ = folder;
+    toSelect_ = toSelect;
+    CurrDirectory = target;
+    listedFolder_ = target;
+    DirDict.clear();
+    listed_.clear();
+    icons_.clear();
+    rowMapValid_ = false;
+    lb->DeleteAllRows();
+    settings_ = ListingSettings::FromPrefs();
+    const uint64_t generation = generation_;
+    loader_ = platform::New<DirectoryLoader>(target, settings_, screenful, link_, generation,
+                                             [this, generation](LoaderBatch& b) { OnBatch(generation, b); });
+    loader_->Run();
+  });
+}
+
+int32_t BrowserWin::RowCount() const { return lb ? lb->ListCount() : 0; }
+
+Ref<Picture> BrowserWin::GenericIcon(const ListedFacts& f) const {
+  class App* app = App();
+  if (f.isApp) return app->appIcon;
+  if (f.directory) return app->FolderIcon;
+  return app->docIcon;
+}
+
+void BrowserWin::InsertRows(std::vector<ListedRow>& rows) {
+  std::vector<std::vector<std::string>> cells;
+  std::vector<Ref<Picture>> pictures;
+  cells.reserve(rows.size());
+  pictures.reserve(rows.size());
+  listed_.reserve(listed_.size() + rows.size());
+  for (ListedRow& r : rows) {
+    pictures.push_back(GenericIcon(r.facts));
+    listed_.emplace(r.ID, std::move(r.facts));
+    cells.push_back(std::move(r.cells));
+  }
+  lb->AddRowsWithPictures(std::move(cells), pictures);
+  rowMapValid_ = false;
+}
+
+void BrowserWin::OnBatch(uint64_t generation, LoaderBatch& batch) {
+  Reported("DirectoryLoader.Run", [&] {
+    if (generation != generation_ || !displaying_) return;
+    OnFailure guard([this] { EndDisplay(); });
+    InsertRows(batch.rows);
+    if (batch.last) {
+      std::vector<LateCell> late = std::move(batch.late);
+      FinishDisplay();
+      StartLateCells(std::move(late));
+    }
+  });
+}
+
+void BrowserWin::EndDisplay() {
+  displaying_ = false;
+  BrowserIgnore = savedBrowserIgnore_;
+}
+
+BrowserWin::Keep BrowserWin::RememberSelection() {
+  Keep k;
+  if (!lb || CurrDirectory.IsNil()) return k;
+  for (int32_t row = 0; row < lb->ListCount(); ++row) {
+    if (!lb->Selected(row)) continue;
+    auto it = listed_.find(static_cast<int32_t>(std::atoi(lb->Cell(row, 7).c_str())));
+    if (it != listed_.end()) k.selected.push_back(it->second.name);
+  }
+  const int32_t top = lb->ScrollPosition();
+  if (top >= 0 && top < lb->ListCount()) {
+    auto it = listed_.find(static_cast<int32_t>(std::atoi(lb->Cell(top, 7).c_str())));
+    if (it != listed_.end()) k.top = it->second.name;
+  }
+  return k;
+}
+
+void BrowserWin::FinishDisplay() {
+  OnFailure guard([this] { EndDisplay(); });
+  const FolderItem folder = listedFolder_;
+  currPath = folder.DisplayPath();
+  SetFolderMenu();
+  SetCurrentVol(folder, false);
+  itemLabel[0]->SetText(Globals::FormatItems(lb->ListCount()) + " items");
+  Globals::LastView = folder;
+  lb->SetHeadingIndex(SortColumn);
+  rowMapValid_ = false;
+  lb->SetFocus();
+  // The row to select is found by the item's name, byte for byte, after sorting; with a
+  // reload, the rows that were selected and the row at the top come back the same way.
+  std::vector<std::string> wanted;
+  std::string top;
+  if (keepSelection_) {
+    wanted = keep_.selected;
+    top = keep_.top;
+  } else if (!toSelect_.IsNil()) {
+    wanted.push_back(toSelect_.Name());
+  }
+  keepSelection_ = false;
+  bool any = false;
+  if (!wanted.empty() || !top.empty()) {
+    int32_t topRow = -1;
+    std::vector<int32_t> rows;
+    for (int32_t row = 0; row < lb->ListCount(); ++row) {
+      auto it = listed_.find(static_cast<int32_t>(std::atoi(lb->Cell(row, 7).c_str())));
+      if (it == listed_.end()) continue;
+      if (std::find(wanted.begin(), wanted.end(), it->second.name) != wanted.end()) rows.push_back(row);
+      if (!top.empty() && it->second.name == top) topRow = row;
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (i == 0) lb->SetListIndex(rows[i]);
+      else lb->SetSelected(rows[i], true);
+      any = true;
+    }
+    if (topRow >= 0) lb->SetScrollPosition(topRow);
+    else if (!rows.empty()) lb->ScrollRowIntoView(rows.front());
+  }
+  if (!any && lb->ListCount() > 0 && wanted.empty()) lb->SetListIndex(0);
+  if (fcn) fcn->Subscribe(CurrDirectory.Path());
+  SetVolumeMenu(true);
+  EndDisplay();
+  SetBtns();
+  SetTrashBtnName(passedFolder_);
+}
+
+// ---- late cells ---------------------------------------------------------------------
+
+int32_t BrowserWin::RowOfID(int32_t id) {
+  if (!rowMapValid_) {
+    rowOfID_.clear();
+    rowOfID_.reserve(static_cast<size_t>(lb->ListCount()));
+    for (int32_t row = 0; row < lb->ListCount(); ++row)
+      rowOfID_[static_cast<int32_t>(std::atoi(lb->Cell(row, 7).c_str()))] = row;
+    rowMapValid_ = true;
+  }
+  auto it = rowOfID_.find(id);
+  return it == rowOfID_.end() ? -1 : it->second;
+}
+
+void BrowserWin::StartLateCells(std::vector<LateCell> cells) {
+  if (cells.empty()) return;
+  // The rows on screen first, then the rest from the top.
+  const int32_t top = std::max(lb->ScrollPosition(), 0);
+  const int32_t visible = std::max(lb->VisibleRowCount(), 1);
+  auto rank = [&](const LateCell& c) {
+    const int32_t row = RowOfID(c.ID);
+    if (row < 0) return INT32_MAX;
+    return row >= top && row < top + visible ? row - top : visible + row;
+  };
+  std::vector<std::pair<int32_t, size_t>> order;
+  order.reserve(cells.size());
+  for (size_t i = 0; i < cells.size(); ++i) order.emplace_back(rank(cells[i]), i);
+  std::stable_sort(order.begin(), order.end());
+  std::vector<LateCell> ordered;
+  ordered.reserve(cells.size());
+  for (const auto& [r, i] : order) ordered.push_back(std::move(cells[i]));
+  filling_ = true;
+  const uint64_t generation = generation_;
+  filler_ = platform::New<LateCellFiller>(listedFolder_, std::move(ordered), link_, generation,
+                                          [this, generation](std::vector<LateCell>& batch) {
+                                            if (generation == generation_) OnLateCells(batch);
+                                          });
+  filler_->Run();
+}
+
+void BrowserWin::OnLateCells(std::vector<LateCell>& cells) {
+  Reported("BrowserWin.FillCells", [&] {
+    std::vector<std::pair<int32_t, Ref<Picture>>> pictures;
+    for (LateCell& c : cells) {
+      const int32_t row = RowOfID(c.ID);
+      if (row < 0) continue;
+      switch (c.kind) {
+        case LateCell::Count: lb->SetCell(row, 4, c.text); break;
+        case LateCell::Type: lb->SetCell(row, 3, c.text); break;
+        case LateCell::Icon: {
+          Ref<Picture> picture;
+          for (const auto& [key, p] : icons_)
+            if (key == c.icon) picture = p;
+          if (!picture) {
+            picture = platform::IconSource::Render(c.icon, 16);
+            icons_.emplace_back(c.icon, picture);
+          }
+          if (picture) pictures.emplace_back(row, picture);
+          break;
+        }
+      }
+    }
+    lb->SetRowPictures(pictures);
+    // The last batch ends the filling.
+    if (filler_ && filler_->State() == platform::Thread::NotRunning) filling_ = false;
+  });
+}
+
+// ---- entries ------------------------------------------------------------------------
+
+void BrowserWin::AddDirDictItem(const Ref<DirectoryEntry>& entry, int32_t rowID) {
+  Guarded("BrowserWin.AddDirDictItem", [&] { DirDict[rowID] = entry; });
+}
+
+Ref<DirectoryEntry> BrowserWin::GetDirectoryItem(int32_t rowID) {
+  auto it = DirDict.find(rowID);
+  if (it != DirDict.end()) return it->second;
+  auto f = listed_.find(rowID);
+  if (f == listed_.end()) return nullptr;
+  Ref<DirectoryEntry> entry = platform::New<ListedEntry>(rowID, listedFolder_, f->second);
+  DirDict[rowID] = entry;
+  return entry;
+}
+
+Ref<DirectoryEntry> BrowserWin::CheckAlias(const FolderItem& item, int32_t rowID) {
+  return Guarded("BrowserWin.CheckAlias", [&]() -> Ref<DirectoryEntry> {
+    if (item.IsNil()) return nullptr;
+    const FolderItem parent = item.Parent();
+    if (parent.IsNil()) return nullptr;
+    const FolderItem child = parent.Child(item.Name());
+    if (child.IsNil() || !child.Exists()) return nullptr;
+    return platform::New<DirectoryEntry>(rowID, child, child, parent);
+  });
+}
+
+bool BrowserWin::IsAlias(const FolderItem& item) {
+  return Guarded("BrowserWin.IsAlias", [&] {
+    if (item.IsNil() || CurrDirectory.IsNil()) return false;
+    if (!item.Directory()) return item.Alias();
+    const int32_t count = CurrDirectory.Count();
+    for (int32_t i = 1; i <= count; ++i) {
+      const FolderItem listed = CurrDirectory.TrueItem(i);
+      if (listed.IsNil()) continue;
+      const FolderItem resolved = listed.Alias() ? listed.Resolved() : listed;
+      if (!resolved.IsNil() && resolved.Path() == item.Path()) return listed.Alias();
+    }
+    return false;
+  });
+}
+
+FolderItem BrowserWin::AliasTrueItem(const FolderItem& item, const FolderItem& parent) {
+  return Guarded("BrowserWin.AliasTrueItem", [&]() -> FolderItem {
+    const FolderItem own = item.Parent();
+    if (own.IsNil()) return item;
+    // Names are the file system's: compared byte for byte.
+    const FolderItem entry = own.TrueChild(item.Name());
+    if (!entry.IsNil() && entry.Exists()) return entry;
+    return parent.IsNil() ? item : parent.TrueChild(item.Name());
+  });
+}
