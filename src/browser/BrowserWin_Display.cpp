@@ -237,8 +237,10 @@ void BrowserWin::StartLateCells(std::vector<LateCell> cells) {
   filling_ = true;
   const uint64_t generation = generation_;
   filler_ = platform::New<LateCellFiller>(listedFolder_, std::move(ordered), link_, generation,
-                                          [this, generation](std::vector<LateCell>& batch) {
-                                            if (generation == generation_) OnLateCells(batch);
+                                          [this, generation](std::vector<LateCell>& batch, bool last) {
+                                            if (generation != generation_) return;
+                                            OnLateCells(batch);
+                                            if (last) filling_ = false;
                                           });
   filler_->Run();
 }
@@ -266,8 +268,6 @@ void BrowserWin::OnLateCells(std::vector<LateCell>& cells) {
       }
     }
     lb->SetRowPictures(pictures);
-    // The last batch ends the filling.
-    if (filler_ && filler_->State() == platform::Thread::NotRunning) filling_ = false;
   });
 }
 

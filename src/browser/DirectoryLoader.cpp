@@ -287,8 +287,9 @@ void LateCellFiller::Event_Run() {
     }
     batch.push_back(std::move(c));
     if (batch.size() >= kLateBatch || i + 1 == cells_.size()) {
+      const bool last = i + 1 == cells_.size();
       OnMain([&] {
-        if (link_->Current(generation_)) deliver_(batch);
+        if (link_->Current(generation_)) deliver_(batch, last);
       });
       batch.clear();
     }

@@ -141,7 +141,8 @@ class DirectoryLoader : public platform::Thread {
 // batches.
 class LateCellFiller : public platform::Thread {
  public:
-  using Deliver = std::function<void(std::vector<LateCell>&)>;  // runs on the GUI thread
+  // Runs on the GUI thread; `last` with the last batch.
+  using Deliver = std::function<void(std::vector<LateCell>&, bool last)>;
   LateCellFiller(const platform::FolderItem& folder, std::vector<LateCell> cells, std::shared_ptr<DisplayLink> link,
                  uint64_t generation, Deliver deliver);
 

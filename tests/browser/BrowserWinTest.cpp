@@ -343,6 +343,16 @@ TEST_F(Browser, SortsByEveryColumnBothWaysWithSizesAsNumbers) {
   // Type/Creator is text.
   w->_BrowserSortbyTypeCreator_Action();
   EXPECT_EQ(w->lb->HeadingIndex(), 3);
+  // The cells that need a look inside the items arrive after the rows.
+  ASSERT_TRUE(WaitFor([&] { return !w->FillingCells(); }));
+  for (int32_t r = 0; r < w->lb->ListCount(); ++r) {
+    if (w->lb->Cell(r, 1) == "d-folder") {
+      EXPECT_EQ(w->lb->Cell(r, 4), "0 items");
+    }
+    if (w->lb->Cell(r, 1) == "c-big") {
+      EXPECT_EQ(w->lb->Cell(r, 3), "text/plain");
+    }
+  }
   const std::string png = PngPath("browser-folder.png");
   EXPECT_TRUE(testsupport::GrabToPng(*w, png));
 }
