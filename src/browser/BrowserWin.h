@@ -185,6 +185,7 @@ class BrowserWin : public WinCheckWin, public Receiver {
   // The steps after a listing, once its last batch is in.
   void OnBatch(uint64_t generation, LoaderBatch& batch);
   void FinishDisplay();
+  void FinishDisplaySecondHalf(uint64_t generation);
   void EndDisplay();
   void StartLateCells(std::vector<LateCell> cells);
   void OnLateCells(std::vector<LateCell>& cells);
@@ -210,7 +211,10 @@ class BrowserWin : public WinCheckWin, public Receiver {
   platform::Ref<LoadDirectoryTimer> ShowDirTimer;
 
   // Row ID to entry: entries made when asked for, from the facts the listing gave.
-  std::unordered_map<int32_t, ListedFacts> listed_;
+  // Indexed by row ID - 1000 (IDs of a listing are dense); an empty name marks no row.
+  std::vector<ListedFacts> listed_;
+  const ListedFacts* FactsOfRow(int32_t row) const;
+  const ListedFacts* FactsOfID(int32_t id) const;
   std::unordered_map<int32_t, platform::Ref<DirectoryEntry>> DirDict;
   platform::FolderItem listedFolder_;
 
@@ -226,6 +230,8 @@ class BrowserWin : public WinCheckWin, public Receiver {
   bool savedBrowserIgnore_ = false;
   platform::Ref<platform::Thread> loader_;
   platform::Ref<platform::Thread> filler_;
+  platform::Ref<platform::Timer> finishTimer_;
+  std::vector<LateCell> pendingLate_;
   ListingSettings settings_;
   std::unordered_map<int32_t, int32_t> rowOfID_;
   bool rowMapValid_ = false;
@@ -234,7 +240,9 @@ class BrowserWin : public WinCheckWin, public Receiver {
   // Volumes, asked once per change of the mount table.
   std::vector<platform::Volume> volumes_;
   bool volumesValid_ = false;
-  std::unordered_map<std::string, bool> ejectable_;
+  // Volume entries by mount point, made once per change of the mount table (making one
+  // asks whether its drive can be ejected).
+  std::unordered_map<std::string, CVolume> volumeEntries_;
   // Free-space answers that have come in, by mount point.
   std::shared_ptr<struct FreeSpaceCache> free_;
 };

@@ -10,6 +10,7 @@
 #include "platform/FolderWatcher.h"
 #include "platform/Picture.h"
 #include "platform/StaticText.h"
+#include "platform/Timer.h"
 #include "widgets/KeyList.h"
 
 using platform::FolderItem;
@@ -111,10 +112,11 @@ void BrowserWin::InsertRows(std::vector<ListedRow>& rows) {
   std::vector<Ref<Picture>> pictures;
   cells.reserve(rows.size());
   pictures.reserve(rows.size());
-  listed_.reserve(listed_.size() + rows.size());
   for (ListedRow& r : rows) {
     pictures.push_back(GenericIcon(r.facts));
-    listed_.emplace(r.ID, std::move(r.facts));
+    const size_t at = static_cast<size_t>(r.ID - 1000);
+    if (listed_.size() <= at) listed_.resize(std::max(at + 1, listed_.size() * 2));
+    listed_[at] = std::move(r.facts);
     cells.push_back(std::move(r.cells));
   }
   lb->AddRowsWithPictures(std::move(cells), pictures);
@@ -144,13 +146,11 @@ BrowserWin::Keep BrowserWin::RememberSelection() {
   if (!lb || CurrDirectory.IsNil()) return k;
   for (int32_t row = 0; row < lb->ListCount(); ++row) {
     if (!lb->Selected(row)) continue;
-    auto it = listed_.find(static_cast<int32_t>(std::atoi(lb->Cell(row, 7).c_str())));
-    if (it != listed_.end()) k.selected.push_back(it->second.name);
+    if (const ListedFacts* f = FactsOfRow(row)) k.selected.push_back(f->name);
   }
   const int32_t top = lb->ScrollPosition();
   if (top >= 0 && top < lb->ListCount()) {
-    auto it = listed_.find(static_cast<int32_t>(std::atoi(lb->Cell(top, 7).c_str())));
-    if (it != listed_.end()) k.top = it->second.name;
+    if (const ListedFacts* f = FactsOfRow(top)) k.top = f->name;
   }
   return k;
 }
@@ -165,6 +165,22 @@ void BrowserWin::FinishDisplay() {
   Globals::LastView = folder;
   lb->SetHeadingIndex(SortColumn);
   rowMapValid_ = false;
+  // The rest on the event loop's next turn, so that a long list's sort and the steps
+  // after it are two short pauses instead of one long one.
+  const uint64_t generation = generation_;
+  auto next = platform::New<platform::Timer>();
+  std::weak_ptr<DisplayLink> alive = link_;
+  next->Action = [this, generation, alive] {
+    auto link = alive.lock();
+    if (link && link->Current(generation) && displaying_) FinishDisplaySecondHalf(generation);
+  };
+  next->Period = 0;
+  next->Mode = platform::Timer::ModeSingle;
+  finishTimer_ = next;
+}
+
+void BrowserWin::FinishDisplaySecondHalf(uint64_t /*generation*/) {
+  OnFailure guard([this] { EndDisplay(); });
   lb->SetFocus();
   // The row to select is found by the item's name, byte for byte, after sorting; with a
   // reload, the rows that were selected and the row at the top come back the same way.
@@ -182,10 +198,10 @@ void BrowserWin::FinishDisplay() {
     int32_t topRow = -1;
     std::vector<int32_t> rows;
     for (int32_t row = 0; row < lb->ListCount(); ++row) {
-      auto it = listed_.find(static_cast<int32_t>(std::atoi(lb->Cell(row, 7).c_str())));
-      if (it == listed_.end()) continue;
-      if (std::find(wanted.begin(), wanted.end(), it->second.name) != wanted.end()) rows.push_back(row);
-      if (!top.empty() && it->second.name == top) topRow = row;
+      const ListedFacts* f = FactsOfRow(row);
+      if (!f) continue;
+      if (std::find(wanted.begin(), wanted.end(), f->name) != wanted.end()) rows.push_back(row);
+      if (!top.empty() && f->name == top) topRow = row;
     }
     for (size_t i = 0; i < rows.size(); ++i) {
       if (i == 0) lb->SetListIndex(rows[i]);
@@ -201,6 +217,9 @@ void BrowserWin::FinishDisplay() {
   EndDisplay();
   SetBtns();
   SetTrashBtnName(passedFolder_);
+  std::vector<LateCell> late = std::move(pendingLate_);
+  pendingLate_.clear();
+  StartLateCells(std::move(late));
 }
 
 // ---- late cells ---------------------------------------------------------------------
@@ -273,6 +292,17 @@ void BrowserWin::OnLateCells(std::vector<LateCell>& cells) {
 
 // ---- entries ------------------------------------------------------------------------
 
+const ListedFacts* BrowserWin::FactsOfID(int32_t id) const {
+  if (id < 1000 || static_cast<size_t>(id - 1000) >= listed_.size()) return nullptr;
+  const ListedFacts& f = listed_[static_cast<size_t>(id - 1000)];
+  return f.name.empty() ? nullptr : &f;
+}
+
+const ListedFacts* BrowserWin::FactsOfRow(int32_t row) const {
+  const std::string id = lb->Cell(row, 7);
+  return FactsOfID(static_cast<int32_t>(std::atoi(id.c_str())));
+}
+
 void BrowserWin::AddDirDictItem(const Ref<DirectoryEntry>& entry, int32_t rowID) {
   Guarded("BrowserWin.AddDirDictItem", [&] { DirDict[rowID] = entry; });
 }
@@ -280,9 +310,9 @@ void BrowserWin::AddDirDictItem(const Ref<DirectoryEntry>& entry, int32_t rowID)
 Ref<DirectoryEntry> BrowserWin::GetDirectoryItem(int32_t rowID) {
   auto it = DirDict.find(rowID);
   if (it != DirDict.end()) return it->second;
-  auto f = listed_.find(rowID);
-  if (f == listed_.end()) return nullptr;
-  Ref<DirectoryEntry> entry = platform::New<ListedEntry>(rowID, listedFolder_, f->second);
+  const ListedFacts* f = FactsOfID(rowID);
+  if (!f) return nullptr;
+  Ref<DirectoryEntry> entry = platform::New<ListedEntry>(rowID, listedFolder_, *f);
   DirDict[rowID] = entry;
   return entry;
 }

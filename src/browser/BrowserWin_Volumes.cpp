@@ -229,8 +229,9 @@ void BrowserWin::SetVolumeMenu(bool /*flag*/) {
         ++unlisted;
         continue;
       }
-      CVolume entry(top);
-      VolArray.Append(entry);
+      auto known = volumeEntries_.find(v.MountPoint);
+      if (known == volumeEntries_.end()) known = volumeEntries_.emplace(v.MountPoint, CVolume(top)).first;
+      VolArray.Append(known->second);
       VolMenu->AddRow(v.Name, top);
       if (Globals::IsSameVolume(top, CurrentVol)) current = VolArray.Ubound();
     }
@@ -450,6 +451,7 @@ void BrowserWin::HandleVolumeChange() {
     if (App()->AppClosing) return;
     // The mount table changed: volumes and their facts are asked again.
     volumesValid_ = false;
+    volumeEntries_.clear();
     if (free_) {
       std::lock_guard lock(free_->mutex);
       free_->facts.clear();

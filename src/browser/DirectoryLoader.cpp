@@ -2,6 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "core/Globals_SizeTexts.h"
 #include "core/Globals_Volumes.h"
 #include "core/Guard.h"
@@ -75,15 +80,15 @@ constexpr int64_t kQuarter = 900;
 int64_t QuarterStart(int64_t t) { return (t >= 0 ? t / kQuarter : -((-t + kQuarter - 1) / kQuarter)) * kQuarter; }
 }  // namespace
 
-const FolderListing::DateTexts& FolderListing::DatesOf(int64_t unixSeconds) {
+const FolderListing::DateTexts& FolderListing::DatesOf(Maker& m, int64_t unixSeconds) const {
   const int64_t start = QuarterStart(unixSeconds);
-  auto it = dates_.find(start);
-  if (it == dates_.end()) {
+  auto it = m.dates.find(start);
+  if (it == m.dates.end()) {
     const platform::Date d = platform::Date::FromUnixSeconds(static_cast<double>(start));
     DateTexts t;
     t.shortDate = d.ShortDate();
     t.totalSecondsAtStart = static_cast<int64_t>(d.TotalSeconds());
-    it = dates_.emplace(start, std::move(t)).first;
+    it = m.dates.emplace(start, std::move(t)).first;
   }
   return it->second;
 }
@@ -97,6 +102,13 @@ ListedFacts FolderListing::FactsOf(const FileEntry& e) const {
   const bool plainFile = S_ISREG(e.Mode) && (e.Mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0 &&
                          !EndsWithNoCase(e.Name, ".desktop") && !EndsWithNoCase(e.Name, ".AppImage");
   if (plainFile || (!S_ISREG(e.Mode) && !S_ISDIR(e.Mode) && !S_ISLNK(e.Mode))) return f;
+  // A folder that is neither an ".app" nor holds an AppRun (an AppDir) is a plain folder.
+  if (S_ISDIR(e.Mode) && !EndsWithNoCase(e.Name, ".app") && !list_.HasEntry(e.Name + "/AppRun")) {
+    f.type = 'F';
+    f.directory = true;
+    f.isFolder = true;
+    return f;
+  }
   // Folders, links and programs: the entry's own rules decide, from the item itself.
   try {
     const FolderItem item(prefix_ + e.Name);
@@ -113,7 +125,7 @@ ListedFacts FolderListing::FactsOf(const FileEntry& e) const {
   return f;
 }
 
-std::string FolderListing::KindText(const ListedFacts& f, const FileEntry& e, int32_t id) {
+std::string FolderListing::KindText(Maker& m, const ListedFacts& f, const FileEntry& e, int32_t id) const {
   if (!e.FactsOk) return "N/A";
   if (f.alias) return "Alias";
   if (f.directory) return "Folder";
@@ -132,8 +144,9 @@ std::string FolderListing::KindText(const ListedFacts& f, const FileEntry& e, in
   std::string mime;
   if (dot != std::string::npos) {
     const std::string ext = e.Name.substr(dot);
-    auto it = kindByExtension_.find(ext);
-    if (it == kindByExtension_.end()) it = kindByExtension_.emplace(ext, platform::FileList::MimeTypeByName(e.Name)).first;
+    auto it = m.kindByExtension.find(ext);
+    if (it == m.kindByExtension.end())
+      it = m.kindByExtension.emplace(ext, platform::FileList::MimeTypeByName(e.Name)).first;
     mime = it->second;
   } else {
     mime = platform::FileList::MimeTypeByName(e.Name);
@@ -143,11 +156,11 @@ std::string FolderListing::KindText(const ListedFacts& f, const FileEntry& e, in
   late.ID = id;
   late.kind = LateCell::Type;
   late.name = e.Name;
-  late_.push_back(std::move(late));
+  m.late.push_back(std::move(late));
   return {};
 }
 
-ListedRow FolderListing::MakeRow(int32_t id, const FileEntry& e) {
+ListedRow FolderListing::MakeRow(Maker& m, int32_t id, const FileEntry& e) const {
   ListedRow row;
   row.ID = id;
   row.facts = FactsOf(e);
@@ -157,7 +170,7 @@ ListedRow FolderListing::MakeRow(int32_t id, const FileEntry& e) {
   c[1] = ShownName(prefix_, e.Name);
   c[6] = std::string(1, f.type);
   if (settings_.columnInvisible && !f.visible) c[2] = "\u2022";
-  if (settings_.columnType) c[3] = KindText(f, e, id);
+  if (settings_.columnType) c[3] = KindText(m, f, e, id);
   if (settings_.columnSize) {
     if (!e.FactsOk) {
       c[4] = "N/A";
@@ -167,17 +180,19 @@ ListedRow FolderListing::MakeRow(int32_t id, const FileEntry& e) {
         late.ID = id;
         late.kind = LateCell::Count;
         late.name = e.Name;
-        late_.push_back(std::move(late));
+        m.late.push_back(std::move(late));
       } else if (f.bundle) {
         c[4] = "N/A";
       }
     } else {
-      c[4] = Globals::FormatSize(static_cast<double>(e.Size));
+      // Up to 1024 bytes the text is the plain count.
+      c[4] = e.Size <= 1024 && e.Size >= 0 ? std::to_string(e.Size) + " bytes"
+                                           : Globals::FormatSize(static_cast<double>(e.Size));
       c[8] = std::to_string(e.Size);
     }
   }
   if (e.FactsOk) {
-    const DateTexts& d = DatesOf(e.MTime);
+    const DateTexts& d = DatesOf(m, e.MTime);
     if (settings_.columnModified) c[5] = d.shortDate;
     c[9] = std::to_string(d.totalSecondsAtStart + (e.MTime - QuarterStart(e.MTime)));
   } else {
@@ -189,9 +204,16 @@ ListedRow FolderListing::MakeRow(int32_t id, const FileEntry& e) {
     late.ID = id;
     late.kind = LateCell::Icon;
     late.name = e.Name;
-    late_.push_back(std::move(late));
+    m.late.push_back(std::move(late));
   }
   return row;
+}
+
+bool FolderListing::Listed(const FileEntry& e) const {
+  // The view filter: the system's own folders, then invisible items.
+  if (!settings_.showUnix && unixPlace_ && !Globals::ShowItem(FolderItem(prefix_ + e.Name), true, false)) return false;
+  if (!settings_.showInvisible && ((!e.Name.empty() && e.Name[0] == '.') || hidden_.count(e.Name))) return false;
+  return true;
 }
 
 bool FolderListing::Next(std::vector<ListedRow>& out, size_t rows) {
@@ -205,13 +227,99 @@ bool FolderListing::Next(std::vector<ListedRow>& out, size_t rows) {
     const FileEntry& e = pending_[pendingAt_++];
     const int32_t id = 1000 + index_;
     ++index_;
-    // The view filter.
-    if (!settings_.showUnix && unixPlace_ && !Globals::ShowItem(FolderItem(prefix_ + e.Name), true, false)) continue;
-    if (!settings_.showInvisible && ((!e.Name.empty() && e.Name[0] == '.') || hidden_.count(e.Name))) continue;
-    out.push_back(MakeRow(id, e));
+    if (!Listed(e)) continue;
+    out.push_back(MakeRow(main_, id, e));
     ++listed;
   }
   return !list_.AtEnd() || pendingAt_ < pending_.size();
+}
+
+void FolderListing::ListRest(int threads, size_t batchRows,
+                             const std::function<bool(std::vector<ListedRow>&)>& hand) {
+  // What the last Next read ahead is listed first, as it was.
+  std::vector<ListedRow> batch;
+  while (pendingAt_ < pending_.size()) {
+    const FileEntry& e = pending_[pendingAt_++];
+    const int32_t id = 1000 + index_++;
+    if (Listed(e)) batch.push_back(MakeRow(main_, id, e));
+  }
+  std::vector<std::string> names;
+  list_.ReadNames(names);
+  const int32_t base = index_;
+  index_ += static_cast<int32_t>(names.size());
+  // The names in chunks, looked at by a few threads, each chunk handed over as soon as it
+  // and the chunks before it are done.
+  constexpr size_t kChunk = 4096;
+  const size_t chunks = (names.size() + kChunk - 1) / kChunk;
+  struct Chunk {
+    std::vector<ListedRow> rows;
+    std::vector<LateCell> late;
+    bool done = false;
+  };
+  std::vector<Chunk> made(chunks);
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::atomic<size_t> next{0};
+  std::atomic<bool> stop{false};
+  auto doChunk = [&](size_t c, Maker& m) {
+    Chunk out;
+    const size_t end = std::min(names.size(), (c + 1) * kChunk);
+    for (size_t i = c * kChunk; i < end; ++i) {
+      try {
+        const FileEntry e = list_.LookAt(names[i]);
+        if (Listed(e)) out.rows.push_back(MakeRow(m, 1000 + base + static_cast<int32_t>(i), e));
+      } catch (const std::exception&) {
+        // An entry that cannot be made is left out; the listing goes on.
+      }
+    }
+    out.late = std::move(m.late);
+    m.late.clear();
+    out.done = true;
+    std::lock_guard lock(mutex);
+    made[c] = std::move(out);
+    ready.notify_all();
+  };
+  auto work = [&] {
+    Maker m;
+    for (size_t c; !stop.load() && (c = next.fetch_add(1)) < chunks;) doChunk(c, m);
+  };
+  std::vector<std::thread> pool;
+  const int helpers = chunks > 1 ? std::max(threads - 1, 0) : 0;
+  for (int t = 0; t < helpers; ++t) pool.emplace_back(work);
+  Maker mine;
+  bool going = true;
+  for (size_t c = 0; c < chunks && going; ++c) {
+    // While the chunk to hand over next is not done, this thread does one of its own.
+    for (;;) {
+      {
+        std::unique_lock lock(mutex);
+        if (made[c].done) break;
+        if (next.load() >= chunks) {
+          ready.wait(lock, [&] { return made[c].done; });
+          break;
+        }
+      }
+      const size_t own = next.fetch_add(1);
+      if (own < chunks) doChunk(own, mine);
+    }
+    Chunk chunk;
+    {
+      std::lock_guard lock(mutex);
+      chunk = std::move(made[c]);
+    }
+    for (LateCell& l : chunk.late) main_.late.push_back(std::move(l));
+    for (ListedRow& r : chunk.rows) {
+      batch.push_back(std::move(r));
+      if (batch.size() >= batchRows) {
+        going = hand(batch);
+        batch.clear();
+        if (!going) break;
+      }
+    }
+  }
+  stop = true;
+  for (std::thread& t : pool) t.join();
+  if (going && !batch.empty()) hand(batch);
 }
 
 // ---- the threads ---------------------------------------------------------------------
@@ -227,31 +335,44 @@ DirectoryLoader::DirectoryLoader(const FolderItem& folder, const ListingSettings
 
 void DirectoryLoader::Event_Run() {
   FolderListing listing(folder_, settings_);
-  size_t want = static_cast<size_t>(std::max(linesToFill_, 1));
-  bool more = listing.IsOpen();
-  while (true) {
-    LoaderBatch batch;
-    if (more) {
-      try {
-        more = listing.Next(batch.rows, want);
-      } catch (const std::exception&) {
-        // The folder went away under us: what was read stays listed.
-        more = false;
-        batch.failed = true;
-      }
-    } else if (!listing.IsOpen()) {
-      batch.failed = true;
-    }
-    if (link_->current.load() != generation_) return;  // a newer display took over
-    batch.last = !more;
+  auto handOver = [&](LoaderBatch& batch) {
+    if (link_->current.load() != generation_) return false;  // a newer display took over
     batch.lastIndex = listing.LastIndex();
-    if (batch.last) batch.late = listing.TakeLateCells();
     OnMain([&] {
       if (link_->Current(generation_)) deliver_(batch);
     });
-    if (batch.last) return;
-    want = kBatchRows;
+    return link_->current.load() == generation_;
+  };
+  // One screenful first, read in order, so that the window shows rows at once.
+  LoaderBatch first;
+  bool more = false;
+  try {
+    more = listing.IsOpen() && listing.Next(first.rows, static_cast<size_t>(std::max(linesToFill_, 1)));
+  } catch (const std::exception&) {
+    first.failed = true;  // what was read stays listed
   }
+  if (!listing.IsOpen()) first.failed = true;
+  first.last = !more;
+  if (first.last) first.late = listing.TakeLateCells();
+  if (!handOver(first) || first.last) return;
+  // The rest on a few threads at once; the rows still arrive in listing order.
+  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+  bool going = true;
+  try {
+    listing.ListRest(threads, kBatchRows, [&](std::vector<ListedRow>& rows) {
+      LoaderBatch b;
+      b.rows = std::move(rows);
+      going = handOver(b);
+      return going;
+    });
+  } catch (const std::exception&) {
+    going = link_->current.load() == generation_;
+  }
+  if (!going) return;
+  LoaderBatch last;
+  last.last = true;
+  last.late = listing.TakeLateCells();
+  handOver(last);
 }
 
 LateCellFiller::LateCellFiller(const FolderItem& folder, std::vector<LateCell> cells,

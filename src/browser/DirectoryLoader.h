@@ -71,10 +71,14 @@ class FolderListing {
   // Appends the next listed rows to `out` until it holds `rows` more or the folder ends;
   // false once the folder has ended. Entries that the filter passes over do not count.
   bool Next(std::vector<ListedRow>& out, size_t rows);
+  // Lists every entry not yet listed, looking at the entries on `threads` threads at once,
+  // and hands the rows to `hand` in listing order, `batchRows` at a time; `hand` answers
+  // false to stop.
+  void ListRest(int threads, size_t batchRows, const std::function<bool(std::vector<ListedRow>&)>& hand);
   // The entries examined so far; after the end, the number of entries in the listing.
   int32_t LastIndex() const { return index_; }
   // The cells left for later, in listing order; taken once.
-  std::vector<LateCell> TakeLateCells() { return std::move(late_); }
+  std::vector<LateCell> TakeLateCells() { return std::move(main_.late); }
 
   // The short date and the old system's seconds of a modification time, the local
   // time's rules looked up once per quarter hour (time zones differ by whole quarters).
@@ -82,12 +86,19 @@ class FolderListing {
     std::string shortDate;
     int64_t totalSecondsAtStart = 0;
   };
-  const DateTexts& DatesOf(int64_t unixSeconds);
 
  private:
-  ListedRow MakeRow(int32_t id, const platform::FileEntry& e);
+  // What one thread of the listing keeps for itself: its caches and its late cells.
+  struct Maker {
+    std::unordered_map<std::string, std::string> kindByExtension;
+    std::unordered_map<int64_t, DateTexts> dates;
+    std::vector<LateCell> late;
+  };
+  const DateTexts& DatesOf(Maker& m, int64_t unixSeconds) const;
+  bool Listed(const platform::FileEntry& e) const;
+  ListedRow MakeRow(Maker& m, int32_t id, const platform::FileEntry& e) const;
   ListedFacts FactsOf(const platform::FileEntry& e) const;
-  std::string KindText(const ListedFacts& f, const platform::FileEntry& e, int32_t id);
+  std::string KindText(Maker& m, const ListedFacts& f, const platform::FileEntry& e, int32_t id) const;
 
   platform::FolderItem folder_;
   std::string prefix_;  // folder path with a trailing "/"
@@ -98,9 +109,7 @@ class FolderListing {
   int32_t index_ = 0;
   std::vector<platform::FileEntry> pending_;
   size_t pendingAt_ = 0;
-  std::vector<LateCell> late_;
-  std::unordered_map<std::string, std::string> kindByExtension_;
-  std::unordered_map<int64_t, DateTexts> dates_;
+  Maker main_;
 };
 
 // One display's link to its window: batches of a display that is no longer the current

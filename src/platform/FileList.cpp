@@ -46,6 +46,23 @@ int64_t CountFd(int fd) {
   }
 }
 
+void Look(int fd, unsigned mask, unsigned facts, FileEntry& e) {
+  struct statx sx {};
+  if (::statx(fd, e.Name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, mask, &sx) != 0) return;
+  e.FactsOk = true;
+  e.Mode = sx.stx_mode;
+  e.Inode = sx.stx_ino;
+  e.Size = static_cast<int64_t>(sx.stx_size);
+  e.MTime = sx.stx_mtime.tv_sec;
+  if (S_ISLNK(e.Mode) && (facts & FileList::kTarget)) {
+    struct statx tx {};
+    if (::statx(fd, e.Name.c_str(), AT_NO_AUTOMOUNT, STATX_TYPE | STATX_MODE, &tx) == 0) {
+      e.TargetOk = true;
+      e.TargetMode = tx.stx_mode;
+    }
+  }
+}
+
 }  // namespace
 
 struct FileList::Impl {
@@ -96,25 +113,40 @@ size_t FileList::Read(std::vector<FileEntry>& out, size_t max) {
     FileEntry e;
     e.Name = d->d_name;
     e.Inode = d->d_ino;
-    struct statx sx {};
-    if (::statx(d_->fd, d->d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, mask, &sx) == 0) {
-      e.FactsOk = true;
-      e.Mode = sx.stx_mode;
-      e.Inode = sx.stx_ino;
-      e.Size = static_cast<int64_t>(sx.stx_size);
-      e.MTime = sx.stx_mtime.tv_sec;
-      if (S_ISLNK(e.Mode) && (d_->facts & kTarget)) {
-        struct statx tx {};
-        if (::statx(d_->fd, d->d_name, AT_NO_AUTOMOUNT, STATX_TYPE | STATX_MODE, &tx) == 0) {
-          e.TargetOk = true;
-          e.TargetMode = tx.stx_mode;
-        }
-      }
-    }
+    Look(d_->fd, mask, d_->facts, e);
     out.push_back(std::move(e));
     ++added;
   }
   return added;
+}
+
+void FileList::ReadNames(std::vector<std::string>& out) {
+  while (!d_->atEnd) {
+    if (d_->taken >= d_->filled) {
+      const long n = ::syscall(SYS_getdents64, d_->fd, d_->buf.data(), d_->buf.size());
+      if (n <= 0) {
+        if (n < 0) d_->error = errno;
+        d_->atEnd = true;
+        break;
+      }
+      d_->filled = n;
+      d_->taken = 0;
+    }
+    auto* d = reinterpret_cast<LinuxDirent64*>(d_->buf.data() + d_->taken);
+    d_->taken += d->d_reclen;
+    if (!IsDotName(d->d_name)) out.emplace_back(d->d_name);
+  }
+}
+
+FileEntry FileList::LookAt(const std::string& name) const {
+  FileEntry e;
+  e.Name = name;
+  if (d_->fd >= 0) Look(d_->fd, StatxMask(d_->facts), d_->facts, e);
+  return e;
+}
+
+bool FileList::HasEntry(const std::string& relativePath) const {
+  return d_->fd >= 0 && ::faccessat(d_->fd, relativePath.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 int64_t FileList::CountIn(const std::string& name) const {

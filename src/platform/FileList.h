@@ -41,7 +41,15 @@ class FileList {
   int Error() const;
   // Appends at most `max` further entries to `out` and answers how many; 0 at the end.
   size_t Read(std::vector<FileEntry>& out, size_t max);
+  // Appends the names of all further entries, without their facts, for callers that
+  // look at them on several threads (LookAt).
+  void ReadNames(std::vector<std::string>& out);
   bool AtEnd() const;
+  // The facts of the entry `name` of this folder, as Read gives them. Any thread may
+  // call it, also several at once.
+  FileEntry LookAt(const std::string& name) const;
+  // Whether something (a link counts) is at `relativePath` inside this folder.
+  bool HasEntry(const std::string& relativePath) const;
 
   // The number of entries of the sub-folder `name` of this folder ("." and ".." left
   // out); -1 when it cannot be read.

@@ -1,7 +1,12 @@
 #include "platform/ListBoxSortOrder.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <numeric>
+
+#include "platform/Text.h"
 
 namespace platform {
 
@@ -31,41 +36,40 @@ std::vector<int> ListBoxSortOrder(int n, const std::function<int(int a, int b)>&
 
 }  // namespace platform
 
-#include <cerrno>
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-
-#include "platform/Text.h"
-
 namespace platform {
 
-namespace {
-
-template <class Key, class Less>
-std::vector<int> OrderByKeys(const std::vector<Key>& keys, int direction, Less less) {
-  std::vector<int> order(keys.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    const Key& ka = keys[static_cast<size_t>(a)];
-    const Key& kb = keys[static_cast<size_t>(b)];
-    return direction < 0 ? less(kb, ka) : less(ka, kb);
-  });
-  return order;
-}
-
-}  // namespace
-
 std::vector<int> ListBoxSortOrderByText(const std::vector<const std::string*>& cells, int direction) {
-  std::vector<std::string> keys;
-  keys.reserve(cells.size());
-  for (const std::string* c : cells) keys.push_back(TextSortKey(*c));
-  // std::string's operator< compares as unsigned bytes (char_traits<char>::compare is memcmp).
-  return OrderByKeys(keys, direction, [](const std::string& a, const std::string& b) {
-    const size_t n = std::min(a.size(), b.size());
-    const int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
-    return c != 0 ? c < 0 : a.size() < b.size();
+  // Each row's key with its first eight bytes as one number, so that most comparisons
+  // are one integer compare on a contiguous array; equal keys keep the rows' order.
+  struct Item {
+    uint64_t head;
+    int index;
+    std::string key;
+  };
+  std::vector<Item> items(cells.size());
+  for (size_t i = 0; i < cells.size(); ++i) {
+    Item& it = items[i];
+    it.key = TextSortKey(*cells[i]);
+    it.index = static_cast<int>(i);
+    uint64_t head = 0;
+    for (size_t b = 0; b < 8; ++b)
+      head = (head << 8) | (b < it.key.size() ? static_cast<unsigned char>(it.key[b]) : 0u);
+    it.head = head;
+  }
+  auto keyLess = [](const Item& a, const Item& b) {
+    if (a.head != b.head) return a.head < b.head;
+    const size_t n = std::min(a.key.size(), b.key.size());
+    const int c = n > 8 ? std::memcmp(a.key.data() + 8, b.key.data() + 8, n - 8) : 0;
+    return c != 0 ? c < 0 : a.key.size() < b.key.size();
+  };
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    if (direction < 0 ? keyLess(b, a) : keyLess(a, b)) return true;
+    if (direction < 0 ? keyLess(a, b) : keyLess(b, a)) return false;
+    return a.index < b.index;
   });
+  std::vector<int> order(items.size());
+  for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].index;
+  return order;
 }
 
 CellNumber ReadCellNumber(const std::string& text) {
@@ -102,11 +106,19 @@ int CompareCellNumbers(const CellNumber& a, const CellNumber& b) {
 }
 
 std::vector<int> ListBoxSortOrderByNumber(const std::vector<const std::string*>& cells, int direction) {
-  std::vector<CellNumber> keys;
-  keys.reserve(cells.size());
-  for (const std::string* c : cells) keys.push_back(ReadCellNumber(*c));
-  return OrderByKeys(keys, direction,
-                     [](const CellNumber& a, const CellNumber& b) { return CompareCellNumbers(a, b) < 0; });
+  struct Item {
+    CellNumber n;
+    int index;
+  };
+  std::vector<Item> items(cells.size());
+  for (size_t i = 0; i < cells.size(); ++i) items[i] = {ReadCellNumber(*cells[i]), static_cast<int>(i)};
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    const int c = CompareCellNumbers(a.n, b.n) * (direction < 0 ? -1 : 1);
+    return c != 0 ? c < 0 : a.index < b.index;
+  });
+  std::vector<int> order(items.size());
+  for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].index;
+  return order;
 }
 
 }  // namespace platform

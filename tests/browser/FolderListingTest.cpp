@@ -174,6 +174,33 @@ TEST(FolderListing, FirstScreenfulThenTheRestListsEachItemOnce) {
   }
 }
 
+TEST(FolderListing, TheRestListedOnSeveralThreadsKeepsOrderAndIDs) {
+  const std::string dir = testsupport::MakeTempDir("parallel");
+  for (int i = 0; i < 9000; ++i) Write(dir + "/p" + std::to_string(i), i % 3 ? "x" : "");
+  Write(dir + "/.skip", "x");
+  // The order and IDs the plain sequential listing gives.
+  std::vector<ListedRow> sequential = ListAll(dir, ListingSettings{});
+  FolderListing listing{FolderItem(dir), ListingSettings{}};
+  std::vector<ListedRow> rows;
+  ASSERT_TRUE(listing.Next(rows, 40));
+  size_t handOvers = 0;
+  listing.ListRest(4, 1000, [&](std::vector<ListedRow>& batch) {
+    ++handOvers;
+    EXPECT_LE(batch.size(), 1000u);
+    for (auto& r : batch) rows.push_back(std::move(r));
+    return true;
+  });
+  EXPECT_GE(handOvers, 9u);
+  ASSERT_EQ(rows.size(), sequential.size());
+  ASSERT_EQ(rows.size(), 9000u);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].ID, sequential[i].ID) << i;
+    ASSERT_EQ(rows[i].cells, sequential[i].cells) << i;
+    ASSERT_EQ(rows[i].cells[7], std::to_string(rows[i].ID));
+  }
+  EXPECT_EQ(listing.LastIndex(), 9001);
+}
+
 TEST(FolderListing, UnreadableEntriesDoNotCutTheListingShort) {
   const std::string dir = testsupport::MakeTempDir("unreadable");
   ::mkdir((dir + "/locked").c_str(), 0755);
