@@ -236,12 +236,12 @@ TEST_F(Browser, ThePathPopUpHoldsTheRealAncestorsAColonNameIncluded) {
   EXPECT_EQ(w->folderMenu->ListIndex(), n - 1);
   // Choosing the "Data:Old" row shows that folder, not a split of its name.
   w->folderMenu->SetListIndex(n - 2);
-  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && w->CurrDirectory.Path() == colon; }));
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && !w->CurrDirectory.IsNil() && w->CurrDirectory.Path() == colon; }));
   EXPECT_EQ(Names(w), (std::set<std::string>{"Notes", "keep.txt"}));
   // Going up from Notes' parent reselects the folder we came from by what it is.
   Show(w, FolderItem(colon + "/Notes"));
   w->GoUpOneLevel();
-  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && w->CurrDirectory.Path() == colon; }));
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && !w->CurrDirectory.IsNil() && w->CurrDirectory.Path() == colon; }));
   EXPECT_EQ(SelectedName(w), "Notes");
   // Row 0 is the Computer view.
   w->folderMenu->SetListIndex(0);
@@ -355,6 +355,43 @@ TEST_F(Browser, SortsByEveryColumnBothWaysWithSizesAsNumbers) {
   }
   const std::string png = PngPath("browser-folder.png");
   EXPECT_TRUE(testsupport::GrabToPng(*w, png));
+}
+
+TEST_F(Browser, SpecialFolderJumpsAreDeferredAndHomeIsTheHomeVariable) {
+  // Home is $HOME itself, never worked out from the Desktop folder.
+  const std::string home = std::getenv("HOME");
+  const std::string desktop = testsupport::MakeTempDir("elsewhere") + "/MyDesk";
+  ::mkdir(desktop.c_str(), 0755);
+  const std::string dirs = testsupport::TestRoot() + "/xdg-config";
+  ::mkdir(dirs.c_str(), 0755);
+  Write(dirs + "/user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + desktop + "\"\n");
+  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = oldConfig ? oldConfig : "";
+  setenv("XDG_CONFIG_HOME", dirs.c_str(), 1);
+  Write(home + "/at-home.txt");
+  class BrowserWin* w = Open();
+  w->ShowSpecialFolder("H");
+  // The jump waits 200 ms; a second request within it replaces the first.
+  w->ShowSpecialFolder("D");
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && !w->CurrDirectory.IsNil() && w->CurrDirectory.Path() == desktop; }));
+  w->ShowSpecialFolder("h");
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && !w->CurrDirectory.IsNil() && w->CurrDirectory.Path() == home; }));
+  EXPECT_EQ(Names(w).count("at-home.txt"), 1u);
+  w->HandleCommandShift("C");
+  EXPECT_TRUE(w->CurrDirectory.IsNil());
+  if (oldConfig) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(Browser, OwnIconsArriveAfterTheRows) {
+  Prefs::ShortPrefs(19) = 1;  // each item's own icon
+  const std::string dir = testsupport::MakeTempDir("icons");
+  Write(dir + "/page.html", "<html></html>");
+  ::mkdir((dir + "/Folder").c_str(), 0755);
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(dir));
+  ASSERT_TRUE(WaitFor([&] { return !w->FillingCells(); }));
+  for (int32_t r = 0; r < w->lb->ListCount(); ++r) EXPECT_FALSE(w->lb->RowPicture(r).IsNil()) << r;
 }
 
 TEST(ListBoxSorting, KeysGiveTheTextOrderExactNumbersAndStableTies) {
