@@ -227,6 +227,7 @@ class BrowserWin : public WinCheckWin, public Receiver {
   platform::FolderItem passedFolder_;  // as asked for, before an alias was resolved
   Keep keep_;
   bool keepSelection_ = false;
+  bool changedWhileListing_ = false;
   bool savedBrowserIgnore_ = false;
   platform::Ref<platform::Thread> loader_;
   platform::Ref<platform::Thread> filler_;

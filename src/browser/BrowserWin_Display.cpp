@@ -64,6 +64,7 @@ void BrowserWin::ShowDirectory(const FolderItem& folder, const FolderItem& toSel
     link_->current.store(generation_);
     displaying_ = true;
     filling_ = false;
+    changedWhileListing_ = false;
     OnFailure guard([this] { EndDisplay(); });
     BrowserIgnore = true;
     if (FChain.IsNil()) {
@@ -85,6 +86,8 @@ void BrowserWin::ShowDirectory(const FolderItem& folder, const FolderItem& toSel
     toSelect_ = toSelect;
     CurrDirectory = target;
     listedFolder_ = target;
+    // Watched from now on, so that a change made while the listing runs is not missed.
+    if (fcn) fcn->Subscribe(target.Path());
     DirDict.clear();
     listed_.clear();
     icons_.clear();
@@ -139,6 +142,10 @@ void BrowserWin::OnBatch(uint64_t generation, LoaderBatch& batch) {
 void BrowserWin::EndDisplay() {
   displaying_ = false;
   BrowserIgnore = savedBrowserIgnore_;
+  if (changedWhileListing_) {
+    changedWhileListing_ = false;
+    fcn_DirectoryChanged();
+  }
 }
 
 BrowserWin::Keep BrowserWin::RememberSelection() {
@@ -212,7 +219,6 @@ void BrowserWin::FinishDisplaySecondHalf(uint64_t /*generation*/) {
     else if (!rows.empty()) lb->ScrollRowIntoView(rows.front());
   }
   if (!any && lb->ListCount() > 0 && wanted.empty()) lb->SetListIndex(0);
-  if (fcn) fcn->Subscribe(CurrDirectory.Path());
   SetVolumeMenu(true);
   EndDisplay();
   SetBtns();

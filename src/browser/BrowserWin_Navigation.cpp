@@ -167,6 +167,12 @@ void BrowserWin::GoUpOneLevel() {
 
 void BrowserWin::fcn_DirectoryChanged() {
   Reported("BrowserWin:fcn:DirectoryChanged", [&] {
+    // A change while our own listing runs would be lost: it is looked at once that
+    // listing is done.
+    if (displaying_ && !App()->working) {
+      changedWhileListing_ = true;
+      return;
+    }
     if (BrowserIgnore || App()->working || CurrDirectory.IsNil()) return;
     // A burst of changes gives one reload, 200 ms after the last; it keeps the selection.
     keep_ = RememberSelection();

@@ -283,9 +283,18 @@ void FolderListing::ListRest(int threads, size_t batchRows,
     Maker m;
     for (size_t c; !stop.load() && (c = next.fetch_add(1)) < chunks;) doChunk(c, m);
   };
-  std::vector<std::thread> pool;
+  // The helpers are stopped and joined however this function is left (a hand-over can
+  // raise when the application ends).
+  struct Pool {
+    std::atomic<bool>& stop;
+    std::vector<std::thread> threads;
+    ~Pool() {
+      stop = true;
+      for (std::thread& t : threads) t.join();
+    }
+  } pool{stop, {}};
   const int helpers = chunks > 1 ? std::max(threads - 1, 0) : 0;
-  for (int t = 0; t < helpers; ++t) pool.emplace_back(work);
+  for (int t = 0; t < helpers; ++t) pool.threads.emplace_back(work);
   Maker mine;
   bool going = true;
   for (size_t c = 0; c < chunks && going; ++c) {
@@ -317,8 +326,6 @@ void FolderListing::ListRest(int threads, size_t batchRows,
       }
     }
   }
-  stop = true;
-  for (std::thread& t : pool) t.join();
   if (going && !batch.empty()) hand(batch);
 }
 

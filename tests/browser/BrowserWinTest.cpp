@@ -298,6 +298,16 @@ TEST_F(Browser, ABurstOfChangesGivesOneReloadThatKeepsTheSelection) {
   EXPECT_EQ(w->lb->SelCount(), 1);
 }
 
+TEST_F(Browser, AChangeWhileTheListingRunsIsNotLost) {
+  const std::string dir = testsupport::MakeTempDir("during");
+  for (int i = 0; i < 6000; ++i) Write(dir + "/f" + std::to_string(i));
+  class BrowserWin* w = Open();
+  w->ShowDirectory(FolderItem(dir), FolderItem());
+  Write(dir + "/late.txt");
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && Names(w).count("late.txt") == 1; }));
+  EXPECT_EQ(w->lb->ListCount(), 6001);
+}
+
 TEST_F(Browser, SortsByEveryColumnBothWaysWithSizesAsNumbers) {
   const std::string dir = testsupport::MakeTempDir("sort");
   Write(dir + "/b-small", std::string(900, 'x'));
