@@ -7,6 +7,7 @@
 #include "core/Guard.h"
 #include "core/Prefs.h"
 #include "core/ShortcutsMenu.h"
+#include "core/Utilities_Bundles.h"
 #include "filesys/EjecterButton.h"
 #include "platform/BevelButton.h"
 #include "platform/Keyboard.h"
@@ -336,7 +337,19 @@ bool BrowserWin::lb_MouseDown(int32_t /*x*/, int32_t /*y*/) {
 }
 
 void BrowserWin::lb_MouseDrag(int32_t /*x*/, int32_t /*y*/) {
-  // Dragging applications out of the browser comes with the file actions.
+  Reported("BrowserWin.lb.MouseDrag", [&] {
+    if (!platform::Keyboard::AsyncOptionKey()) return;
+    // The applications among the selected rows, top to bottom, go out as files.
+    std::vector<std::string> paths;
+    for (int32_t row = 0; row < lb->ListCount(); ++row) {
+      if (!lb->Selected(row)) continue;
+      platform::Ref<DirectoryEntry> entry = GetDirectoryItem(std::atoi(lb->Cell(row, 7).c_str()));
+      if (entry.IsNil()) continue;
+      const FolderItem item = entry->Alias ? entry->TrueItem : entry->item;
+      if (Utilities::IsApplication(item)) paths.push_back(item.Path());
+    }
+    if (!paths.empty()) lb->StartFileDrag(paths);
+  });
 }
 
 void BrowserWin::lb_DoubleClick() {
