@@ -6,6 +6,7 @@
 #include "core/BMenu.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "core/ProjectPictures.h"
 #include "core/SingleWindow.h"
@@ -24,11 +25,10 @@ namespace {
 
 constexpr int32_t kMinWidth = 515;
 constexpr int32_t kMinHeight = 440;
-// Short settings 0 to 3: the window's left, top, width and height.
-constexpr int32_t kLeftShort = 0;
-constexpr int32_t kTopShort = 1;
-constexpr int32_t kWidthShort = 2;
-constexpr int32_t kHeightShort = 3;
+constexpr int32_t kLeftShort = PrefIndex::kBrowserLeftShort;
+constexpr int32_t kTopShort = PrefIndex::kBrowserTopShort;
+constexpr int32_t kWidthShort = PrefIndex::kBrowserWidthShort;
+constexpr int32_t kHeightShort = PrefIndex::kBrowserHeightShort;
 
 int32_t& ShortSetting(int32_t index) {
   if (Prefs::ShortPrefs.Ubound() < index) Prefs::ShortPrefs.ResizeTo(index);

@@ -5,6 +5,7 @@
 #include "core/Globals_State.h"
 #include "core/Globals_Volumes.h"
 #include "core/Guard.h"
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "core/ShortcutsMenu.h"
 #include "core/Utilities_Bundles.h"
@@ -22,8 +23,8 @@ using platform::FolderItem;
 
 namespace {
 
-constexpr int32_t kShowInvisibleBool = 5;
-constexpr int32_t kShowUnixBool = 6;
+using PrefIndex::kShowInvisibleBool;
+using PrefIndex::kShowUnixBool;
 
 bool BoolSetting(int32_t index) {
   return index <= Prefs::BoolPrefs.Ubound() && static_cast<bool>(Prefs::BoolPrefs(index));
@@ -417,7 +418,9 @@ void BrowserWin::SetTrashBtnName(const FolderItem& item) {
 void BrowserWin::SetColumnVisAndWidths() {
   std::string widths = "25,*";
   const char* shown[] = {",20", ",90", ",75", ",80"};
-  for (int32_t i = 0; i < 4; ++i) widths += BoolSetting(8 + i) ? shown[i] : ",0";
+  const int32_t columns[] = {PrefIndex::kColumnInvisibleBool, PrefIndex::kColumnTypeCreatorBool,
+                             PrefIndex::kColumnSizeBool, PrefIndex::kColumnModifiedBool};
+  for (int32_t i = 0; i < 4; ++i) widths += BoolSetting(columns[i]) ? shown[i] : ",0";
   widths += ",0,0,0,0";
   lb->SetColumnWidths(widths);
 }

@@ -9,6 +9,7 @@
 #include "core/Globals_State.h"
 #include "core/Globals_Volumes.h"
 #include "core/Guard.h"
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "filesys/EjecterButton.h"
 #include "platform/Date.h"
@@ -185,22 +186,22 @@ bool BrowserWin::_BrowserSortbyName_Action() {
 }
 bool BrowserWin::_BrowserSortbySize_Action() {
   return SortCommand("BrowserWin.BrowserSortbySize", [&] {
-    if (BoolSetting(10)) SortListByColumn(4);
+    if (BoolSetting(PrefIndex::kColumnSizeBool)) SortListByColumn(4);
   });
 }
 bool BrowserWin::_BrowserSortbyModifiedDate_Action() {
   return SortCommand("BrowserWin.BrowserSortbyModifiedDate", [&] {
-    if (BoolSetting(11)) SortListByColumn(5);
+    if (BoolSetting(PrefIndex::kColumnModifiedBool)) SortListByColumn(5);
   });
 }
 bool BrowserWin::_BrowserSortbyTypeCreator_Action() {
   return SortCommand("BrowserWin.BrowserSortbyTypeCreator", [&] {
-    if (BoolSetting(9)) SortListByColumn(3);
+    if (BoolSetting(PrefIndex::kColumnTypeCreatorBool)) SortListByColumn(3);
   });
 }
 bool BrowserWin::_BrowserSortbyInvisible_Action() {
   return SortCommand("BrowserWin.BrowserSortbyInvisible", [&] {
-    if (BoolSetting(8)) SortListByColumn(2);
+    if (BoolSetting(PrefIndex::kColumnInvisibleBool)) SortListByColumn(2);
   });
 }
 

@@ -10,6 +10,7 @@
 #include "core/Globals_SizeTexts.h"
 #include "core/Globals_Volumes.h"
 #include "core/Guard.h"
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "filesys/DirectoryEntry.h"
 #include "platform/Date.h"
@@ -20,14 +21,7 @@ using platform::FolderItem;
 
 namespace {
 
-// Settings of the browser (boolean and short settings).
-constexpr int32_t kShowInvisibleBool = 5;
-constexpr int32_t kShowUnixBool = 6;
-constexpr int32_t kColumnInvisibleBool = 8;
-constexpr int32_t kColumnTypeBool = 9;
-constexpr int32_t kColumnSizeBool = 10;
-constexpr int32_t kColumnModifiedBool = 11;
-constexpr int32_t kFileIconsShort = 19;
+using namespace PrefIndex;
 
 bool BoolSetting(int32_t index, bool fallback) {
   return index <= Prefs::BoolPrefs.Ubound() ? static_cast<bool>(Prefs::BoolPrefs(index)) : fallback;
@@ -55,10 +49,10 @@ ListingSettings ListingSettings::FromPrefs() {
   s.showInvisible = BoolSetting(kShowInvisibleBool, false);
   s.showUnix = BoolSetting(kShowUnixBool, false);
   s.columnInvisible = BoolSetting(kColumnInvisibleBool, true);
-  s.columnType = BoolSetting(kColumnTypeBool, true);
+  s.columnType = BoolSetting(kColumnTypeCreatorBool, true);
   s.columnSize = BoolSetting(kColumnSizeBool, true);
   s.columnModified = BoolSetting(kColumnModifiedBool, true);
-  const int32_t icons = kFileIconsShort <= Prefs::ShortPrefs.Ubound() ? Prefs::ShortPrefs(kFileIconsShort) : 0;
+  const int32_t icons = kBrowserIconsShort <= Prefs::ShortPrefs.Ubound() ? Prefs::ShortPrefs(kBrowserIconsShort) : 0;
   // With invisible or system items shown every row gets a generic icon.
   s.ownIcons = icons != 0 && !s.showInvisible && !s.showUnix;
   return s;

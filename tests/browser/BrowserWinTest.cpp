@@ -20,6 +20,7 @@
 #include "browser/BrowserWin.h"
 #include "core/App.h"
 #include "core/Globals_State.h"
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "filesys/EjecterButton.h"
 #include "platform/FolderItem.h"
@@ -124,10 +125,10 @@ TEST_F(Browser, OpensAtDefaultPlaceWithTheComputerViewAndSavesItsBoundsAtClose) 
   EXPECT_TRUE(testsupport::GrabToPng(*w, png));
   w->SetBounds(140, 120, 600, 480);
   w->Close();
-  EXPECT_EQ(Prefs::ShortPrefs(0), 140);
-  EXPECT_EQ(Prefs::ShortPrefs(1), 120);
-  EXPECT_EQ(Prefs::ShortPrefs(2), 600);
-  EXPECT_EQ(Prefs::ShortPrefs(3), 480);
+  EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kBrowserLeftShort), 140);
+  EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kBrowserTopShort), 120);
+  EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kBrowserWidthShort), 600);
+  EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kBrowserHeightShort), 480);
   // Closed in the Computer view: the saved folder stays as it was.
   EXPECT_EQ(Prefs::LastBrowserFolderStr, "");
 }
@@ -138,16 +139,16 @@ TEST_F(Browser, OpensAtSavedBoundsWithTheLastFolderAndSavesItAtClose) {
   Write(dir + "/two.txt");
   const FolderItem folder(dir);
   Prefs::LastBrowserFolderStr = folder.GetSaveInfo();
-  Prefs::ShortPrefs(0) = 210;
-  Prefs::ShortPrefs(1) = 160;
-  Prefs::ShortPrefs(2) = 300;  // below the minimum width
-  Prefs::ShortPrefs(3) = 520;
+  Prefs::ShortPrefs(PrefIndex::kBrowserLeftShort) = 210;
+  Prefs::ShortPrefs(PrefIndex::kBrowserTopShort) = 160;
+  Prefs::ShortPrefs(PrefIndex::kBrowserWidthShort) = 300;  // below the minimum width
+  Prefs::ShortPrefs(PrefIndex::kBrowserHeightShort) = 520;
   class BrowserWin* w = BrowserWin();
   w->Show();
   ASSERT_TRUE(WaitFor([&] { return w->WinIsOpen && w->lb->ListCount() == 2 && !w->Listing(); }));
   EXPECT_EQ(w->Left(), 210);
   EXPECT_EQ(w->Width(), 515);
-  EXPECT_EQ(Prefs::ShortPrefs(2), 515);
+  EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kBrowserWidthShort), 515);
   EXPECT_EQ(w->Height(), 520);
   EXPECT_EQ(w->CurrDirectory.Path(), dir);
   EXPECT_EQ(w->itemLabel[0]->Text(), "2 items");
@@ -394,7 +395,7 @@ TEST_F(Browser, SpecialFolderJumpsAreDeferredAndHomeIsTheHomeVariable) {
 }
 
 TEST_F(Browser, OwnIconsArriveAfterTheRows) {
-  Prefs::ShortPrefs(19) = 1;  // each item's own icon
+  Prefs::ShortPrefs(PrefIndex::kBrowserIconsShort) = 1;  // each item's own icon
   const std::string dir = testsupport::MakeTempDir("icons");
   Write(dir + "/page.html", "<html></html>");
   ::mkdir((dir + "/Folder").c_str(), 0755);
