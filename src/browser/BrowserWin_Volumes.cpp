@@ -1,4 +1,5 @@
 // Sorting, the volume pop-up, the Computer view, free space and volume changes.
+#include <chrono>
 #include <mutex>
 #include <set>
 
@@ -61,6 +62,7 @@ struct VolumeFacts {
   int64_t count = -1;
   int64_t mtime = 0;
   bool done = false;
+  std::chrono::steady_clock::time_point at;
 };
 
 // Answers about volumes, asked on workers so that a hung network mount never stops the
@@ -86,6 +88,7 @@ class VolumeFactsReader : public platform::Thread {
     f.count = platform::FileList::CountEntries(mountPoint_);
     f.mtime = static_cast<int64_t>(FolderItem(mountPoint_).ModificationSeconds());
     f.done = true;
+    f.at = std::chrono::steady_clock::now();
     {
       std::lock_guard lock(cache_->mutex);
       cache_->facts[mountPoint_] = f;
@@ -103,15 +106,19 @@ class VolumeFactsReader : public platform::Thread {
 // The facts of a volume as far as they are known; starts the asking when they are not.
 VolumeFacts FactsOf(const std::shared_ptr<FreeSpaceCache>& cache, const std::string& mountPoint,
                     std::function<void()> arrived) {
+  VolumeFacts known;
   {
     std::lock_guard lock(cache->mutex);
     auto it = cache->facts.find(mountPoint);
-    if (it != cache->facts.end()) return it->second;
-    if (!cache->asking.insert(mountPoint).second) return {};
+    if (it != cache->facts.end()) known = it->second;
+    // An answer of a few seconds ago is shown while a fresh one is asked for, so that
+    // the free space follows what the user does.
+    const bool fresh = known.done && std::chrono::steady_clock::now() - known.at < std::chrono::seconds(3);
+    if (fresh || !cache->asking.insert(mountPoint).second) return known;
   }
   auto reader = platform::New<VolumeFactsReader>(mountPoint, cache, std::move(arrived));
   reader->Run();
-  return {};
+  return known;
 }
 
 }  // namespace

@@ -281,6 +281,36 @@ TEST_F(Browser, VolumePopUpListsTheVolumesWithComputerLastAndBindsOnlyTheShownVo
   EXPECT_GT(w->lb->ListCount(), 0);
 }
 
+TEST_F(Browser, AVolumeChangeListsTheShownFolderAgainOrShowsTheComputerView) {
+  const std::string dir = testsupport::MakeTempDir("volchange");
+  Write(dir + "/a");
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(dir));
+  const uint64_t before = w->DisplayGeneration();
+  Write(dir + "/b");  // seen by the reload, whichever notice brings it
+  w->HandleVolumeChange();
+  ASSERT_TRUE(WaitFor([&] { return w->DisplayGeneration() > before && !w->Listing(); }));
+  EXPECT_EQ(w->CurrDirectory.Path(), dir);
+  EXPECT_EQ(Names(w), (std::set<std::string>{"a", "b"}));
+  EXPECT_EQ(w->VolMenu->List(w->VolMenu->ListCount() - 1), "Computer");
+  // The folder shown went away with its volume: the Computer view.
+  Globals::LastView = FolderItem(dir + "/gone");
+  w->HandleVolumeChange();
+  EXPECT_TRUE(w->CurrDirectory.IsNil());
+  EXPECT_EQ(w->folderMenu->List(0), "Computer");
+  EXPECT_FALSE(w->BrowserIgnore);
+  // Nothing once the application is closing.
+  App()->AppClosing = true;
+  Show(w, FolderItem(dir));
+  const uint64_t closing = w->DisplayGeneration();
+  w->HandleVolumeChange();
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(w->DisplayGeneration(), closing);
+  App()->AppClosing = false;
+}
+
 TEST_F(Browser, ABurstOfChangesGivesOneReloadThatKeepsTheSelection) {
   const std::string dir = testsupport::MakeTempDir("burst");
   for (const char* n : {"a.txt", "keep.txt", "z.txt"}) Write(dir + "/" + n);
