@@ -92,12 +92,14 @@ void BrowserWin::ShowDirectory(const FolderItem& folder, const FolderItem& toSel
     listed_.clear();
     icons_.clear();
     rowMapValid_ = false;
-    lb->DeleteAllRows();
     settings_ = ListingSettings::FromPrefs();
     const uint64_t generation = generation_;
     loader_ = platform::New<DirectoryLoader>(target, settings_, screenful, link_, generation,
                                              [this, generation](LoaderBatch& b) { OnBatch(generation, b); });
     loader_->Run();
+    // The old rows go while the worker reads the first screenful; its rows can only
+    // arrive once this has returned.
+    lb->DeleteAllRows();
   });
 }
 
