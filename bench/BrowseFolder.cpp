@@ -205,6 +205,22 @@ void ReportReload(class BrowserWin* w, const std::string& dir) {
   std::printf("  reload after a change notice %6.1f ms (median, from the reload's start)\n", Median(times));
 }
 
+// Re-sorting the 100,000 rows shown by name (text keys) and by size (byte counts).
+void ReportSorts(class BrowserWin* w) {
+  std::vector<double> byName, bySize;
+  for (int i = 0; i < kRounds; ++i) {
+    QElapsedTimer t;
+    t.start();
+    w->_BrowserSortbyName_Action();
+    byName.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    t.restart();
+    w->_BrowserSortbySize_Action();
+    bySize.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+  }
+  std::printf("  sort of the shown rows     %8.1f ms by name, %.1f ms by size (medians)\n", Median(byName),
+              Median(bySize));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,6 +242,7 @@ int main(int argc, char** argv) {
 
   Report("flat folder of 100,000 files", w, flat, false);
   ReportReload(w, flat);
+  ReportSorts(w);
   Report("10,000 sub-folders of 10 files (with item counts)", w, nested, true);
 
   w->Close();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
+#include <thread>
 
 #include "platform/Text.h"
 
@@ -47,15 +48,24 @@ std::vector<int> ListBoxSortOrderByText(const std::vector<const std::string*>& c
     std::string key;
   };
   std::vector<Item> items(cells.size());
-  for (size_t i = 0; i < cells.size(); ++i) {
-    Item& it = items[i];
-    it.key = TextSortKey(*cells[i]);
-    it.index = static_cast<int>(i);
-    uint64_t head = 0;
-    for (size_t b = 0; b < 8; ++b)
-      head = (head << 8) | (b < it.key.size() ? static_cast<unsigned char>(it.key[b]) : 0u);
-    it.head = head;
-  }
+  auto make = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      Item& it = items[i];
+      it.key = TextSortKey(*cells[i]);
+      it.index = static_cast<int>(i);
+      uint64_t head = 0;
+      for (size_t b = 0; b < 8; ++b)
+        head = (head << 8) | (b < it.key.size() ? static_cast<unsigned char>(it.key[b]) : 0u);
+      it.head = head;
+    }
+  };
+  // Long lists make their keys on a few threads: the keys are most of the work.
+  const size_t n = cells.size();
+  const size_t parts = n >= 20000 ? std::min<size_t>(4, std::max(1u, std::thread::hardware_concurrency())) : 1;
+  std::vector<std::thread> helpers;
+  for (size_t p = 1; p < parts; ++p) helpers.emplace_back(make, n * p / parts, n * (p + 1) / parts);
+  make(0, n / parts);
+  for (std::thread& t : helpers) t.join();
   auto keyLess = [](const Item& a, const Item& b) {
     if (a.head != b.head) return a.head < b.head;
     const size_t n = std::min(a.key.size(), b.key.size());

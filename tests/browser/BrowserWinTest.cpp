@@ -470,4 +470,31 @@ TEST(ListBoxSorting, KeysGiveTheTextOrderExactNumbersAndStableTies) {
   window.Close();
 }
 
+TEST(ListBoxSorting, LongListsSortByKeysAsByThePairwiseComparison) {
+  platform::Window window;
+  auto* keyed = window.Add<platform::ListBox>();
+  auto* paired = window.Add<platform::ListBox>();
+  std::vector<std::vector<std::string>> rows;
+  uint32_t seed = 12345;
+  const char* pieces[] = {"a", "B", "\xc3\xa9", "\xc3\x89", "z", "Z", "1", "\xff", "."};
+  for (int i = 0; i < 25000; ++i) {
+    std::string name;
+    for (int k = 0; k < 6; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      name += pieces[(seed >> 16) % 9];
+    }
+    rows.push_back({name, std::to_string(i)});
+  }
+  for (auto* l : {keyed, paired}) {
+    l->SetColumnCount(2);
+    l->AddRows(rows);
+  }
+  keyed->SetColumnCompareMode(0, platform::ListBox::ColumnCompare::Text);
+  paired->CompareRows = [](int32_t, int32_t, int32_t, int32_t&) { return false; };
+  keyed->SetHeadingIndex(0);
+  paired->SetHeadingIndex(0);
+  for (int32_t r = 0; r < keyed->ListCount(); ++r) ASSERT_EQ(keyed->Cell(r, 1), paired->Cell(r, 1)) << r;
+  window.Close();
+}
+
 }  // namespace
