@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
+#include <QWidget>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -433,6 +435,29 @@ TEST_F(Browser, OwnIconsArriveAfterTheRows) {
   Show(w, FolderItem(dir));
   ASSERT_TRUE(WaitFor([&] { return !w->FillingCells(); }));
   for (int32_t r = 0; r < w->lb->ListCount(); ++r) EXPECT_FALSE(w->lb->RowPicture(r).IsNil()) << r;
+}
+
+TEST_F(Browser, KeysInTheListCycleVolumesGoUpAndSelectTheFirstRow) {
+  const std::string dir = testsupport::MakeTempDir("keys");
+  ::mkdir((dir + "/inner").c_str(), 0755);
+  Write(dir + "/inner/x");
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(dir + "/inner"));
+  QWidget* list = w->lb->Widget();
+  ASSERT_NE(list, nullptr);
+  // Ctrl-Up (Command-Up) shows the enclosing folder with the folder we came from selected.
+  QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && !w->CurrDirectory.IsNil() && w->CurrDirectory.Path() == dir; }));
+  EXPECT_EQ(SelectedName(w), "inner");
+  // Down with nothing selected selects the first row.
+  w->lb->SetListIndex(-1);
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(w->lb->ListIndex(), 0);
+  // Tab shows a volume (the next one), never moving the focus away.
+  QTest::keyClick(list, Qt::Key_Tab);
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing(); }));
+  ASSERT_FALSE(w->CurrDirectory.IsNil());
+  EXPECT_TRUE(w->CurrDirectory.IsVolumeRoot() || w->CurrDirectory.Path() == "/");
 }
 
 TEST(ListBoxSorting, KeysGiveTheTextOrderExactNumbersAndStableTies) {
