@@ -171,6 +171,10 @@ void Report(const char* what, class BrowserWin* w, const std::string& dir, bool 
   long added = 0;
   for (int i = 0; i < kRounds; ++i) {
     floors.push_back(FloorMs(dir));
+    // Each round opens the folder from the Computer view, as a user does; letting go of
+    // the rows shown before is timed by the reload below.
+    w->ShowComputer();
+    QApplication::processEvents();
     const Round r = Display(w, dir, cells);
     firsts.push_back(r.first);
     completes.push_back(r.complete);
@@ -202,7 +206,8 @@ void ReportReload(class BrowserWin* w, const std::string& dir) {
     while (w->Listing()) QApplication::processEvents(QEventLoop::AllEvents, 1);
     times.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
   }
-  std::printf("  reload after a change notice %6.1f ms (median, from the reload's start)\n", Median(times));
+  std::printf("  reload after a change notice %6.1f ms (median, from the reload's start; the\n"
+              "    100,000 rows shown before are let go in it)\n", Median(times));
 }
 
 // Re-sorting the 100,000 rows shown by name (text keys) and by size (byte counts).
