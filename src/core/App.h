@@ -80,6 +80,12 @@ class App : public platform::Application {
   platform::Ref<platform::Picture> GetSplashArt();
   // Lets the lifecycle tests deliver the application's events.
   friend struct AppTestPeer;
+  // Set when this first start was asked for the launcher (`tallowfen --launcher`): the
+  // launcher then shows once the splash has closed, as a running program would show it.
+  bool LauncherAtStart = false;
+  // The splash window has closed and the application has hidden: shows the launcher
+  // when LauncherAtStart asks for it (once).
+  void SplashClosed();
   // ---- end lifecycle ----
 
   // ---- application menu commands ----

@@ -81,13 +81,15 @@ void Splash::Status(const std::string& text) {
 }
 
 void Splash::CloseMe() {
-  if (Closable) {
+  const bool closing = Closable;
+  if (closing) {
     Close();
   } else {
     Hide();
     closeTimer.Mode = platform::Timer::ModeMultiple;
   }
   ::App()->HideMe();
+  if (closing) ::App()->SplashClosed();
 }
 
 void Splash::splashtime_Action() {

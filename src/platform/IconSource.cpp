@@ -14,6 +14,7 @@
 #include <cctype>
 
 #include "platform/Bundle.h"
+#include "platform/detail/OwnIcon.h"
 
 namespace platform {
 
@@ -106,7 +107,8 @@ QImage FromTheme(const IconKey& key, int size) {
     if (!pm.isNull()) return pm.toImage();
   }
   for (const auto& name : key.ThemeNames) {
-    QIcon icon = QIcon::fromTheme(QString::fromStdString(name));
+    // Our own icon is built in: it shows whether or not it is installed in the theme.
+    QIcon icon = name == detail::kApplicationId ? detail::OwnIcon() : QIcon::fromTheme(QString::fromStdString(name));
     if (icon.isNull()) continue;
     QPixmap pm = icon.pixmap(size, size);
     if (!pm.isNull()) return pm.toImage();
@@ -118,6 +120,11 @@ QImage FromTheme(const IconKey& key, int size) {
 
 IconKey IconSource::IconFor(const std::string& path) {
   IconKey key;
+  if (detail::IsOwnExecutable(path.c_str())) {
+    key.ThemeNames = {detail::kApplicationId};
+    key.Kind = IconKey::Fallback::Application;
+    return key;
+  }
   struct stat st;
   bool exists = ::stat(path.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode) && !Bundle::IsPackage(path)) {
