@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cctype>
 
 #include "platform/Bundle.h"
@@ -231,6 +232,22 @@ Ref<Picture> IconSource::Render(const IconKey& key, int32_t size, bool selected)
     }
   }
   return New<Picture>(img);
+}
+
+std::vector<Ref<Picture>> IconSource::RenderMany(const std::vector<IconKey>& keys, int32_t size) {
+  std::vector<Ref<Picture>> pictures;
+  pictures.reserve(keys.size());
+  // A folder's files mostly share a handful of icons: each distinct one is drawn once.
+  std::vector<std::pair<const IconKey*, Ref<Picture>>> drawn;
+  for (const IconKey& key : keys) {
+    auto it = std::find_if(drawn.begin(), drawn.end(), [&](const auto& d) { return *d.first == key; });
+    if (it == drawn.end()) {
+      drawn.emplace_back(&key, Render(key, size));
+      it = std::prev(drawn.end());
+    }
+    pictures.push_back(it->second);
+  }
+  return pictures;
 }
 
 bool IconSource::OpaqueAt(const Picture& picture, int32_t x, int32_t y) {

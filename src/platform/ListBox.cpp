@@ -298,6 +298,20 @@ void ListBox::SetRowPicture(int32_t row, const Ref<Picture>& picture) {
   Model()->RowChanged(row);
 }
 
+void ListBox::SetRowPictures(const std::vector<std::pair<int32_t, Ref<Picture>>>& pictures) {
+  if (pictures.empty()) return;
+  for (const auto& entry : pictures) CheckRow(entry.first);
+  int32_t first = pictures.front().first, last = first;
+  for (const auto& [row, picture] : pictures) {
+    ListBoxModel::Row& r = Model()->Edit(row);
+    r.pictureRef = picture;
+    r.picture = picture ? QIcon(QPixmap::fromImage(picture->Image())) : QIcon();
+    first = std::min(first, row);
+    last = std::max(last, row);
+  }
+  Model()->RowsChanged(first, last);
+}
+
 bool ListBox::CellBold(int32_t row, int32_t column) const {
   CheckCell(row, column);
   const auto& styles = Model()->At(row).styles;

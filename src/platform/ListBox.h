@@ -19,6 +19,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Control.h"
@@ -96,6 +97,10 @@ class ListBox : public Control {
   // The picture drawn at the left of column 0, as it is when set; nil removes it.
   Ref<Picture> RowPicture(int32_t row) const;
   void SetRowPicture(int32_t row, const Ref<Picture>& picture);
+  // Many rows' pictures in one call, each pair a row and its picture, with one repaint:
+  // a worker hands a whole batch of rows over in one OnMain this way. Every row is
+  // checked before any changes.
+  void SetRowPictures(const std::vector<std::pair<int32_t, Ref<Picture>>>& pictures);
 
   bool CellBold(int32_t row, int32_t column) const;
   void SetCellBold(int32_t row, int32_t column, bool bold);

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "core/App.h"
 #include "core/Guard.h"
@@ -29,6 +30,8 @@ namespace {
 constexpr int32_t kFinderID = -1000;
 const char* const kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 const char* const kReadProblem = "There was a problem reading your Launcher Preferences file.";
+// Entries the reader hands to the GUI thread at once.
+constexpr size_t kEntriesPerHandOver = 100;
 
 void OnMain(const std::function<void()>& work) { platform::Thread::OnMain(work); }
 
@@ -146,14 +149,27 @@ bool ReadLauncherPrefs() {
     platform::Ref<platform::XmlNode> root = doc->DocumentElement();
     if (!root) return ReadProblem();
     platform::Thread* self = platform::Thread::Current();
+    // The entries go to the GUI thread in batches, with the status line naming the last
+    // of each: one hand-off per entry would cost more than reading it.
+    std::vector<platform::Ref<platform::XmlNode>> batch;
+    auto handOver = [&] {
+      if (batch.empty()) return;
+      const std::string status = "Reading information for " + batch.back()->GetAttribute("FileName");
+      OnMain([&] {
+        for (const auto& element : batch) StoreElement(element);
+        if (class Splash* s = VisibleSplash()) s->Status(status);
+      });
+      batch.clear();
+    };
     for (int32_t i = 0; i < root->ChildCount(); ++i) {
       if (self) self->CheckStop();  // a quit stops the read; the file is then left alone
       auto element = root->Child(i);
       if (element->Type() != platform::XmlNode::ElementNode) continue;
-      ShowStatus("Reading information for " + element->GetAttribute("FileName"));
-      OnMain([&] { StoreElement(element); });
+      batch.push_back(element);
+      if (batch.size() >= kEntriesPerHandOver) handOver();
     }
     if (self) self->CheckStop();
+    handOver();
     OnMain([] {
       if (!LaunchApps->count(kFinderID)) AddFinderToLaunchList();
       LaunchersReadDone = true;
