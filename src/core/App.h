@@ -112,6 +112,9 @@ class App : public platform::Application {
   // negative), retrying at once up to five times in all; callers pass 0. Also makes sure
   // the volume listener runs.
   void InitMyHotKey(int32_t attempt);
+  // The desktop refused the hot key: tells the user once per run.
+  void HotKeyNotGranted();
+  bool HotKeyRefusalShown = false;
   // The hot key's action: brings the application forward and shows the launcher with
   // the focus in its programs list.
   void HandleLauncherKeys();

@@ -1,5 +1,6 @@
 // The setting arrays and their factory defaults.
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "core/Guard.h"
@@ -61,7 +62,9 @@ void InitShortPrefs() {
     ShortPrefs(kLauncherSplitShort) = kDefaultLauncherSplit;
     ShortPrefs(kDefaultWindowsShort) = kDefaultDefaultWindows;
     ShortPrefs(kHotKeyCodeShort) = kDefaultHotKeyCode;
-    StringPrefs(kHotKeyNameString) = kDefaultHotKeyName;
+    // Swapped in rather than assigned: g++ 12 misreads the one-letter copy (-Wrestrict).
+    std::string hotKeyName(kDefaultHotKeyName);
+    StringPrefs(kHotKeyNameString).swap(hotKeyName);
     ShortPrefs(kPrefsWinLeftShort) = kDefaultPrefsWinLeft;
     ShortPrefs(kPrefsWinTopShort) = kDefaultPrefsWinTop;
   });

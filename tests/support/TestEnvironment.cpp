@@ -32,6 +32,8 @@ void PrepareEnvironment() {
   SetDir("XDG_CACHE_HOME", g_root + "/home/.cache");
   SetDir("XDG_STATE_HOME", g_root + "/home/.local/state");
   SetDir("XDG_RUNTIME_DIR", g_root + "/run");
+  // No test reaches the desktop session's bus; tests that need one start their own.
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
   SetDir("TMPDIR", g_root + "/tmp");
   if (!std::getenv("QT_QPA_PLATFORM")) {
     std::string screens = g_root + "/screens.json";
