@@ -2,12 +2,11 @@
 
 #include "TallowfenVersion.h"
 #include "core/ProjectPictures.h"
+#include "core/SingleWindow.h"
 #include "platform/Graphics.h"
 #include "platform/MenuBar.h"
 
 namespace {
-
-class About* g_open = nullptr;
 
 const char* const kCredits =
     "Tallowfen is made by Corvistone Software. All rights reserved.\r"
@@ -35,16 +34,12 @@ About::About() : WinCheckWin(Frame::Document) {
     t->SetTextSize(10);
   }
   AddMenuHandlers();
-  g_open = this;
 }
 
-About::~About() {
-  if (g_open == this) g_open = nullptr;
-}
+About::~About() = default;
 
 class About* About() {
-  if (!g_open || g_open->Closed()) platform::Window::Launch<class About>();
-  return g_open;
+  return OpenOrMakeWindow<class About>();
 }
 
 void About::Init() {

@@ -1,12 +1,9 @@
 #include "widgets/ConfirmDlg.h"
 
 #include "core/Guard.h"
+#include "core/SingleWindow.h"
 #include "widgets/DialogPlacement.h"
 #include "widgets/PromptLines.h"
-
-namespace {
-class ConfirmDlg* g_open = nullptr;
-}
 
 ConfirmDlg::ConfirmDlg()
     : platform::Window(Frame::ModalDialog) {
@@ -32,16 +29,12 @@ ConfirmDlg::ConfirmDlg()
   btns->HandleOKPress = [this] { btns_HandleOKPress(); };
   btns->HandleCancelPress = [this] { btns_HandleCancelPress(); };
   CancelBtn->Action = [this] { CancelBtn_Action(); };
-  g_open = this;
 }
 
-ConfirmDlg::~ConfirmDlg() {
-  if (g_open == this) g_open = nullptr;
-}
+ConfirmDlg::~ConfirmDlg() = default;
 
 class ConfirmDlg* ConfirmDlg() {
-  if (!g_open || g_open->Closed()) platform::Window::Launch<class ConfirmDlg>();
-  return g_open;
+  return OpenOrMakeWindow<class ConfirmDlg>();
 }
 
 void ConfirmDlg::btns_Open() {
