@@ -10,6 +10,7 @@
 #include "platform/Picture.h"
 #include "platform/Text.h"
 #include "TallowfenVersion.h"
+#include "widgets/WindowLimits.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ platform::StaticText* AddText(class Splash& w, int32_t left, int32_t top, int32_
 Splash::Splash() : WinCheckWin(Frame::ModalDialog) {
   SetTitle("Untitled");
   SetBounds(0, 0, kWidth, kCreatedHeight);
-  SetMinWidth(64);
-  SetMinHeight(64);
-  SetMaxWidth(32000);
-  SetMaxHeight(32000);
+  SetWindowLimits(*this);
   SetBackColor(platform::Color::FromInt(0xF9F9F9));
   CenterOnScreen();
 

@@ -5,6 +5,7 @@
 #include "core/SingleWindow.h"
 #include "platform/Graphics.h"
 #include "platform/MenuBar.h"
+#include "widgets/WindowLimits.h"
 
 namespace {
 
@@ -17,10 +18,7 @@ const char* const kCredits =
 About::About() : WinCheckWin(Frame::Document) {
   SetTitle("About Tallowfen");
   SetBounds(Left(), Top(), 450, 451);
-  SetMinWidth(64);
-  SetMinHeight(64);
-  SetMaxWidth(32000);
-  SetMaxHeight(32000);
+  SetWindowLimits(*this);
   SetResizeable(false);
   SetBackColor({255, 255, 255});
   CenterOnScreen();

@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 #include "widgets/PromptLines.h"
 #include "widgets/QuitCommand.h"
+#include "widgets/WindowLimits.h"
 
 namespace {
 // The prompt is reckoned at this many characters a line, and each line 16 pixels high.
@@ -29,10 +30,7 @@ void Asker::Layout() {
   SetTitle("Untitled");
   SetBounds(Left(), Top(), 406, 128);
   SetResizeable(false);
-  SetMinWidth(64);
-  SetMinHeight(64);
-  SetMaxWidth(32000);
-  SetMaxHeight(32000);
+  SetWindowLimits(*this);
 }
 
 void Asker::CreateControls() { _CreateControls0(); }

@@ -4,15 +4,13 @@
 #include "core/SingleWindow.h"
 #include "widgets/DialogPlacement.h"
 #include "widgets/PromptLines.h"
+#include "widgets/WindowLimits.h"
 
 ConfirmDlg::ConfirmDlg()
     : platform::Window(Frame::ModalDialog) {
   SetTitle("Untitled");
   SetBounds(Left(), Top(), 364, 132);
-  SetMinWidth(64);
-  SetMinHeight(64);
-  SetMaxWidth(32000);
-  SetMaxHeight(32000);
+  SetWindowLimits(*this);
   SetResizeable(false);
   // The controls are made once the window has its size, so that those tied to its
   // right and bottom edges start where they are laid out.

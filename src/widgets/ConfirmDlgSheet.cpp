@@ -5,6 +5,7 @@
 #include "widgets/DialogPlacement.h"
 #include "widgets/PromptLines.h"
 #include "widgets/QuitCommand.h"
+#include "widgets/WindowLimits.h"
 
 // Not attached as a sheet: the question is asked for a window but not tied to it, so it
 // stands as a movable modal dialog over the window in front.
@@ -12,10 +13,7 @@ ConfirmDlgSheet::ConfirmDlgSheet()
     : platform::Window(Frame::MovableModal) {
   SetTitle("Confirm");
   SetBounds(Left(), Top(), 364, 134);
-  SetMinWidth(64);
-  SetMinHeight(64);
-  SetMaxWidth(32000);
-  SetMaxHeight(32000);
+  SetWindowLimits(*this);
   SetResizeable(false);
   // The controls are made once the window has its size, so that those tied to its
   // right and bottom edges start where they are laid out.
