@@ -1,6 +1,6 @@
 #pragma once
-// The file browser: one folder at a time in a list. (The list and its commands come with
-// the browser's own work; this is its frame.)
+// The file browser: one folder at a time in a list.
+// Not built yet: the list and its commands; this is the window's frame.
 #include "platform/FolderItem.h"
 #include "platform/Ref.h"
 #include "platform/Timer.h"

@@ -4,8 +4,8 @@
 void BrowserWin::ShowDelayedFolder(const platform::FolderItem& folder) {
   auto timer = platform::New<platform::Timer>();
   timer->Action = [this, folder] {
-    // The listing itself comes with the browser's own work; until then showing a folder
-    // means making it the current one.
+    // Not built yet: the listing itself. Until then showing a folder means making it the
+    // current one.
     if (!folder.IsNil() && folder.Exists() && !Closed()) CurrDirectory = folder;
   };
   timer->Period = 200;

@@ -1,6 +1,7 @@
 #pragma once
 // The shell wrapper for one item: its permissions, owner and group, and commands run on
-// its behalf. (Its queries come with the file services' own work; this is the wrapper.)
+// its behalf.
+// Not built yet: its queries; this is the wrapper.
 #include "platform/Shell.h"
 
 class OSXFileInfo : public platform::Shell {

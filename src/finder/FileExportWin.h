@@ -1,6 +1,6 @@
 #pragma once
-// The window that exports a folder's file list to a text file. (Its choices and the
-// export itself come with the export's own work; this is its frame.)
+// The window that exports a folder's file list to a text file.
+// Not built yet: its choices and the export itself; this is the window's frame.
 #include "platform/Window.h"
 
 class FileExportWin : public platform::Window {

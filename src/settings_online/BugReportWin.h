@@ -2,7 +2,7 @@
 // The bug-report window, a new one for every report: it explains what happened and asks
 // for the steps that led there, the computer model and an e-mail address. Send appends
 // the report to the error log; Quit ends the program at once without saving anything.
-// (Posting the report to the maker's server comes with the online services.)
+// Not built yet: posting the report to the maker's server.
 #include <string>
 
 #include "platform/EditField.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The version-check schedule: armed when made, every 15 seconds, for the whole run. (What
-// each run checks comes with the version check itself.)
+// The version-check schedule: armed when made, every 15 seconds, for the whole run.
+// Not built yet: what each run checks.
 #include "platform/Timer.h"
 
 class DailyVersionCheckTimer : public platform::Timer {

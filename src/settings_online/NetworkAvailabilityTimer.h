@@ -1,7 +1,7 @@
 #pragma once
 // The online probe that comes before every version request: it ticks every 500 ms and
-// gives up silently at the sixth tick. (Asking the maker's server, and the version
-// request that follows an answer, come with the version check itself.)
+// gives up silently at the sixth tick.
+// Not built yet: asking the maker's server, and the version request that follows an answer.
 #include <cstdint>
 
 #include "platform/Timer.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The preferences window: General, Launcher and Browser pages. (The settings on each page
-// come with the preferences window's own work; this is its frame.)
+// The preferences window: General, Launcher and Browser pages.
+// Not built yet: the settings on each page; this is the window's frame.
 #include <cstdint>
 
 #include "platform/TabPanel.h"

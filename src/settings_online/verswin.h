@@ -1,6 +1,6 @@
 #pragma once
-// The version-check window: shows that a check for a newer version is under way. (The
-// request, its time-out and the answer come with the version check itself.)
+// The version-check window: shows that a check for a newer version is under way.
+// Not built yet: the request, its time-out and the answer.
 #include "platform/Window.h"
 
 class verswin : public platform::Window {
