@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +15,7 @@
 
 #include "core/App.h"
 #include "platform/FolderItem.h"
+#include "platform/FunctionThread.h"
 #include "platform/IconSource.h"
 #include "platform/ListBox.h"
 #include "platform/Thread.h"
@@ -25,28 +25,13 @@ namespace {
 
 constexpr int kRows = 2000;
 
-class Worker : public platform::Thread {
- public:
-  explicit Worker(std::function<void()> body) : body_(std::move(body)) {}
-  std::atomic<bool> done{false};
-
- protected:
-  void Event_Run() override {
-    body_();
-    done = true;
-  }
-
- private:
-  std::function<void()> body_;
-};
-
 // Milliseconds the body takes on a worker, the GUI thread serving its hand-offs meanwhile.
 double OnWorker(std::function<void()> body) {
-  auto worker = platform::New<Worker>(std::move(body));
+  auto worker = platform::New<platform::FunctionThread>(std::move(body));
   QElapsedTimer clock;
   clock.start();
   worker->Run();
-  while (!worker->done) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (!worker->Finished()) QApplication::processEvents(QEventLoop::AllEvents, 5);
   return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 

@@ -17,6 +17,7 @@
 #include "core/App.h"
 #include "core/Globals_Icons.h"
 #include "platform/FolderItem.h"
+#include "platform/FunctionThread.h"
 #include "platform/ListBox.h"
 #include "platform/Picture.h"
 #include "platform/Thread.h"
@@ -64,28 +65,14 @@ class IconSetter : public platform::Thread {
 };
 
 // Runs a body on a worker, as the directory loaders do, and waits for it on the GUI thread.
-class Worker : public platform::Thread {
- public:
-  explicit Worker(std::function<void()> body) : body_(std::move(body)) {}
-  static void RunAndWait(std::function<void()> body) {
-    auto worker = platform::New<Worker>(std::move(body));
-    worker->Run();
-    QElapsedTimer clock;
-    clock.start();
-    while (!worker->done && clock.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(worker->done);
-  }
-  std::atomic<bool> done{false};
-
- protected:
-  void Event_Run() override {
-    body_();
-    done = true;
-  }
-
- private:
-  std::function<void()> body_;
-};
+void RunOnWorker(std::function<void()> body) {
+  auto worker = platform::New<platform::FunctionThread>(std::move(body));
+  worker->Run();
+  QElapsedTimer clock;
+  clock.start();
+  while (!worker->Finished() && clock.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(worker->Finished());
+}
 
 // A folder of files of a few kinds, as a listing would hand them over.
 std::vector<FolderItem> SomeFiles(int count) {
@@ -197,7 +184,7 @@ TEST_F(AppIcons, SetIconsFillsABatchOfRowsInOneHandOff) {
 
   int32_t set = -1;
   uint64_t handOffs = 0;
-  Worker::RunAndWait([&] {
+  RunOnWorker([&] {
     const uint64_t before = platform::Thread::HandOffCount();
     set = App()->SetIcons(rows, list);
     handOffs = platform::Thread::HandOffCount() - before;
@@ -222,7 +209,7 @@ TEST_F(AppIcons, SetIconFromAWorkerIsOneHandOffAndGetIconsOneForAll) {
   files.insert(files.begin() + 5, FolderItem());
   uint64_t single = 0, many = 0;
   std::vector<Ref<Picture>> icons;
-  Worker::RunAndWait([&] {
+  RunOnWorker([&] {
     uint64_t before = platform::Thread::HandOffCount();
     App()->SetIcon(files[0], 0, list, 16);
     single = platform::Thread::HandOffCount() - before;
