@@ -192,4 +192,46 @@ bool Trash::HasItems() {
   return false;
 }
 
+bool Trash::MoveToTrashRecordedAs(const std::string& path, const std::string& originalPath, std::string* error) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return Fail(error, path, errno);
+  const std::string abs = fs::absolute(path).lexically_normal().string();
+  const std::string original = fs::absolute(originalPath).lexically_normal().string();
+  const std::string trash = TrashFor(abs);
+  if (trash.empty() || !EnsureDir(trash + "/files") || !EnsureDir(trash + "/info")) {
+    if (error) *error = "no trash can be used for " + abs;
+    return false;
+  }
+  std::string name = fs::path(original).filename().string();
+  if (name.empty()) name = "item";
+  for (int n = 1; n < 10000; ++n) {
+    const std::string candidate = n == 1 ? name : name + "." + std::to_string(n);
+    const std::string info = trash + "/info/" + candidate + ".trashinfo";
+    int fd = ::open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return Fail(error, info, errno);
+    }
+    std::string recorded = original;
+    if (trash != HomeTrash()) {
+      std::string top = fs::path(trash).parent_path().string();
+      if (fs::path(top).filename().string() == ".Trash") top = fs::path(top).parent_path().string();
+      recorded = fs::path(original).lexically_relative(top).string();
+    }
+    const std::string text = "[Trash Info]\nPath=" + Encode(recorded) + "\nDeletionDate=" + Now() + "\n";
+    bool wrote = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    wrote = ::fsync(fd) == 0 && wrote;
+    ::close(fd);
+    const std::string dest = trash + "/files/" + candidate;
+    if (!wrote || ::renameat2(AT_FDCWD, abs.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE) != 0) {
+      const int err = errno;
+      ::unlink(info.c_str());
+      return Fail(error, abs, wrote ? err : EIO);
+    }
+    return true;
+  }
+  if (error) *error = "too many items of that name in the trash";
+  return false;
+}
+
 }  // namespace platform

@@ -13,6 +13,11 @@ class Trash {
   // a file manager put it back. Returns false with `error` set when it could not.
   static bool MoveToTrash(const std::string& path, std::string* error = nullptr,
                           std::string* trashedAs = nullptr);
+  // As MoveToTrash, for an entry that was just put aside under another name: the
+  // record names `originalPath`, so that restoring puts it back where it was. Both must
+  // lie in one folder of one file system.
+  static bool MoveToTrashRecordedAs(const std::string& path, const std::string& originalPath,
+                                    std::string* error = nullptr);
   // Deletes everything in the home trash and in this user's trash on every mounted
   // file system. Returns false with `error` naming the first item that would not go.
   static bool Empty(std::string* error = nullptr);
