@@ -213,6 +213,14 @@ void App::HideMe() {
   Guarded("App.HideMe", [this] { Hide(); });
 }
 
+void App::SplashClosed() {
+  Guarded("App.SplashClosed", [this] {
+    if (!LauncherAtStart) return;
+    LauncherAtStart = false;
+    HandleLauncherKeys();
+  });
+}
+
 platform::Ref<platform::Picture> App::GetSplashArt() { return DrawSplashArt(); }
 
 void App::Event_Close() {

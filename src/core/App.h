@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Application.h"
 #include "platform/Array.h"
@@ -85,6 +87,12 @@ class App : public platform::Application {
   platform::Ref<platform::Picture> GetSplashArt();
   // Lets the lifecycle tests deliver the application's events.
   friend struct AppTestPeer;
+  // Set when this first start was asked for the launcher (`tallowfen --launcher`): the
+  // launcher then shows once the splash has closed, as a running program would show it.
+  bool LauncherAtStart = false;
+  // The splash window has closed and the application has hidden: shows the launcher
+  // when LauncherAtStart asks for it (once).
+  void SplashClosed();
   // ---- end lifecycle ----
 
   // ---- application menu commands ----
@@ -137,8 +145,13 @@ class App : public platform::Application {
   // ---- icons ----
   // Puts the item's 16-pixel icon into `row` of the list; false, leaving the row as it
   // was, when the item has none. `size` is accepted for the callers' sake and changes
-  // nothing. Safe on a worker thread.
+  // nothing. Safe on a worker thread, where each call is one hand-off to the GUI thread
+  // (about 70 us): not for loops over rows. A worker filling many rows uses SetIcons.
   bool SetIcon(const platform::FolderItem& item, int32_t row, platform::ListBox& list, int32_t size);
+  // SetIcon for a batch of rows, each pair an item and its row, with one hand-off to the
+  // GUI thread for the whole batch. Rows whose item is nil are left as they were. Returns
+  // how many rows got a picture. Safe on a worker thread.
+  int32_t SetIcons(const std::vector<std::pair<platform::FolderItem, int32_t>>& rows, platform::ListBox& list);
   // The item's 64-pixel icon with its mask; nil for a nil item.
   platform::Ref<platform::Picture> GetBigIconPic(const platform::FolderItem& item);
   // There is no favourites folder: always nil.

@@ -337,10 +337,11 @@ void ListBox::AddRowsWithPictures(std::vector<std::vector<std::string>> rows,
 void ListBox::SetRowPictures(const std::vector<std::pair<int32_t, Ref<Picture>>>& rowPictures) {
   ListBoxModel* m = Model();
   if (!m || rowPictures.empty()) return;
+  // Every row is checked before any changes, so a bad batch changes nothing.
+  for (const auto& entry : rowPictures) CheckRow(entry.first);
   IconsOfBatch icons;
   int32_t first = m->Rows(), last = -1;
   for (const auto& [row, picture] : rowPictures) {
-    CheckRow(row);
     ListBoxModel::Row& r = m->Edit(row);
     r.pictureRef = picture;
     r.picture = icons.For(picture);

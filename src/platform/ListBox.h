@@ -19,6 +19,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Control.h"
@@ -98,7 +99,8 @@ class ListBox : public Control {
   void SetRowPicture(int32_t row, const Ref<Picture>& picture);
   // Batch forms for long lists, each drawing a picture shared by many rows once: rows
   // appended with their pictures (pictures[i] for rows[i]; nil or missing for none), and
-  // pictures put into many rows with one repaint notice.
+  // pictures put into many rows with one repaint notice (every row is checked before any
+  // changes). A worker hands a whole batch of rows over in one OnMain this way.
   void AddRowsWithPictures(std::vector<std::vector<std::string>> rows, const std::vector<Ref<Picture>>& pictures);
   void SetRowPictures(const std::vector<std::pair<int32_t, Ref<Picture>>>& rowPictures);
 

@@ -15,17 +15,13 @@
 #include <sstream>
 
 #include "platform/Dispatch.h"
+#include "platform/detail/Path.h"
 
 namespace platform {
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buf;
-  buf << in.rdbuf();
-  return buf.str();
-}
+std::string ReadFile(const std::string& path) { return detail::ReadWholeFile(path).value_or(""); }
 
 uint32_t RealUid(const std::string& status) {
   std::istringstream lines(status);

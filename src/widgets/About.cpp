@@ -5,12 +5,12 @@
 #include "TallowfenVersion.h"
 #include "core/BMenu.h"
 #include "core/ProjectPictures.h"
+#include "core/SingleWindow.h"
 #include "platform/Graphics.h"
 #include "platform/MenuBar.h"
+#include "widgets/WindowLimits.h"
 
 namespace {
-
-class About* g_open = nullptr;
 
 const char* const kCredits =
     "Tallowfen is made by Corvistone Software. All rights reserved.\r"
@@ -24,10 +24,7 @@ const platform::Color kArtStripColor = platform::Color::RGB(0xF9, 0xF9, 0xF9);
 About::About() : WinCheckWin(Frame::Document) {
   SetTitle("About Tallowfen");
   SetBounds(Left(), Top(), 450, 451);
-  SetMinWidth(64);
-  SetMinHeight(64);
-  SetMaxWidth(32000);
-  SetMaxHeight(32000);
+  SetWindowLimits(*this);
   SetResizeable(false);
   SetMaximizeButton(false);
   SetBackColor({255, 255, 255});
@@ -48,16 +45,12 @@ About::About() : WinCheckWin(Frame::Document) {
   // The program's menu bar sits on each main window, and this is one.
   BMenu()->InstallOn(*this);
   AddMenuHandlers();
-  g_open = this;
 }
 
-About::~About() {
-  if (g_open == this) g_open = nullptr;
-}
+About::~About() = default;
 
 class About* About() {
-  if (!g_open || g_open->Closed()) platform::Window::Launch<class About>();
-  return g_open;
+  return OpenOrMakeWindow<class About>();
 }
 
 void About::Init() {

@@ -1,21 +1,16 @@
 #include "widgets/ConfirmDlg.h"
 
 #include "core/Guard.h"
+#include "core/SingleWindow.h"
 #include "widgets/DialogPlacement.h"
 #include "widgets/PromptLines.h"
-
-namespace {
-class ConfirmDlg* g_open = nullptr;
-}
+#include "widgets/WindowLimits.h"
 
 ConfirmDlg::ConfirmDlg()
     : platform::Window(Frame::ModalDialog) {
   SetTitle("Untitled");
   SetBounds(Left(), Top(), 364, 132);
-  SetMinWidth(64);
-  SetMinHeight(64);
-  SetMaxWidth(32000);
-  SetMaxHeight(32000);
+  SetWindowLimits(*this);
   SetResizeable(false);
   SetCloseButton(false);
   SetMaximizeButton(false);
@@ -34,16 +29,12 @@ ConfirmDlg::ConfirmDlg()
   btns->HandleOKPress = [this] { btns_HandleOKPress(); };
   btns->HandleCancelPress = [this] { btns_HandleCancelPress(); };
   CancelBtn->Action = [this] { CancelBtn_Action(); };
-  g_open = this;
 }
 
-ConfirmDlg::~ConfirmDlg() {
-  if (g_open == this) g_open = nullptr;
-}
+ConfirmDlg::~ConfirmDlg() = default;
 
 class ConfirmDlg* ConfirmDlg() {
-  if (!g_open || g_open->Closed()) platform::Window::Launch<class ConfirmDlg>();
-  return g_open;
+  return OpenOrMakeWindow<class ConfirmDlg>();
 }
 
 void ConfirmDlg::btns_Open() {

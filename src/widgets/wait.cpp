@@ -7,6 +7,7 @@
 #include "core/Globals_SizeTexts.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"
+#include "widgets/WindowLimits.h"
 
 namespace {
 constexpr int32_t kShortHeight = 100;
@@ -16,10 +17,7 @@ constexpr int32_t kTallHeight = 132;
 wait::wait() : ModalTypeWindow(Frame::Floating) {
   SetTitle("");
   SetBounds(Left(), Top(), 290, kShortHeight);
-  SetMinWidth(64);
-  SetMinHeight(kShortHeight);
-  SetMaxWidth(32000);
-  SetMaxHeight(kTallHeight);
+  SetWindowLimits(*this, kWindowMinSide, kShortHeight, kWindowMaxSide, kTallHeight);
   SetResizeable(false);
   SetCloseButton(false);
   CenterOnScreen();

@@ -1,6 +1,6 @@
 #pragma once
 // The launcher window: applications and sets on the left, their documents on the right.
-// (The lists and commands come with the launcher's own work; this is its frame.)
+// Not built yet: the lists and their commands; this is the window's frame.
 #include <string>
 #include <vector>
 
