@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <set>
 #include <string>
@@ -92,6 +93,28 @@ TEST_F(AliasRecordTest, FindsTheFileAfterItWasRenamedOrMoved) {
   ASSERT_TRUE(movedFolder.MoveFileTo(sibling));
   ASSERT_TRUE(folder.Delete());
   EXPECT_EQ(Resolve(folderBytes), movedFolder);
+}
+
+// A list of references resolved together shares one time limit: once it has passed, a
+// moved item is no longer searched for, while one still at its path is found as before.
+TEST_F(AliasRecordTest, SearchEndsAtTheCallersDeadline) {
+  std::string movedBytes = RecordOf(file);
+  FolderItem moved = file;
+  ASSERT_TRUE(moved.Rename("renamed.txt"));
+  FolderItem staying = folder.Child("staying.txt");
+  WriteFile(staying, "x");
+  std::string stayingBytes = RecordOf(staying);
+
+  const auto passed = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+  AliasRecord record = AliasRecord::Parse(movedBytes);
+  EXPECT_TRUE(record.Resolve({}, passed).IsNil());
+  EXPECT_EQ(platform::GetFolderItemFromSaveInfo(movedBytes, passed).Path(), file.Path())
+      << "unresolved, the stored path stands";
+  EXPECT_EQ(AliasRecord::Parse(stayingBytes).Resolve({}, passed), staying);
+
+  const auto later = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  EXPECT_EQ(record.Resolve({}, later), moved);
+  EXPECT_EQ(platform::GetFolderItemFromSaveInfo(movedBytes, later), moved);
 }
 
 TEST_F(AliasRecordTest, DeletedFileIsMissing) {
