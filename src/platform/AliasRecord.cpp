@@ -253,7 +253,9 @@ std::string AliasRecord::Serialize() const {
   std::string out(kMagic, sizeof kMagic);
   out += static_cast<char>(kVersion);
   PutField(out, kPath, path_);
-  if (ino_ != 0) {
+  // Written whenever any of the three is known, so that a record read from elsewhere
+  // (a device without an inode, say) is written back as it was read.
+  if (ino_ != 0 || dev_ != 0 || kind_ != Kind::Other) {
     PutField(out, kDevice, Int64Bytes(dev_));
     PutField(out, kInode, Int64Bytes(ino_));
     PutField(out, kKind, std::string(1, static_cast<char>(kind_)));

@@ -117,6 +117,18 @@ TEST_F(AliasRecordTest, SearchEndsAtTheCallersDeadline) {
   EXPECT_EQ(platform::GetFolderItemFromSaveInfo(movedBytes, later), moved);
 }
 
+// A record read from elsewhere is written back as it was read, whichever fields it has.
+TEST_F(AliasRecordTest, RecordWithoutInodeKeepsItsOtherFields) {
+  const std::string eight(8, '\x05');
+  const std::string bytes = kHeader + Field(1, "/x") + Field(2, eight) + Field(3, std::string(8, '\0')) +
+                            Field(10, std::string(1, '\x02'));
+  AliasRecord parsed = AliasRecord::Parse(bytes);
+  AliasRecord again = AliasRecord::Parse(parsed.Serialize());
+  EXPECT_EQ(again.Device(), parsed.Device());
+  EXPECT_EQ(again.ItemKind(), AliasRecord::Kind::Folder);
+  EXPECT_EQ(again.Serialize(), parsed.Serialize());
+}
+
 TEST_F(AliasRecordTest, DeletedFileIsMissing) {
   std::string bytes = RecordOf(file);
   ASSERT_TRUE(file.Delete());
