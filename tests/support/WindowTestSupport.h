@@ -9,8 +9,13 @@
 #include <string>
 
 #include "platform/Window.h"
+#include "support/TestEnvironment.h"
 
 namespace testsupport {
+
+// Stops and deletes `timer` when the running test ends, unless it is gone by then: a
+// timer that answers windows must not outlive its test.
+void EndWithTest(QTimer* timer);
 
 // Once a modal window is up, presses its button with this caption (mnemonic ampersands
 // ignored). Fails the running test when no modal window comes up within `timeoutMs`, or
@@ -32,8 +37,10 @@ bool GrabToPng(const platform::Window& window, const std::string& path);
 // the window's ShowModal.
 template <class W>
 void WhenModal(std::function<void(W&)> answer) {
-  // Owned by the application, so a window that never comes up leaks no timer.
+  // Owned by the application, so a window that never comes up leaks no timer; ended
+  // with the test, so that it never answers a later test's window.
   auto* timer = new QTimer(QCoreApplication::instance());
+  EndWithTest(timer);
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [timer, answer] {
     auto* w = dynamic_cast<W*>(platform::Window::FromWidget(QApplication::activeModalWidget()));

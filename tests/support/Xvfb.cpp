@@ -36,6 +36,8 @@ std::unique_ptr<QProcess> Xvfb::StartChild(const std::string& disabledTest, cons
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("DISPLAY", QString::fromStdString(display_));
   env.insert("QT_QPA_PLATFORM", "xcb");
+  // The child's test environment would otherwise choose the offscreen platform.
+  env.insert("TALLOWFEN_TEST_QPA_PLATFORM", "xcb");
   for (const QString& kv : extraEnv) env.insert(kv.section('=', 0, 0), kv.section('=', 1));
   child->setProcessEnvironment(env);
   child->setProcessChannelMode(forwardOutput ? QProcess::ForwardedChannels : QProcess::ForwardedErrorChannel);
