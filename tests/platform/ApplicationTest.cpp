@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/Timing.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
 #include "platform/Semaphore.h"
@@ -79,7 +80,7 @@ class Looping : public Thread {
 bool ForwardWhileServing(const std::string& request) {
   std::atomic<int> answer{-1};
   std::thread t([&] { answer = Application::ForwardToRunningInstance(request) ? 1 : 0; });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return answer >= 0; }, 5000));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return answer >= 0; }, 5000));
   t.join();
   return answer == 1;
 }
@@ -188,7 +189,7 @@ TEST(Application, FocusMovingBetweenOurWindowsIsNoDeactivation) {
   // A real departure is one deactivation, however often it is reported.
   report(Qt::ApplicationInactive);
   report(Qt::ApplicationHidden);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return app.log.size() == 2; }, 3000));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return app.log.size() == 2; }, 3000));
   QTest::qWait(300);
   report(Qt::ApplicationActive);
   EXPECT_EQ(app.log, (std::vector<std::string>{"activate", "deactivate", "activate"}));

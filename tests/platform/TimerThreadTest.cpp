@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/Timing.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/Semaphore.h"
@@ -68,7 +69,7 @@ Ref<FnThread> Start(std::function<void(FnThread&)> body) {
   return t;
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) { return QTest::qWaitFor(done, ms); }
+bool WaitFor(const std::function<bool()>& done, int ms = 5000) { return testsupport::WaitUntil(done, ms); }
 
 // Fails the test (instead of hanging it) when the GUI thread stays stuck.
 class Watchdog {
