@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -25,7 +26,23 @@ class FreshHome : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo& info) override {
     testsupport::BeginTest(std::string(info.test_suite_name()) + "." + info.name());
   }
-  void OnTestEnd(const ::testing::TestInfo&) override { testsupport::EndTest(); }
+  void OnTestEnd(const ::testing::TestInfo& info) override {
+    testsupport::EndTest();
+    // A modal window left behind would block every later test's windows: it is closed,
+    // and named, so that the test that left it can be mended.
+    for (int round = 0; round < 5; ++round) {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) break;
+      std::fprintf(stderr, "warning: %s.%s left a modal window open (%s \"%s\"); closing it\n",
+                   info.test_suite_name(), info.name(), modal->metaObject()->className(),
+                   modal->windowTitle().toLocal8Bit().constData());
+      modal->close();
+      QCoreApplication::processEvents();
+    }
+    // So are the windows a test left open: one would stay the active window, and a later
+    // test's window could not take its place.
+    platform::Application::CloseAllWindows();
+  }
 };
 
 }  // namespace
