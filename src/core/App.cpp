@@ -13,6 +13,7 @@
 #include "core/Globals_State.h"
 #include "core/Globals_Volumes.h"
 #include "core/Guard.h"
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "core/ProjectPictures.h"
 #include "core/Splash.h"
@@ -82,8 +83,6 @@ bool WritableDataFolder() {
   return folder && folder.Directory() && folder.IsWriteable() && Globals::DiskLockTest(folder);
 }
 
-constexpr int32_t kDefaultWindowsShort = 9;
-constexpr int32_t kUpdateFrequencyShort = 36;
 
 }  // namespace
 
@@ -111,7 +110,8 @@ void App::Event_Open() {
         FolderIcon = Globals::GetIconByCreatorType("macs", "fldr");
         InitAppLaunchWatcher();
         DailyVersionTimer = platform::New<DailyVersionCheckTimer>();
-        if (Prefs::ShortPrefs.Count() > kUpdateFrequencyShort && Prefs::ShortPrefs(kUpdateFrequencyShort) == 0)
+        if (Prefs::ShortPrefs.Count() > PrefIndex::kUpdateFrequencyShort &&
+            Prefs::ShortPrefs(PrefIndex::kUpdateFrequencyShort) == PrefIndex::kUpdateAtLaunch)
           DoAutoVersionCheck();
         pFront = true;
       },
@@ -176,15 +176,15 @@ void App::Event_LauncherRequest() { HandleLauncherKeys(); }
 
 void App::ShowWindows() {
   Guarded("App.ShowWindows", [this] {
-    if (Prefs::ShortPrefs.Count() < 10) return;
+    if (Prefs::ShortPrefs.Count() <= PrefIndex::kDefaultWindowsShort) return;
     // Coming back from hiding brings back what the hiding took away, as unhiding does.
     if (Hidden()) ShowAgain();
     if (WindowStack.empty()) {
       FlagHold hold(Ignore);
-      switch (Prefs::ShortPrefs(kDefaultWindowsShort)) {
-        case 0: ::BrowserWin()->Show(); break;
-        case 1: ::Launcher()->Show(); break;
-        case 3:
+      switch (Prefs::ShortPrefs(PrefIndex::kDefaultWindowsShort)) {
+        case PrefIndex::kDefaultWindowsBrowser: ::BrowserWin()->Show(); break;
+        case PrefIndex::kDefaultWindowsLauncher: ::Launcher()->Show(); break;
+        case PrefIndex::kDefaultWindowsBoth:
           ::BrowserWin()->Show();
           ::Launcher()->Show();
           break;

@@ -23,6 +23,7 @@ class HotkeyCarbEvts;
 class DailyVersionCheckTimer;
 class NetworkAvailabilityTimer;
 class NMClass;
+class PostSocket;
 class FileCopyTimer;
 
 class App : public platform::Application {
@@ -60,6 +61,9 @@ class App : public platform::Application {
   platform::Ref<NetworkAvailabilityTimer> NetChecker;
   bool HasNetworkConnection = false;
   platform::Ref<NMClass> UpdateNotifier;
+  // The download request of the latest accepted update offer; its answer comes after the
+  // offer window has gone.
+  platform::Ref<PostSocket> UpdateDownload;
   bool StopCopying = false;
   platform::Ref<FileCopyTimer> CopyMover;
 
@@ -104,6 +108,9 @@ class App : public platform::Application {
   // negative), retrying at once up to five times in all; callers pass 0. Also makes sure
   // the volume listener runs.
   void InitMyHotKey(int32_t attempt);
+  // The desktop refused the hot key: tells the user once per run.
+  void HotKeyNotGranted();
+  bool HotKeyRefusalShown = false;
   // The hot key's action: brings the application forward and shows the launcher with
   // the focus in its programs list.
   void HandleLauncherKeys();

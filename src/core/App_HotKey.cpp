@@ -6,6 +6,7 @@
 #include "core/Guard.h"
 #include "core/HotKeyMBS.h"
 #include "core/HotkeyCarbEvts.h"
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "core/ScriptBridge.h"
 #include "core/TLFAlertAskConfirmMethods.h"
@@ -13,20 +14,22 @@
 #include "platform/GlobalHotKey.h"
 
 namespace {
-constexpr int32_t kHotKeyCodePref = 10;
 constexpr int32_t kLastAttempt = 4;
 }  // namespace
 
 void App::InitMyHotKey(int32_t attempt) {
   Guarded("App.InitMyHotKey", [&] {
     InitVolumeWatcher();
-    const int32_t keyCode = Prefs::ShortPrefs(kHotKeyCodePref);
+    const int32_t keyCode = Prefs::ShortPrefs(PrefIndex::kHotKeyCodeShort);
     if (keyCode < 0) return;
     // The new key is registered before the old object goes, so a key registered again
     // is never let go in between.
     auto fresh = platform::New<HotKeyMBS>(keyCode);
     HotKey = fresh;
     if (HotKey->KeyRef() != 0) return;
+    // The desktop portal answers later, once the user has seen the request; asking again
+    // now would only pile up requests.
+    if (HotKey->Pending()) return;
     // Where the display system grants no desktop-wide keys (Wayland), asking again can't
     // help and an alert at every start would only nag; `tallowfen --launcher` stands in.
     if (!platform::GlobalHotKey::Available()) return;
@@ -36,6 +39,16 @@ void App::InitMyHotKey(int32_t attempt) {
     }
     InitMyHotKey(attempt + 1);
   });
+}
+
+void App::HotKeyNotGranted() {
+  if (HotKeyRefusalShown) return;
+  HotKeyRefusalShown = true;
+  TLFAlertAskConfirmMethods::myAlert(
+      "The desktop did not grant Tallowfen its hot key, so Tallowfen goes on without one. "
+      "To bring up the launcher, run \"tallowfen --launcher\", or bind that command to a key "
+      "in the desktop's settings.",
+      false);
 }
 
 void App::HandleLauncherKeys() {

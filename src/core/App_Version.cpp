@@ -2,6 +2,7 @@
 #include "TallowfenVersion.h"
 #include "core/App.h"
 #include "core/Guard.h"
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "platform/Date.h"
 #include "platform/SystemInfo.h"
@@ -9,8 +10,8 @@
 #include "settings_online/verswin.h"
 
 namespace {
-constexpr int32_t kFrequencyPref = 36;    // ShortPrefs
-constexpr int32_t kLastCheckPref = 2;     // DoublePrefs
+using PrefIndex::kLastVersionCheckDouble;
+using PrefIndex::kUpdateFrequencyShort;
 }  // namespace
 
 std::string App::GetVersionCheckVersion() { return tallowfen_version::kVersionText; }
@@ -22,12 +23,12 @@ std::string App::GetSystemVersionString() {
 }
 
 int32_t App::VersionCheckPrefSetting() {
-  return Prefs::ShortPrefs.Ubound() >= kFrequencyPref ? Prefs::ShortPrefs(kFrequencyPref) : -1;
+  return Prefs::ShortPrefs.Ubound() >= kUpdateFrequencyShort ? Prefs::ShortPrefs(kUpdateFrequencyShort) : -1;
 }
 
 void App::SetVersionCheckPrefSetting(int32_t value) {
   Guarded("App.SetVersionCheckPrefSetting", [&] {
-    if (Prefs::ShortPrefs.Ubound() >= kFrequencyPref) Prefs::ShortPrefs(kFrequencyPref) = value;
+    if (Prefs::ShortPrefs.Ubound() >= kUpdateFrequencyShort) Prefs::ShortPrefs(kUpdateFrequencyShort) = value;
   });
 }
 
@@ -35,11 +36,11 @@ double App::LastVersionCheckTime() {
   // Before the settings are read there is no record: report now, so that no time seems
   // to have passed.
   if (Prefs::DoublePrefs.Empty()) return platform::Date().TotalSeconds();
-  return Prefs::DoublePrefs(kLastCheckPref);
+  return Prefs::DoublePrefs(kLastVersionCheckDouble);
 }
 
 void App::UpdateLastVersionCheck() {
-  Guarded("App.UpdateLastVersionCheck", [] { Prefs::DoublePrefs(kLastCheckPref) = platform::Date().TotalSeconds(); });
+  Guarded("App.UpdateLastVersionCheck", [] { Prefs::DoublePrefs(kLastVersionCheckDouble) = platform::Date().TotalSeconds(); });
 }
 
 void App::DoAutoVersionCheck() {

@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "core/App.h"
 #include "core/Guard.h"
 #include "core/HotkeyCarbEvts.h"
 #include "core/OSTypeText.h"
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "platform/GlobalHotKey.h"
 #include "platform/KeyCodes.h"
@@ -28,9 +30,9 @@ uint32_t GrabModifiers(int32_t bits) {
 
 int32_t HotKeyMBS::ModifiersFromPrefs() {
   int32_t mods = kCommandBit;
-  if (Prefs::BoolPrefs(1)) mods += kShiftBit;
-  if (Prefs::BoolPrefs(2)) mods += kOptionBit;
-  if (Prefs::BoolPrefs(3)) mods += kControlBit;
+  if (Prefs::BoolPrefs(PrefIndex::kHotKeyShiftBool)) mods += kShiftBit;
+  if (Prefs::BoolPrefs(PrefIndex::kHotKeyOptionBool)) mods += kOptionBit;
+  if (Prefs::BoolPrefs(PrefIndex::kHotKeyControlBool)) mods += kControlBit;
   return mods;
 }
 
@@ -44,6 +46,11 @@ HotKeyMBS::HotKeyMBS(int32_t keyCode) {
   p->Pressed = [events](uint32_t signature, uint32_t id) {
     if (auto listener = events.lock()) listener->Event_HotKeyPressed(signature, id);
   };
+  // A desktop that refuses the key says so once; one without desktop-wide shortcuts at
+  // all stays quiet, as `tallowfen --launcher` is the way there.
+  p->Settled = [](platform::GlobalHotKey::Answer answer) {
+    if (answer == platform::GlobalHotKey::Answer::Refused) App()->HotKeyNotGranted();
+  };
   p->RemoveKey();
   const int evdev = platform::VirtualKeyToEvdev(keyCode);
   // A key code with no key on this keyboard cannot be grabbed: the registration fails
@@ -54,6 +61,8 @@ HotKeyMBS::HotKeyMBS(int32_t keyCode) {
 }
 
 HotKeyMBS::~HotKeyMBS() = default;
+
+bool HotKeyMBS::Pending() const { return !p.IsNil() && p->Pending(); }
 
 int32_t HotKeyMBS::KeyRef() {
   return Guarded("HotKeyMBS.KeyRef", [&] { return p.IsNil() ? 0 : p->HotKeyRef(); });

@@ -22,6 +22,9 @@ class HotKeyMBS {
 
   // The registration's reference; 0 when the key could not be registered.
   virtual int32_t KeyRef();
+  // The desktop has been asked for the key and has not answered yet (Wayland's portal,
+  // where the user confirms the shortcut); KeyRef is 0 until then.
+  bool Pending() const;
 
   // The modifier bits of the settings: Command 256, plus Shift 512, Option 2048 and
   // Control 4096 as flags 1, 2 and 3 ask.

@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 
+#include "core/PrefIndex.h"
 #include "platform/Array.h"
 #include "platform/FolderItem.h"
 
@@ -41,12 +42,12 @@ inline constexpr int32_t kStringUbound = 25;
 inline constexpr int32_t kBoolUbound = 100;
 inline constexpr int32_t kDoubleUbound = 20;
 
-// Indices with a fixed meaning inside the store itself.
-inline constexpr int32_t kLastBrowserFolderString = 25;  // StringPrefs: carries LastBrowserFolderStr
-inline constexpr int32_t kExportTypeCreatorBool = 25;
-inline constexpr int32_t kExportSizeBool = 26;
-inline constexpr int32_t kSharedIndicesMovedBool = 27;
-inline constexpr int32_t kBugReportEmailString = 4;
+// Indices with a fixed meaning inside the store itself (named in PrefIndex.h).
+using PrefIndex::kBugReportEmailString;
+using PrefIndex::kExportSizeBool;
+using PrefIndex::kExportTypeCreatorBool;
+using PrefIndex::kLastBrowserFolderString;
+using PrefIndex::kSharedIndicesMovedBool;
 
 // The four setting arrays: empty until ReadPrefs; 0, empty or False where nothing is set.
 extern platform::Array<int32_t> ShortPrefs;

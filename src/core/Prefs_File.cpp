@@ -133,10 +133,11 @@ void ResetArrays() {
 // finder's criteria; a file from before they had their own is carried over once.
 void MoveSharedSettings() {
   if (BoolPrefs(kSharedIndicesMovedBool)) return;
-  BoolPrefs(kExportTypeCreatorBool) = BoolPrefs(17);
-  BoolPrefs(kExportSizeBool) = BoolPrefs(18);
+  BoolPrefs(kExportTypeCreatorBool) = BoolPrefs(PrefIndex::kOldExportTypeCreatorBool);
+  BoolPrefs(kExportSizeBool) = BoolPrefs(PrefIndex::kOldExportSizeBool);
   // The finder's date text never holds an "@"; only an address is carried over.
-  if (platform::InStrB(StringPrefs(2), "@") > 0) StringPrefs(kBugReportEmailString) = StringPrefs(2);
+  if (platform::InStrB(StringPrefs(PrefIndex::kOldBugReportEmailString), "@") > 0)
+    StringPrefs(kBugReportEmailString) = StringPrefs(PrefIndex::kOldBugReportEmailString);
   BoolPrefs(kSharedIndicesMovedBool) = true;
 }
 

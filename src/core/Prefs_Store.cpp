@@ -1,8 +1,10 @@
 // The setting arrays and their factory defaults.
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "core/Guard.h"
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "platform/Screen.h"
 
@@ -52,23 +54,26 @@ void InitShortPrefs() {
     StringPrefs.ResizeTo(kStringUbound);  // for the hot key's name
     // The launcher opens centred on the main screen the first time.
     const platform::Screen main(0);
-    ShortPrefs(4) = (main.Width - 500) / 2;
-    ShortPrefs(5) = (main.Height - 320) / 2;
-    ShortPrefs(6) = 500;
-    ShortPrefs(7) = 360;
-    ShortPrefs(8) = 160;
-    ShortPrefs(9) = 1;
-    ShortPrefs(10) = 42;  // Command-Shift-backslash
-    StringPrefs(10) = std::string(1, '\\');
-    ShortPrefs(20) = 100;
-    ShortPrefs(21) = 100;
+    using namespace PrefIndex;
+    ShortPrefs(kLauncherLeftShort) = (main.Width - kDefaultLauncherWidth) / 2;
+    ShortPrefs(kLauncherTopShort) = (main.Height - kDefaultLauncherCentringHeight) / 2;
+    ShortPrefs(kLauncherWidthShort) = kDefaultLauncherWidth;
+    ShortPrefs(kLauncherHeightShort) = kDefaultLauncherHeight;
+    ShortPrefs(kLauncherSplitShort) = kDefaultLauncherSplit;
+    ShortPrefs(kDefaultWindowsShort) = kDefaultDefaultWindows;
+    ShortPrefs(kHotKeyCodeShort) = kDefaultHotKeyCode;
+    // Swapped in rather than assigned: g++ 12 misreads the one-letter copy (-Wrestrict).
+    std::string hotKeyName(kDefaultHotKeyName);
+    StringPrefs(kHotKeyNameString).swap(hotKeyName);
+    ShortPrefs(kPrefsWinLeftShort) = kDefaultPrefsWinLeft;
+    ShortPrefs(kPrefsWinTopShort) = kDefaultPrefsWinTop;
   });
 }
 
 void InitBoolPrefs() {
   Guarded("Prefs.InitBoolPrefs", [] {
     BoolPrefs.ResizeTo(kBoolUbound);
-    for (int32_t i : {1, 9, 10, 11, 12}) BoolPrefs(i) = true;
+    for (int i : PrefIndex::kDefaultOnBools) BoolPrefs(i) = true;
   });
 }
 

@@ -2,14 +2,18 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QTimer>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/Dispatch.h"
+#include "platform/detail/PortalShortcuts.h"
 
 namespace platform {
 
@@ -24,6 +28,14 @@ xcb_connection_t* Connection() {
 xcb_window_t RootWindow(xcb_connection_t* c) {
   xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
   return it.rem ? it.data->root : XCB_NONE;
+}
+
+// A Wayland session: an X connection there (Xwayland) only sees keys while one of its
+// own windows has the focus, so a root-window grab would seem to work and never fire.
+bool WaylandSession() {
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* type = std::getenv("XDG_SESSION_TYPE");
+  return (wayland && *wayland) || (type && std::string_view(type) == "wayland");
 }
 
 uint16_t XModifiers(uint32_t mods) {
@@ -120,12 +132,18 @@ class HotKeyFilter : public QAbstractNativeEventFilter {
 
 GlobalHotKey::~GlobalHotKey() { RemoveKey(); }
 
-bool GlobalHotKey::Available() { return Connection() != nullptr; }
+bool GlobalHotKey::Available() { return Connection() != nullptr && !WaylandSession(); }
 
 bool GlobalHotKey::AddKey(uint32_t keycode, uint32_t modifiers, uint32_t signature, uint32_t id) {
   RemoveKey();
+  if (keycode < 8 || keycode > 255) return false;
+  signature_ = signature;
+  id_ = id;
   xcb_connection_t* c = Connection();
-  if (!c || keycode < 8 || keycode > 255) return false;
+  if (!c || WaylandSession()) {
+    AskPortal(keycode, modifiers);
+    return false;
+  }
   xcb_window_t root = RootWindow(c);
   if (root == XCB_NONE) return false;
   Combo combo{keycode, XModifiers(modifiers)};
@@ -139,8 +157,6 @@ bool GlobalHotKey::AddKey(uint32_t keycode, uint32_t modifiers, uint32_t signatu
   HotKeyFilter::Install();
   keycode_ = keycode;
   xmods_ = combo.second;
-  signature_ = signature;
-  id_ = id;
   ref_ = reg.nextRef++;
   registered_ = true;
   reg.keys.push_back(this);
@@ -148,6 +164,10 @@ bool GlobalHotKey::AddKey(uint32_t keycode, uint32_t modifiers, uint32_t signatu
 }
 
 void GlobalHotKey::RemoveKey() {
+  if (portal_) {
+    ReleasePortal();
+    return;
+  }
   if (!registered_) return;
   registered_ = false;
   auto& reg = Reg();
@@ -158,6 +178,54 @@ void GlobalHotKey::RemoveKey() {
     reg.grabs.erase(it);
     if (xcb_connection_t* c = Connection()) Ungrab(c, RootWindow(c), combo);
   }
+}
+
+void GlobalHotKey::AskPortal(uint32_t keycode, uint32_t modifiers) {
+  if (!qGuiApp) return;
+  portal_ = new detail::PortalBinding(detail::PortalTrigger(keycode, modifiers),
+                                      QStringLiteral("Show the Tallowfen launcher"));
+  pending_ = true;
+  // The binding answers from inside D-Bus signal handling; what the program does with
+  // the answer (a message, a new registration that releases this object) runs from the
+  // event loop instead, so the binding is never released under its own feet.
+  std::weak_ptr<int> alive = alive_;
+  portal_->Settled = [this, alive](detail::PortalBinding::Outcome outcome) {
+    const Answer answer = outcome == detail::PortalBinding::Outcome::Granted   ? Answer::Granted
+                          : outcome == detail::PortalBinding::Outcome::Refused ? Answer::Refused
+                                                                               : Answer::Unavailable;
+    QTimer::singleShot(0, qGuiApp, [this, alive, answer] {
+      if (!alive.expired()) PortalAnswered(answer);
+    });
+  };
+  portal_->Activated = [this, alive] {
+    QTimer::singleShot(0, qGuiApp, [this, alive] {
+      if (alive.expired() || !registered_ || !Pressed) return;
+      auto handler = Pressed;
+      const uint32_t sig = signature_, id = id_;
+      Dispatch([&] { handler(sig, id); });
+    });
+  };
+  portal_->Start();
+}
+
+void GlobalHotKey::PortalAnswered(Answer answer) {
+  if (!pending_) return;
+  pending_ = false;
+  registered_ = answer == Answer::Granted;
+  if (registered_) ref_ = Reg().nextRef++;
+  if (Settled) {
+    auto handler = Settled;
+    Dispatch([&] { handler(answer); });
+  }
+}
+
+void GlobalHotKey::ReleasePortal() {
+  // The binding only ever queues its answers, so it is never inside a call to us here
+  // and can go at once (closing its session with the portal).
+  delete portal_;
+  portal_ = nullptr;
+  pending_ = false;
+  registered_ = false;
 }
 
 }  // namespace platform

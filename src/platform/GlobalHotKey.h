@@ -1,12 +1,19 @@
 #pragma once
 // A key combination grabbed for the whole desktop, so that its press reaches us
 // whichever application is in front. On X11 it is a passive key grab on the root window
-// for every lock-key variant (Caps Lock, Num Lock); where no grab is possible (Wayland,
-// no display) registration fails and Registered() says so.
+// for every lock-key variant (Caps Lock, Num Lock). On Wayland, or where no grab is
+// possible, the desktop portal's GlobalShortcuts interface is asked instead: the user
+// confirms the shortcut once, so that registration is pending until the desktop answers
+// and Settled reports the answer. Where neither exists registration fails.
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace platform {
+
+namespace detail {
+class PortalBinding;
+}
 
 class GlobalHotKey {
  public:
@@ -22,12 +29,23 @@ class GlobalHotKey {
   // Grabs X key code `keycode` (evdev code + 8) with `modifiers`; releases what this
   // object held before. `signature` and `id` come back with every press. Returns
   // whether the grab succeeded; it fails when another client holds the combination.
+  // Where the portal is asked instead it returns false and Pending() is true until the
+  // desktop answers.
   bool AddKey(uint32_t keycode, uint32_t modifiers, uint32_t signature, uint32_t id);
   // Releases this object's grab. A combination grabbed by several objects stays
   // grabbed until the last of them lets go.
   void RemoveKey();
 
   bool Registered() const { return registered_; }
+  // A registration asked of the desktop portal that has had no answer yet.
+  bool Pending() const { return pending_; }
+
+  // How the desktop answered a pending registration.
+  enum class Answer { Granted, Refused, Unavailable };
+  // Runs on the GUI thread, once, when a pending registration is answered: Granted (the
+  // key now works), Refused (the user or the desktop said no) or Unavailable (no portal
+  // that offers desktop-wide shortcuts).
+  std::function<void(Answer)> Settled;
   // A non-zero number identifying a successful registration; 0 when there is none.
   int32_t HotKeyRef() const { return registered_ ? ref_ : 0; }
 
@@ -39,7 +57,15 @@ class GlobalHotKey {
 
  private:
   friend class HotKeyFilter;
+  void AskPortal(uint32_t keycode, uint32_t modifiers);
+  void PortalAnswered(Answer answer);
+  void ReleasePortal();
+
   bool registered_ = false;
+  bool pending_ = false;
+  detail::PortalBinding* portal_ = nullptr;
+  // Lets answers queued for later find out whether this object is still there.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   int32_t ref_ = 0;
   uint32_t keycode_ = 0;
   uint16_t xmods_ = 0;

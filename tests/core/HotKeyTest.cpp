@@ -27,6 +27,7 @@
 #include "core/HotKeyMBS.h"
 #include "core/HotkeyCarbEvts.h"
 #include "core/OSTypeText.h"
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "launcher/window/Launcher.h"
 #include "platform/MountTable.h"
@@ -49,10 +50,10 @@ void MakeApp() {
 // Command + Shift + backslash, as a new settings file has it.
 void DefaultKeyPrefs() {
   Prefs::SizeArrays();
-  Prefs::ShortPrefs(10) = kBackslashVirtualKey;
-  Prefs::BoolPrefs(1) = true;
-  Prefs::BoolPrefs(2) = false;
-  Prefs::BoolPrefs(3) = false;
+  Prefs::ShortPrefs(PrefIndex::kHotKeyCodeShort) = kBackslashVirtualKey;
+  Prefs::BoolPrefs(PrefIndex::kHotKeyShiftBool) = true;
+  Prefs::BoolPrefs(PrefIndex::kHotKeyOptionBool) = false;
+  Prefs::BoolPrefs(PrefIndex::kHotKeyControlBool) = false;
 }
 
 // Closes every message box that comes up and keeps its text.
@@ -108,9 +109,9 @@ TEST(HotKeyMBS, ModifiersFollowTheSettings) {
   } rows[] = {{false, false, false, 256}, {true, false, false, 768},  {false, true, false, 2304},
               {false, false, true, 4352}, {true, true, true, 6912}};
   for (const auto& r : rows) {
-    Prefs::BoolPrefs(1) = r.shift;
-    Prefs::BoolPrefs(2) = r.option;
-    Prefs::BoolPrefs(3) = r.control;
+    Prefs::BoolPrefs(PrefIndex::kHotKeyShiftBool) = r.shift;
+    Prefs::BoolPrefs(PrefIndex::kHotKeyOptionBool) = r.option;
+    Prefs::BoolPrefs(PrefIndex::kHotKeyControlBool) = r.control;
     EXPECT_EQ(HotKeyMBS::ModifiersFromPrefs(), r.bits);
   }
   EXPECT_EQ(OSTypeFromStringMBS("Ctlf"), 0x43746c66u);
@@ -118,7 +119,7 @@ TEST(HotKeyMBS, ModifiersFollowTheSettings) {
 }
 
 TEST_F(HotKeyFixture, NoKeySetRegistersNothingButVolumeNoticesStillReachTheBrowser) {
-  Prefs::ShortPrefs(10) = -1;
+  Prefs::ShortPrefs(PrefIndex::kHotKeyCodeShort) = -1;
   AlertCatcher alerts;
   App()->InitMyHotKey(0);
   QTest::qWait(50);

@@ -76,6 +76,11 @@ void PrepareEnvironment() {
     setenv("XDG_DATA_DIRS", OwnDataDirs().c_str(), 1);
   }
   setenv("XDG_CONFIG_DIRS", (g_processRoot + "/system/xdg").c_str(), 1);
+  // No test reaches the desktop session's bus; tests that need one start their own.
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  // Nor the maker's server: a start-up's version check meets a closed port at once.
+  // Tests of the online services point it at a loopback server of their own.
+  setenv("TALLOWFEN_SERVER", "http://127.0.0.1:9", 1);
   // The machine's desktop and session say nothing to the tests.
   for (const char* var : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "XDG_SESSION_TYPE", "QT_QPA_PLATFORMTHEME",
                           "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",

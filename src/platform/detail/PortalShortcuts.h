@@ -1,0 +1,110 @@
+#pragma once
+// The desktop portal's GlobalShortcuts interface, for desktops (Wayland) where a program
+// cannot grab a key for the whole desktop itself. One PortalBinding asks the portal for
+// one shortcut in a session of its own: the portal shows the user what is asked, the user
+// confirms (or picks another trigger, which the desktop then keeps), and from then on the
+// portal tells us when the shortcut is pressed.
+//
+// Every call is asynchronous: the portal may be slow, absent or waiting for the user, and
+// none of that may hold up the program. A method's result comes back as a Response signal
+// on a request object whose path we predict from our handle token and subscribe to before
+// calling, so a quick answer cannot slip past.
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusObjectPath>
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QDBusServiceWatcher;
+
+namespace platform::detail {
+
+// One entry of the portal's a(sa{sv}) shortcut lists.
+struct PortalShortcut {
+  QString id;
+  QVariantMap properties;
+};
+using PortalShortcutList = QList<PortalShortcut>;
+
+QDBusArgument& operator<<(QDBusArgument& arg, const PortalShortcut& s);
+const QDBusArgument& operator>>(const QDBusArgument& arg, PortalShortcut& s);
+
+// Registers the shortcut list types with QtDBus (once; safe to call again).
+void RegisterPortalTypes();
+
+inline constexpr char kPortalService[] = "org.freedesktop.portal.Desktop";
+inline constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
+inline constexpr char kShortcutsInterface[] = "org.freedesktop.portal.GlobalShortcuts";
+inline constexpr char kRequestInterface[] = "org.freedesktop.portal.Request";
+inline constexpr char kSessionInterface[] = "org.freedesktop.portal.Session";
+inline constexpr char kLauncherShortcutId[] = "show-launcher";
+
+// The trigger in the portal's shortcut notation ("CTRL+SHIFT+backslash") for an X key
+// code (evdev code + 8) and GlobalHotKey modifier bits; the key is named by the keysym it
+// types unshifted on the default layout. Empty when the key types no keysym.
+QString PortalTrigger(uint32_t x11Keycode, uint32_t modifiers);
+
+// The session bus as the portal would be reached on it, or a disconnected connection
+// when there is none. Never starts a bus of its own.
+QDBusConnection PortalBus();
+
+class PortalBinding : public QObject, protected QDBusContext {
+  Q_OBJECT
+ public:
+  enum class Outcome { Granted, Refused, Unavailable };
+
+  PortalBinding(QString trigger, QString description);
+  ~PortalBinding() override;
+
+  // Called once, with the first answer to the first bind.
+  std::function<void(Outcome)> Settled;
+  // Called for every press of the bound shortcut.
+  std::function<void()> Activated;
+
+  // Starts the exchange: check the interface is offered, create a session, bind.
+  void Start();
+  bool Bound() const { return bound_; }
+
+ private Q_SLOTS:
+  void OnResponse(uint response, const QVariantMap& results);
+  void OnActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
+                   const QVariantMap& options);
+  void OnPortalReturned();
+
+ private:
+  enum class Stage { Idle, Version, Session, Bind };
+  void CheckVersion();
+  void CreateSession();
+  void BindShortcut();
+  void Finish(Outcome outcome);
+  // Whether the signal being handled was sent by the portal we asked.
+  bool FromPortal() const;
+  void CloseSession();
+  // A fresh handle token, with the request path the portal will answer on subscribed.
+  QString Subscribe();
+  void Unsubscribe();
+
+  QDBusConnection bus_;
+  QString trigger_;
+  QString description_;
+  Stage stage_ = Stage::Idle;
+  QString requestPath_;
+  QString sessionPath_;
+  QString owner_;  // the portal's unique bus name, learnt from its first reply
+  bool settled_ = false;
+  bool bound_ = false;
+  std::unique_ptr<QDBusServiceWatcher> watcher_;
+};
+
+}  // namespace platform::detail
+
+Q_DECLARE_METATYPE(platform::detail::PortalShortcut)
+Q_DECLARE_METATYPE(platform::detail::PortalShortcutList)

@@ -1,0 +1,111 @@
+// The launcher's hot key on a desktop whose portal grants desktop-wide shortcuts (Wayland):
+// the key from the settings is asked of a stand-in portal on a private bus, a press brings
+// up the launcher, a refusal is told once per run without retry alerts, and a changed key
+// is asked for again.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/App.h"
+#include "core/Globals_Windows.h"
+#include "core/HotKeyMBS.h"
+#include "core/PrefIndex.h"
+#include "core/Prefs.h"
+#include "launcher/window/Launcher.h"
+#include "support/StandInPortal.h"
+
+using testsupport::StandInPortal;
+using testsupport::WaitUntil;
+
+namespace {
+
+void MakeApp() {
+  static int argc = 1;
+  static char name[] = "tallowfen";
+  static char* argv[] = {name, nullptr};
+  App::_Create(argc, argv);
+}
+
+// Answers every message box and keeps its text.
+class Alerts {
+ public:
+  Alerts() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || seen_.count(box)) return;
+      seen_.insert(box);
+      texts.push_back(box->text().toStdString());
+      box->done(QMessageBox::Ok);
+    });
+    timer_.start();
+  }
+  std::vector<std::string> texts;
+
+ private:
+  QTimer timer_;
+  std::set<QObject*> seen_;
+};
+
+class PortalHotKeyApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeApp();
+    Prefs::SizeArrays();
+    // A new settings file's key: backslash with Command and Shift.
+    Prefs::ShortPrefs(PrefIndex::kHotKeyCodeShort) = PrefIndex::kDefaultHotKeyCode;
+    Prefs::BoolPrefs(PrefIndex::kHotKeyShiftBool) = true;
+    Prefs::BoolPrefs(PrefIndex::kHotKeyOptionBool) = false;
+    Prefs::BoolPrefs(PrefIndex::kHotKeyControlBool) = false;
+    ASSERT_TRUE(portal.Start()) << "dbus-daemon would not start";
+  }
+  void TearDown() override {
+    while (Globals::HasLauncherWin()) Launcher()->Close();
+    App::_Destroy();
+  }
+  bool Answered() { return !App()->HotKey.IsNil() && !App()->HotKey->Pending(); }
+
+  StandInPortal portal;
+};
+
+}  // namespace
+
+TEST_F(PortalHotKeyApp, PressBringsUpTheLauncher) {
+  Alerts alerts;
+  App()->InitMyHotKey(0);
+  ASSERT_TRUE(WaitUntil([&] { return Answered(); }));
+  EXPECT_NE(App()->HotKey->KeyRef(), 0);
+  ASSERT_EQ(portal.binds.size(), 1u);
+  EXPECT_EQ(portal.binds[0].trigger, "CTRL+SHIFT+backslash");
+  EXPECT_FALSE(Globals::HasLauncherWin());
+  portal.Press();
+  ASSERT_TRUE(WaitUntil([] { return Globals::HasLauncherWin(); }));
+  EXPECT_TRUE(alerts.texts.empty());
+}
+
+TEST_F(PortalHotKeyApp, RefusalIsToldOncePerRunAndAChangedKeyIsAskedAgain) {
+  portal.grant = false;
+  Alerts alerts;
+  App()->InitMyHotKey(0);
+  ASSERT_TRUE(WaitUntil([&] { return alerts.texts.size() == 1; }));
+  EXPECT_NE(alerts.texts[0].find("tallowfen --launcher"), std::string::npos) << alerts.texts[0];
+  EXPECT_EQ(App()->HotKey->KeyRef(), 0);
+  // No retries while the desktop was deciding: one bind for one registration.
+  EXPECT_EQ(portal.binds.size(), 1u);
+
+  // The preferences window closing registers again, here with another key.
+  Prefs::ShortPrefs(PrefIndex::kHotKeyCodeShort) = 0;  // the A key
+  App()->InitMyHotKey(0);
+  ASSERT_TRUE(WaitUntil([&] { return portal.binds.size() == 2 && Answered(); }));
+  EXPECT_EQ(portal.binds[1].trigger, "CTRL+SHIFT+a");
+  // Refused again, but the user has been told already in this run (the decision is made
+  // as the answer is taken in, so nothing can come later).
+  EXPECT_EQ(alerts.texts.size(), 1u);
+  EXPECT_EQ(App()->HotKey->KeyRef(), 0);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// A private session bus (its own dbus-daemon, ended with this object) with a small
+// stand-in for the desktop portal's GlobalShortcuts interface on it. It records what it is
+// asked, answers through Request::Response as a real portal does, and can press the
+// shortcut, refuse binds, and leave the bus and come back.
+//
+// Starting it points DBUS_SESSION_BUS_ADDRESS at the private bus for this process; the
+// destructor restores what was there.
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class StandInPortal : public QDBusVirtualObject {
+  Q_OBJECT
+ public:
+  StandInPortal();
+  ~StandInPortal() override;
+
+  // Starts the bus (and, with `offerPortal`, takes the portal's name on it). False when
+  // dbus-daemon is missing or would not start.
+  bool Start(bool offerPortal = true);
+
+  // What binds answer: true grants the shortcut, false answers "cancelled by the user".
+  bool grant = true;
+
+  struct Bind {
+    QString session;
+    QString id;
+    QString description;
+    QString trigger;
+  };
+  std::vector<Bind> binds;
+  int sessionsCreated = 0;
+  QStringList sessionsClosed;
+
+  // Emits Activated for the session of the newest bind.
+  void Press(const QString& id = QStringLiteral("show-launcher"));
+  // Gives up the portal's name on the bus, and takes it again.
+  void Leave();
+  void Return();
+
+  QString introspect(const QString& path) const override;
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+ private:
+  void Respond(const QString& requestPath, uint code, const QVariantMap& results);
+
+  QProcess daemon_;
+  std::optional<std::string> oldAddress_;
+  QString address_;
+  QString connectionName_;
+};
+
+// Waits for `done` while running the event loop, up to `ms` times the suite's time factor.
+bool WaitUntil(const std::function<bool()>& done, int ms = 10000);
+
+}  // namespace testsupport
