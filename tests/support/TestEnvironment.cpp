@@ -1,5 +1,6 @@
 #include "support/TestEnvironment.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -59,6 +60,9 @@ void PrepareEnvironment() {
   std::string buf = std::string(base && *base ? base : "/tmp") + "/tallowfen-test-XXXXXX";
   if (!mkdtemp(buf.data())) std::abort();
   g_processRoot = buf;
+  // Others may pass through (not list) the root, so that a test's case run as another
+  // user can reach the folders that test opens up to it.
+  ::chmod(g_processRoot.c_str(), 0711);
   MakeHome(g_processRoot + "/start");
 
   if (const char* platform = std::getenv("TALLOWFEN_TEST_QPA_PLATFORM"); platform && *platform) {

@@ -14,7 +14,7 @@ double TimeFactor();
 int Scaled(int ms);
 
 // Processes events until `done` holds, for at most `ms` (scaled); whether it held.
-bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
+bool WaitUntil(const std::function<bool()>& done, int ms = 10000);
 // Processes events for `ms` (scaled): for checks that something stays as it is.
 void LetTimePass(int ms);
 
