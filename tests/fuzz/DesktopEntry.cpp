@@ -58,11 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(again == args, Shown(args) + "then " + Shown(again));
   }
 
+  // The entry's own texts, which the command brings in (%c, %i), must not spell the mark.
+  for (const std::string& own : {text, entry->Exec(), entry->Icon(), entry->Name(), entry->Name("C")})
+    if (own.find("MARK") != std::string::npos) return 0;
   for (const auto& command : entry->Commands({kFile, kFile + "2"})) {
     for (const std::string& arg : command) {
-      // The start of the file's name in an argument comes with the whole of it. (The
-      // entry's own texts, which %c and %k bring in, might spell a little of the name.)
-      if (arg.find(kFile.substr(0, 24)) != std::string::npos)
+      // Any part of the file's name in an argument comes with the whole of it.
+      if (arg.find("FILE-MARK") != std::string::npos)
         FUZZ_CHECK(arg.find(kFile) != std::string::npos, "a file name was cut up: " + Shown(command));
     }
   }

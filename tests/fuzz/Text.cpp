@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Case and white space.
   FUZZ_CHECK(Trim(Trim(text)) == Trim(text), shown);
   FUZZ_CHECK(LTrim(RTrim(text)) == Trim(text), shown);
-  FUZZ_CHECK(TextEquals(Uppercase(text), Lowercase(text)) || !IsValidUTF8(text), shown);
+  // (Upper and lower case need not equal each other ignoring case: dotless i goes to I.)
   (void)Titlecase(text);
   if (IsValidUTF8(text)) FUZZ_CHECK(IsValidUTF8(Uppercase(text)) && IsValidUTF8(Titlecase(text)), shown);
   FUZZ_CHECK(Chr(Asc(text)) == Left(text, 1) || !IsValidUTF8(text) || text.empty() || text[0] == '\0', shown);
