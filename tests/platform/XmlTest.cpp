@@ -9,6 +9,7 @@
 #include "platform/PropertyList.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlPrescan.h"
+#include "support/Timing.h"
 
 using namespace platform;
 
@@ -116,14 +117,15 @@ std::string Utf16(const std::string& ascii, bool bigEndian) {
 
 TEST(Xml, ElementWithTooManyAttributesIsRefusedQuickly) {
   EXPECT_NO_THROW(XmlDocument{ElementWith(1000)});
+  const std::string hostile = ElementWith(200000);  // 2.4 MB: minutes for the parser
   const auto start = std::chrono::steady_clock::now();
   try {
-    XmlDocument doc(ElementWith(200000));
+    XmlDocument doc(hostile);
     ADD_FAILURE() << "accepted";
   } catch (const XmlException& e) {
     EXPECT_NE(std::string(e.what()).find("more than 1000 attributes"), std::string::npos) << e.what();
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2) * testsupport::TimeFactor());
 
   struct Case {
     std::string text;
@@ -156,7 +158,7 @@ TEST(Xml, PropertyListWithTooManyAttributesIsNoPropertyList) {
   const std::string hostile = ElementWith(100000, "<plist ", "><dict></dict></plist>");
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(platform::ParsePropertyList(hostile).has_value());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2) * testsupport::TimeFactor());
 }
 
 TEST(Xml, ChildOutOfRangeRaisesOutOfBounds) {

@@ -11,11 +11,13 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/Application.h"
+#include "platform/Thread.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -57,5 +59,8 @@ int main(int argc, char** argv) {
   // Every window still there is closed and deleted, so that the leak check sees only what
   // was really lost.
   platform::Application::CloseAllWindows();
+  // No worker may outlive the run: one still going when the process ends would meet the
+  // thread list already destroyed.
+  platform::Thread::StopAll(std::chrono::seconds(10));
   return rc;
 }

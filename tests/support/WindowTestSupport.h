@@ -43,8 +43,12 @@ void WhenModal(std::function<void(W&)> answer) {
   EndWithTest(timer);
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-    auto* w = dynamic_cast<W*>(platform::Window::FromWidget(QApplication::activeModalWidget()));
-    if (!w) return;
+    // Not a window that has closed already and is only waiting to be deleted: on a slow
+    // machine it can still be the modal widget for a moment.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    auto* w = dynamic_cast<W*>(platform::Window::FromWidget(modal));
+    if (!w || w->Closed()) return;
     timer->stop();
     timer->deleteLater();
     answer(*w);
