@@ -1,4 +1,5 @@
 // The main settings file: one line of XML holding the four setting arrays.
+#include <cmath>
 #include <string>
 
 #include "core/Guard.h"
@@ -51,7 +52,8 @@ void AppendShortPrefs(const XmlDocument& doc, const Ref<XmlNode>& root) {
 void AppendDoublePrefs(const XmlDocument& doc, const Ref<XmlNode>& root) {
   Ref<XmlNode> section = AppendElement(doc, root, "DoublePrefs");
   for (int32_t i = 0; i <= DoublePrefs.Ubound(); ++i)
-    if (DoublePrefs(i) != 0) AppendValueEntry(doc, section, "dbl-" + platform::Str(i), DoubleText(DoublePrefs(i)));
+    // Infinities and NaN have no text that reads back; such a value is not kept.
+    if (DoublePrefs(i) != 0 && std::isfinite(DoublePrefs(i))) AppendValueEntry(doc, section, "dbl-" + platform::Str(i), DoubleText(DoublePrefs(i)));
 }
 
 void AppendBoolPrefs(const XmlDocument& doc, const Ref<XmlNode>& root) {
@@ -209,7 +211,8 @@ void NodesToPrefs(const XmlNode* section) {
       } else if (platform::TextEquals(kind, "ShortPrefs")) {
         Store(ShortPrefs, index, platform::ToInt32(number));
       } else if (platform::TextEquals(kind, "DoublePrefs")) {
-        Store(DoublePrefs, index, number);
+        // "1e999" reads as infinity, which could not be written back: only finite values.
+        if (std::isfinite(number)) Store(DoublePrefs, index, number);
       } else if (platform::TextEquals(kind, "StringPrefs")) {
         if (i + 1 >= count) return;
         // Only a text belongs to the entry; should the text be missing, the next entry

@@ -1,4 +1,5 @@
 // The finder's recent search folders and their file (XML of our own, despite the name).
+#include <chrono>
 #include <string>
 
 #include "core/App.h"
@@ -41,19 +42,25 @@ bool ReadFileBytes(const platform::FolderItem& file, std::string& text) {
   }
 }
 
-// Whether a saved reference still leads to a folder on a mounted volume.
-bool IsAvailableFolder(const std::string& saveInfo) {
+// The whole list is read at start-up on the GUI thread: the searches for moved folders
+// share this much time between them, however many entries the file holds.
+constexpr auto kResolveAllTime = std::chrono::milliseconds(500);
+
+// Whether a saved reference still leads to a folder on a mounted volume. A folder that is
+// no longer at its path is looked for only until `deadline`.
+bool IsAvailableFolder(const std::string& saveInfo, std::chrono::steady_clock::time_point deadline) {
   if (!Utilities::FolderItemAvailable(saveInfo)) return false;
-  const platform::FolderItem item = platform::GetFolderItemFromSaveInfo(saveInfo);
+  const platform::FolderItem item = platform::GetFolderItemFromSaveInfo(saveInfo, deadline);
   return !item.IsNil() && item.Exists() && item.Directory();
 }
 
 void AddTargetsFrom(const XmlNode& list) {
+  const auto deadline = std::chrono::steady_clock::now() + kResolveAllTime;
   for (int32_t i = 0; i < kMaxSearchTargets && i < list.ChildCount(); ++i) {
     const std::string entry = XMLExtensions::NodesToString(*list.Child(i), false);
     const std::string candidate = platform::DecodeBase64(ParseSearchString(entry));
     if (candidate.empty() || SearchTargets.IndexOf(candidate) >= 0) continue;
-    if (IsAvailableFolder(candidate)) SearchTargets.Append(candidate);
+    if (IsAvailableFolder(candidate, deadline)) SearchTargets.Append(candidate);
   }
 }
 

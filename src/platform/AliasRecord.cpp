@@ -7,6 +7,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -140,7 +141,8 @@ uint64_t Fixed(std::string_view value, size_t size, const char* what) {
 
 class Budget {
  public:
-  Budget() : deadline_(std::chrono::steady_clock::now() + kSearchTime) {}
+  explicit Budget(std::chrono::steady_clock::time_point deadline)
+      : deadline_(std::min(deadline, std::chrono::steady_clock::now() + kSearchTime)) {}
   // Counts one entry; false once the entries or the time are used up.
   bool Spend() {
     if (++entries_ > kSearchEntries) return false;
@@ -190,7 +192,9 @@ std::string AliasRecord::Serialize() const {
   std::string out(kMagic, sizeof kMagic);
   out += static_cast<char>(kVersion);
   PutField(out, kPath, path_);
-  if (ino_ != 0) {
+  // Written whenever any of the three is known, so that a record read from elsewhere
+  // (a device without an inode, say) is written back as it was read.
+  if (ino_ != 0 || dev_ != 0 || kind_ != Kind::Other) {
     PutField(out, kDevice, Int64Bytes(dev_));
     PutField(out, kInode, Int64Bytes(ino_));
     PutField(out, kKind, std::string(1, static_cast<char>(kind_)));
@@ -252,13 +256,17 @@ std::optional<AliasRecord> AliasRecord::TryParse(std::string_view bytes) {
 // ---- Resolving ----------------------------------------------------------------------
 
 FolderItem AliasRecord::Resolve(const FolderItem& base) const {
+  return Resolve(base, std::chrono::steady_clock::time_point::max());
+}
+
+FolderItem AliasRecord::Resolve(const FolderItem& base, std::chrono::steady_clock::time_point deadline) const {
   if (!base.IsNil() && !relative_.empty() && relative_.find('\0') == std::string::npos) {
     FolderItem candidate(detail::ApplyRelativePath(base.Path(), relative_));
     if (candidate.Exists()) return candidate;
   }
   FolderItem atPath(path_);
   if (atPath.Exists()) return atPath;
-  return Search();
+  return Search(deadline);
 }
 
 bool AliasRecord::OnItsFileSystem(const FolderItem& item) const {
@@ -273,11 +281,12 @@ FolderItem AliasRecord::ResolveOnItsVolume() const {
   if (!VolumeMounted()) return {};
   FolderItem atPath(path_);
   if (atPath.Exists() && OnItsFileSystem(atPath)) return atPath;
-  return Search();
+  return Search(std::chrono::steady_clock::time_point::max());
 }
 
-FolderItem AliasRecord::Search() const {
+FolderItem AliasRecord::Search(std::chrono::steady_clock::time_point deadline) const {
   if (ino_ == 0 || path_ == "/") return {};
+  if (std::chrono::steady_clock::now() >= deadline) return {};
   std::string start = ParentPath(path_);
   while (!IsFolder(start)) {
     if (start == "/") return {};
@@ -292,7 +301,7 @@ FolderItem AliasRecord::Search() const {
     return !(btimeNs_ && f.btimeNs && *btimeNs_ != *f.btimeNs);
   };
 
-  Budget budget;
+  Budget budget(deadline);
   std::string done;  // the subtree searched in the round before
   std::string root = start;
   for (int round = 0; round <= kSearchWidenings; ++round, root = ParentPath(root)) {
@@ -349,9 +358,13 @@ std::string SaveInfoOf(const FolderItem& item, const FolderItem& relativeTo) {
 }
 
 FolderItem GetFolderItemFromSaveInfo(std::string_view saveInfo) {
+  return GetFolderItemFromSaveInfo(saveInfo, std::chrono::steady_clock::time_point::max());
+}
+
+FolderItem GetFolderItemFromSaveInfo(std::string_view saveInfo, std::chrono::steady_clock::time_point deadline) {
   std::optional<AliasRecord> record = AliasRecord::TryParse(saveInfo);
   if (!record) return {};
-  FolderItem found = record->Resolve();
+  FolderItem found = record->Resolve({}, deadline);
   return found.IsNil() ? FolderItem(record->Path()) : found;
 }
 

@@ -43,6 +43,7 @@
 //      file may be asked about on the GUI thread. A found inode must be of the
 //      same kind and, where both are known, have the same birth time, so that an inode
 //      number the file system handed to a new file is not taken for the old one.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -69,6 +70,10 @@ class AliasRecord {
   // The item the record names, or nil when it cannot be found. `base` is the folder
   // the relative path is taken from (see the order above).
   FolderItem Resolve(const FolderItem& base = {}) const;
+  // As Resolve, with the inode search ending by `deadline` at the latest (and never
+  // started once it has passed): a caller resolving a list shares one time limit over
+  // all of it.
+  FolderItem Resolve(const FolderItem& base, std::chrono::steady_clock::time_point deadline) const;
 
   // Whether the file system the record names is mounted now: always for an item on the
   // root file system; otherwise a mounted file system with the stored identity, or one
@@ -100,7 +105,7 @@ class AliasRecord {
   friend std::string SaveInfoOf(const FolderItem&, const FolderItem&);
   AliasRecord() = default;
   static AliasRecord Describe(const FolderItem& item, const FolderItem& base, bool withStamp);
-  FolderItem Search() const;
+  FolderItem Search(std::chrono::steady_clock::time_point deadline) const;
 
   std::string path_;
   std::string relative_;
@@ -121,6 +126,8 @@ std::string SaveInfoOf(const FolderItem& item, const FolderItem& relativeTo = {}
 // The item a save-info string names: the resolved item, else the item at the stored
 // path (which does not exist); nil for bytes that are no saved reference.
 FolderItem GetFolderItemFromSaveInfo(std::string_view saveInfo);
+// As above, with any inode search ending by `deadline` (see AliasRecord::Resolve).
+FolderItem GetFolderItemFromSaveInfo(std::string_view saveInfo, std::chrono::steady_clock::time_point deadline);
 // Whether the volume a save-info string or alias record names is mounted: false for an
 // empty or malformed string, else AliasRecord::VolumeMounted.
 bool SaveInfoVolumeAvailable(std::string_view saveInfo);

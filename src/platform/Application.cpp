@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Dispatch.h"
+#include "platform/Window.h"
 #include "platform/Thread.h"
 #include "platform/detail/CancelKeys.h"
 #include "platform/detail/GuiWait.h"
@@ -156,7 +157,30 @@ Application* Application::Instance() { return g_instance; }
 
 int Application::Run() {
   Impl::Post(this, [](Application& app) { Dispatch([&app] { app.Event_Open(); }); });
-  return QCoreApplication::exec();
+  const int status = QCoreApplication::exec();
+  CloseAllWindows();
+  return status;
+}
+
+void Application::CloseAllWindows() {
+  // Closing one window may close or open another: a few rounds until none is left or
+  // the rest refuse.
+  for (int round = 0; round < 4 && Window::WindowCount() > 0; ++round) {
+    std::vector<Window*> open;
+    for (int32_t i = 0; i < Window::WindowCount(); ++i) open.push_back(Window::WindowAt(i));
+    for (Window* w : open) {
+      bool stillListed = false;
+      for (int32_t i = 0; i < Window::WindowCount(); ++i) stillListed = stillListed || Window::WindowAt(i) == w;
+      if (stillListed) w->Close();
+    }
+    // A closed window's widget goes with a deferred delete, a window that deletes itself
+    // with a zero timer.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  QApplication::closeAllWindows();
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void Application::Quit(int exitStatus) {

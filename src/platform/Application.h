@@ -30,6 +30,11 @@ class Application {
   // the loop's first turn. Returns the process's exit status.
   int Run();
 
+  // Closes every window that is still open and lets the deletions that closing asks for
+  // happen, so that nothing is left behind when the program ends (Run does this once its
+  // loop has ended; tests call it at the end of their run).
+  static void CloseAllWindows();
+
   // Asks the application to quit: the current operation returns at once, the Close event
   // runs once from the event loop, then the loop ends.
   void Quit(int exitStatus = 0);

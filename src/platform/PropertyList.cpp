@@ -2,6 +2,8 @@
 
 #include <QXmlStreamReader>
 
+#include "platform/XmlPrescan.h"
+
 namespace platform {
 
 const PlistValue* PlistValue::Find(const std::string& key) const {
@@ -60,6 +62,9 @@ bool ReadValue(QXmlStreamReader& r, PlistValue& out, int depth) {
 }  // namespace
 
 std::optional<PlistValue> ParsePropertyList(const std::string& bytes) {
+  // Any bundle's Info.plist is read for its icon; one with an element of a great many
+  // attributes would hold up the parser for minutes, and no property list has them.
+  if (XmlAttributeLimitError(bytes)) return std::nullopt;
   QXmlStreamReader r(QByteArray::fromStdString(bytes));
   if (!r.readNextStartElement() || r.name() != QLatin1String("plist")) return std::nullopt;
   if (!r.readNextStartElement()) return std::nullopt;

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "platform/XmlPrescan.h"
+
 namespace platform {
 
 namespace {
@@ -33,6 +35,10 @@ XmlDocument::XmlDocument(std::string_view text) : XmlDocument() { LoadXml(text);
 
 void XmlDocument::LoadXml(std::string_view text) {
   ClearChildren();
+  // Refused before the parser sees it: too many attributes on one element would take the
+  // parser minutes.
+  if (std::optional<std::string> tooMany = XmlAttributeLimitError(text))
+    throw XmlException(*tooMany, static_cast<int32_t>(QXmlStreamReader::CustomError));
   QXmlStreamReader reader(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
   // Names and xmlns attributes exactly as written.
   reader.setNamespaceProcessing(false);

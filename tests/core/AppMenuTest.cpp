@@ -11,6 +11,7 @@
 
 #include "browser/BrowserWin.h"
 #include "core/App.h"
+#include "core/Prefs.h"
 #include "core/BMenu.h"
 #include "finder/FileExportWin.h"
 #include "finder/FindFilesWin.h"
@@ -45,6 +46,10 @@ struct AppMenus : ::testing::Test {
   char* argv[2] = {name, nullptr};
   void SetUp() override {
     App::_Create(argc, argv);
+    // The desktop's own activations come while a test waits; whatever settings an earlier
+    // test left, they open no default windows that would take the focus.
+    Prefs::SizeArrays();
+    Prefs::ShortPrefs(9) = 2;
     App()->MenuBar = BMenu();
     App()->_ApplicationAddMenuHandlers();
   }

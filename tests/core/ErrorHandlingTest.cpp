@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TallowfenVersion.h"
+#include "core/Utilities_SysVers.h"
 #include "core/ErrorException.h"
 #include "core/Globals_Errors.h"
 #include "core/Guard.h"
@@ -91,6 +92,7 @@ void ThreeDeep() {
 class ErrorHandling : public ::testing::Test {
  protected:
   void SetUp() override {
+    Utilities::SysVers = 0;  // as another test may have left it
     FolderItem log = Globals::ErrorLogFile();
     if (!log.IsNil() && log.Exists()) log.Delete();
   }

@@ -18,6 +18,7 @@
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "launcher/window/Launcher.h"
+#include "platform/Application.h"
 #include "support/StandInPortal.h"
 
 using testsupport::StandInPortal;
@@ -66,7 +67,9 @@ class PortalHotKeyApp : public ::testing::Test {
     ASSERT_TRUE(portal.Start()) << "dbus-daemon would not start";
   }
   void TearDown() override {
-    while (Globals::HasLauncherWin()) Launcher()->Close();
+    // The press activates the program, which may bring back its default windows too;
+    // they go while the application object is still there.
+    platform::Application::CloseAllWindows();
     App::_Destroy();
   }
   bool Answered() { return !App()->HotKey.IsNil() && !App()->HotKey->Pending(); }

@@ -187,7 +187,7 @@ const char* kChildTest = "HotKeyChild.DISABLED_Run";
 TEST(HotKeyX11, PressShowsTheLauncherAlsoAfterRegisteringAgain) {
   if (!testsupport::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   testsupport::Xvfb x;
-  if (!x.Start()) GTEST_SKIP() << "Xvfb is not installed or would not start";
+  TALLOWFEN_START_XVFB(x);
 
   auto child = x.StartChild(kChildTest, {"TALLOWFEN_HOTKEY_CHILD=press"});
   QByteArray out;
@@ -204,7 +204,7 @@ TEST(HotKeyX11, PressShowsTheLauncherAlsoAfterRegisteringAgain) {
 
 TEST(HotKeyX11, KeyHeldByAnotherClientIsRetriedThenAlerted) {
   testsupport::Xvfb x;
-  if (!x.Start()) GTEST_SKIP() << "Xvfb is not installed or would not start";
+  TALLOWFEN_START_XVFB(x);
   int screen = 0;
   xcb_connection_t* other = xcb_connect(x.Display().c_str(), &screen);
   ASSERT_FALSE(xcb_connection_has_error(other));

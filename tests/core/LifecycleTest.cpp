@@ -28,6 +28,13 @@ using lifecycle_test::WriteBytes;
 class Lifecycle : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The program's state from whatever test ran before in this process.
+    Prefs::LaunchersReadDone = false;
+    Prefs::LaunchersReadError = false;
+    Prefs::SearchTargets.Clear();
+    Globals::SplashOpen = false;
+    Globals::LauncherOpen = false;
+    Globals::IgnoreUpdate = false;
     app = &lifecycle_test::MakeApp();
     Prefs::InitPrefs();
     Prefs::MakeLauncherStores();

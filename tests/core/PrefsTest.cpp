@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -187,6 +188,32 @@ TEST_F(PrefsFile, EntriesOutsideTheArraysAreSkipped) {
   EXPECT_EQ(Prefs::StringPrefs(3), "kept");
   EXPECT_EQ(Prefs::ShortPrefs.Ubound(), 100);
   EXPECT_TRUE(OtherFiles().empty());
+}
+
+// A number too large for a double reads as infinity, which has no text that reads back
+// ("INF" then read as 0): only finite values are kept, on reading and on writing.
+TEST_F(PrefsFile, OnlyFiniteDoublesAreKept) {
+  WriteBytes(File(), R"(<?xml version="1.0" encoding="UTF-8"?><root prefsVers="305"><DoublePrefs>)"
+                     R"(<dbl-2 Value="1e999"/><dbl-3 Value="-1e999"/><dbl-4 Value="2.5"/>)"
+                     R"(<dbl-5 Value="nan"/></DoublePrefs><ShortPrefs><sho-4 Value="1e999"/>)"
+                     R"(</ShortPrefs></root>)");
+  ASSERT_TRUE(Prefs::ReadPrefs());
+  EXPECT_EQ(Prefs::DoublePrefs(2), 0);
+  EXPECT_EQ(Prefs::DoublePrefs(3), 0);
+  EXPECT_EQ(Prefs::DoublePrefs(4), 2.5);
+  EXPECT_EQ(Prefs::DoublePrefs(5), 0);
+  EXPECT_EQ(Prefs::ShortPrefs(4), 2147483647) << "saturated";
+
+  Prefs::DoublePrefs(6) = std::numeric_limits<double>::infinity();
+  Prefs::DoublePrefs(7) = std::numeric_limits<double>::quiet_NaN();
+  Prefs::WritePrefs();
+  const std::string text = ReadBytes(File());
+  EXPECT_EQ(text.find("dbl-6"), std::string::npos) << text;
+  EXPECT_EQ(text.find("dbl-7"), std::string::npos) << text;
+  Prefs::DoublePrefs.Clear();
+  ASSERT_TRUE(Prefs::ReadPrefs());
+  EXPECT_EQ(Prefs::DoublePrefs(4), 2.5);
+  EXPECT_EQ(Prefs::DoublePrefs(6), 0);
 }
 
 TEST_F(PrefsFile, ReaderRules) {

@@ -19,6 +19,8 @@
 #include "core/Globals_Processes.h"
 #include "launcher/window/Launcher.h"
 #include "settings_online/BugReportWin.h"
+#include "support/Programs.h"
+#include "support/Timing.h"
 #include "support/WindowTestSupport.h"
 #include "platform/ProcessList.h"
 
@@ -46,10 +48,6 @@ std::unique_ptr<QProcess> Start(const QString& program, const QStringList& args)
   p->start(program, args);
   EXPECT_TRUE(p->waitForStarted(5000));
   return p;
-}
-
-std::string RealExecutable(const char* name) {
-  return QFileInfo(QStandardPaths::findExecutable(name)).canonicalFilePath().toStdString();
 }
 
 void Stop(QProcess& p) {
@@ -97,18 +95,24 @@ class CountingLauncher : public Launcher {
 
 }  // namespace
 
+// Each test runs a copy of a system program under a name of its own, so that a lookup by
+// name finds the test's process and no other one on the machine.
 TEST(ProcessHelpers, FindsARunningProgramByItsCode) {
-  auto child = Start("sleep", {"30"});
+  const std::string sleepPath = testsupport::UniqueProgramCopy("sleep", "napper");
+  ASSERT_FALSE(sleepPath.empty());
+  const std::string sleepName = QFileInfo(QString::fromStdString(sleepPath)).fileName().toStdString();
+  auto child = Start(QString::fromStdString(sleepPath), {"30"});
   const auto pid = static_cast<int32_t>(child->processId());
-  const std::string sleepPath = RealExecutable("sleep");
+  std::string otherCase = sleepPath;
+  otherCase[otherCase.size() - sleepName.size()] = 'N';
 
   struct Row {
     std::string creator;
     bool found;
   } rows[] = {
-      {sleepPath, true},        // the executable's path
-      {"SLEEP", true},          // a program name, letter case aside
-      {"/usr/bin/Sleep", false},  // paths keep their case
+      {sleepPath, true},                                                   // the executable's path
+      {QString::fromStdString(sleepName).toUpper().toStdString(), true},   // a program name, letter case aside
+      {otherCase, false},                                                  // paths keep their case
       {"no-such-program-here", false},
   };
   for (const auto& r : rows) {
@@ -124,7 +128,7 @@ TEST(ProcessHelpers, FindsARunningProgramByItsCode) {
   EXPECT_EQ(self->Pid, platform::ProcessList::Self().Pid);
 
   // The file manager's code finds whatever the desktop opens folders with.
-  InstallEntry("sleeper.desktop", "sleep %U", true);
+  InstallEntry("sleeper.desktop", (sleepPath + " %U").c_str(), true);
   WriteText(Env("XDG_CONFIG_HOME") + "/mimeapps.list", "[Default Applications]\ninode/directory=sleeper.desktop\n");
   const auto finder = Globals::GetProcessByCreatorMBS("macs");
   ASSERT_TRUE(finder);
@@ -134,10 +138,13 @@ TEST(ProcessHelpers, FindsARunningProgramByItsCode) {
 }
 
 TEST(ProcessHelpers, OnlyProgramsShownInMenusAreApplications) {
-  InstallEntry("sleeper.desktop", "env LANG=C sleep 30", true);
-  InstallEntry("tailer.desktop", "tail -f %f", false);
-  auto app = Start("sleep", {"30"});
-  auto helper = Start("tail", {"-f", "/dev/null"});
+  const std::string sleepPath = testsupport::UniqueProgramCopy("sleep", "napper");
+  const std::string tailPath = testsupport::UniqueProgramCopy("tail", "follower");
+  ASSERT_FALSE(sleepPath.empty() || tailPath.empty());
+  InstallEntry("sleeper.desktop", ("env LANG=C " + sleepPath + " 30").c_str(), true);
+  InstallEntry("tailer.desktop", (tailPath + " -f %f").c_str(), false);
+  auto app = Start(QString::fromStdString(sleepPath), {"30"});
+  auto helper = Start(QString::fromStdString(tailPath), {"-f", "/dev/null"});
   const auto appInfo = platform::ProcessList::Read(static_cast<int32_t>(app->processId()));
   const auto helperInfo = platform::ProcessList::Read(static_cast<int32_t>(helper->processId()));
   ASSERT_NE(appInfo.Pid, 0);
@@ -166,27 +173,32 @@ TEST_F(ProcessHelpersApp, WatcherReportsStartAndEndAndRefreshesAShownLauncher) {
   auto* launcher = platform::Window::Launch<CountingLauncher>();
   RecordingEvents events;
   events.Listen();
-  QTest::qWait(300);  // the watcher's first look only learns what runs already
+  const std::string copy = testsupport::UniqueProgramCopy("sleep", "napper");
+  ASSERT_FALSE(copy.empty());
+  const QString sleepPath = QString::fromStdString(copy);
+  // Past the watcher's first look, which only learns what runs already.
+  ASSERT_TRUE(testsupport::WaitUntilWatcherReportsStarts(copy, [&](int64_t pid) { return events.Launched(pid); }));
 
   // The launcher is closed or hidden: the watcher reports, the launcher is left alone.
-  auto first = Start("sleep", {"30"});
+  auto first = Start(sleepPath, {"30"});
   const auto firstPid = first->processId();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return events.Launched(firstPid); }, 5000));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return events.Launched(firstPid); }, 5000));
   Stop(*first);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return events.Terminated(firstPid); }, 5000));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return events.Terminated(firstPid); }, 5000));
   EXPECT_EQ(launcher->refreshes, 0);
 
   // Shown, it rebuilds its running lists on each notice.
   launcher->Show();
-  QTest::qWait(50);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return launcher->Visible(); }));
+  testsupport::LetTimePass(50);  // notices of the probes ended above come in first
   const int before = launcher->refreshes;
-  auto second = Start("sleep", {"30"});
+  auto second = Start(sleepPath, {"30"});
   const auto secondPid = second->processId();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return events.Launched(secondPid); }, 5000));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return events.Launched(secondPid); }, 5000));
   EXPECT_GT(launcher->refreshes, before);
   const int afterStart = launcher->refreshes;
   Stop(*second);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return events.Terminated(secondPid); }, 5000));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return events.Terminated(secondPid); }, 5000));
   EXPECT_GT(launcher->refreshes, afterStart);
   launcher->Close();
 }

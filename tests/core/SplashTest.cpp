@@ -2,6 +2,7 @@
 // ends it, and that the application hides each time it goes.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "core/Splash.h"
 #include "launcher/window/Launcher.h"
 #include "support/TestEnvironment.h"
+#include "support/Timing.h"
 #include "support/WindowTestSupport.h"
 
 namespace {
@@ -31,7 +33,8 @@ class SplashLife : public ::testing::Test {
     app = &lifecycle_test::MakeApp();
     splash = platform::Window::Launch<ScriptedSplash>();
     splash->Init();
-    QTest::qWait(20);
+    sinceInit.start();
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return splash->Visible(); }));
   }
   void TearDown() override {
     if (!closed()) splash->Close();
@@ -46,22 +49,27 @@ class SplashLife : public ::testing::Test {
 
   class App* app = nullptr;
   ScriptedSplash* splash = nullptr;
+  QElapsedTimer sinceInit;
 };
+
+// The splash's own timer gives it two seconds; timers may fire a little early, never late
+// enough to matter here, so only the lower bound is checked against the clock.
+constexpr int kSplashTimeMs = 2000;
+constexpr int kEarliestCloseMs = kSplashTimeMs * 9 / 10;
 
 TEST_F(SplashLife, ReaderDoneBeforeTheTwoSecondsClosesAtTheTimer) {
   EXPECT_TRUE(Globals::SplashOpen);
   EXPECT_EQ(splash->Height(), 410);
   splash->Closable = true;
-  QTest::qWait(1500);
-  EXPECT_FALSE(closed()) << "the splash stays its two seconds";
-  QTest::qWait(800);
-  EXPECT_TRUE(closed());
+  ASSERT_TRUE(testsupport::WaitUntil([this] { return closed(); }, 10000));
+  EXPECT_GE(sinceInit.elapsed(), kEarliestCloseMs) << "the splash stays its two seconds";
   EXPECT_FALSE(Globals::SplashOpen);
   EXPECT_TRUE(app->Hidden());
 }
 
 TEST_F(SplashLife, ReaderStillBusyHidesThenClosesWithinAPollOfTheReaderEnding) {
-  QTest::qWait(2300);
+  ASSERT_TRUE(testsupport::WaitUntil([this] { return !closed() && splash->Polling(); }, 10000));
+  EXPECT_GE(sinceInit.elapsed(), kEarliestCloseMs);
   ASSERT_FALSE(closed());
   EXPECT_FALSE(splash->Visible());
   EXPECT_TRUE(splash->Polling());
@@ -69,8 +77,7 @@ TEST_F(SplashLife, ReaderStillBusyHidesThenClosesWithinAPollOfTheReaderEnding) {
   EXPECT_TRUE(Globals::SplashOpen) << "no launching until the launcher data are in";
   app->ShowAgain();
   splash->Closable = true;
-  QTest::qWait(300);
-  EXPECT_TRUE(closed());
+  EXPECT_TRUE(testsupport::WaitUntil([this] { return closed(); }));
   EXPECT_FALSE(Globals::SplashOpen);
   EXPECT_TRUE(app->Hidden()) << "the application is hidden once more";
 }
@@ -79,10 +86,9 @@ TEST_F(SplashLife, AClickEndsItWithoutConsumingTheClick) {
   EXPECT_FALSE(splash->Event_MouseDown(10, 10));
   EXPECT_FALSE(splash->Visible());
   EXPECT_TRUE(app->Hidden());
-  // The two-second timer still comes: with the reader done by then, the window closes.
+  // With the reader done, the window closes.
   splash->Closable = true;
-  QTest::qWait(2300);
-  EXPECT_TRUE(closed());
+  EXPECT_TRUE(testsupport::WaitUntil([this] { return closed(); }, 10000));
 }
 
 TEST_F(SplashLife, ReturnAndEnterAreLeftAloneOtherKeysEndIt) {

@@ -118,7 +118,7 @@ TEST(Startup, AFailedCheckShowsItsAlertQuitsAndWritesNothing) {
 TEST(Startup, TheProgramRunsHandsOverASecondStartAndSavesAtQuit) {
   // A real X server, so the hot key registers and the windows can be looked at from outside.
   testsupport::Xvfb x;
-  if (!x.Start()) GTEST_SKIP() << "Xvfb is not installed or would not start";
+  TALLOWFEN_START_XVFB(x);
   const bool canLook = testsupport::HaveXdotool();
   auto visible = [&](const char* title) { return x.Xdotool({"search", "--onlyvisible", "--name", title}) == 0; };
   const std::string home = testsupport::MakeTempDir("home");

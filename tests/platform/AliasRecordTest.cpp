@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <set>
 #include <string>
@@ -92,6 +93,40 @@ TEST_F(AliasRecordTest, FindsTheFileAfterItWasRenamedOrMoved) {
   ASSERT_TRUE(movedFolder.MoveFileTo(sibling));
   ASSERT_TRUE(folder.Delete());
   EXPECT_EQ(Resolve(folderBytes), movedFolder);
+}
+
+// A list of references resolved together shares one time limit: once it has passed, a
+// moved item is no longer searched for, while one still at its path is found as before.
+TEST_F(AliasRecordTest, SearchEndsAtTheCallersDeadline) {
+  std::string movedBytes = RecordOf(file);
+  FolderItem moved = file;
+  ASSERT_TRUE(moved.Rename("renamed.txt"));
+  FolderItem staying = folder.Child("staying.txt");
+  WriteFile(staying, "x");
+  std::string stayingBytes = RecordOf(staying);
+
+  const auto passed = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+  AliasRecord record = AliasRecord::Parse(movedBytes);
+  EXPECT_TRUE(record.Resolve({}, passed).IsNil());
+  EXPECT_EQ(platform::GetFolderItemFromSaveInfo(movedBytes, passed).Path(), file.Path())
+      << "unresolved, the stored path stands";
+  EXPECT_EQ(AliasRecord::Parse(stayingBytes).Resolve({}, passed), staying);
+
+  const auto later = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  EXPECT_EQ(record.Resolve({}, later), moved);
+  EXPECT_EQ(platform::GetFolderItemFromSaveInfo(movedBytes, later), moved);
+}
+
+// A record read from elsewhere is written back as it was read, whichever fields it has.
+TEST_F(AliasRecordTest, RecordWithoutInodeKeepsItsOtherFields) {
+  const std::string eight(8, '\x05');
+  const std::string bytes = kHeader + Field(1, "/x") + Field(2, eight) + Field(3, std::string(8, '\0')) +
+                            Field(10, std::string(1, '\x02'));
+  AliasRecord parsed = AliasRecord::Parse(bytes);
+  AliasRecord again = AliasRecord::Parse(parsed.Serialize());
+  EXPECT_EQ(again.Device(), parsed.Device());
+  EXPECT_EQ(again.ItemKind(), AliasRecord::Kind::Folder);
+  EXPECT_EQ(again.Serialize(), parsed.Serialize());
 }
 
 TEST_F(AliasRecordTest, DeletedFileIsMissing) {

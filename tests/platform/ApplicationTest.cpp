@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/Timing.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
 #include "platform/Semaphore.h"
@@ -79,7 +80,7 @@ class Looping : public Thread {
 bool ForwardWhileServing(const std::string& request) {
   std::atomic<int> answer{-1};
   std::thread t([&] { answer = Application::ForwardToRunningInstance(request) ? 1 : 0; });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return answer >= 0; }, 5000));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return answer >= 0; }, 5000));
   t.join();
   return answer == 1;
 }
@@ -192,17 +193,19 @@ TEST(Application, FocusMovingBetweenOurWindowsIsNoDeactivation) {
   auto report = [](Qt::ApplicationState s) { emit qApp->applicationStateChanged(s); };
   report(Qt::ApplicationActive);
   EXPECT_EQ(app.log, std::vector<std::string>{"activate"});
-  // Focus leaves one of our windows and reaches another a moment later.
+  // Focus leaves one of our windows and reaches another within the deactivation delay
+  // (at once here, so that even a slow machine stays within it); then, well past the
+  // delay, still no deactivation.
   report(Qt::ApplicationInactive);
-  QTest::qWait(20);
+  QCoreApplication::processEvents();
   report(Qt::ApplicationActive);
-  QTest::qWait(300);
+  testsupport::LetTimePass(300);
   EXPECT_EQ(app.log, std::vector<std::string>{"activate"});
   // A real departure is one deactivation, however often it is reported.
   report(Qt::ApplicationInactive);
   report(Qt::ApplicationHidden);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return app.log.size() == 2; }, 3000));
-  QTest::qWait(300);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return app.log.size() == 2; }, 3000));
+  testsupport::LetTimePass(300);
   report(Qt::ApplicationActive);
   EXPECT_EQ(app.log, (std::vector<std::string>{"activate", "deactivate", "activate"}));
 }

@@ -121,7 +121,6 @@ TEST(ControlsTest, EveryControlIsDrawnWhereItsGeometrySays) {
 
   const std::string path = testsupport::TestRoot() + "/controls.png";
   ASSERT_TRUE(testsupport::GrabToPng(w, path));
-  testsupport::GrabToPng(w, "/tmp/tallowfen-controls.png");
   QImage shot(QString::fromStdString(path));
   ASSERT_FALSE(shot.isNull());
   ASSERT_EQ(shot.size(), QSize(480, 360));

@@ -17,6 +17,7 @@
 #include "platform/FolderItem.h"
 #include "platform/TextInputStream.h"
 #include "platform/TextOutputStream.h"
+#include "support/Permissions.h"
 #include "support/TestEnvironment.h"
 
 using platform::AtomicFile;
@@ -241,10 +242,13 @@ TEST_F(FolderItemTest, ReadOnlyModeLocks) {
   WriteFile(At("f"), "x");
   FolderItem f = dir.Child("f");
   EXPECT_FALSE(f.Locked());
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file, so a read-only mode locks nothing";
   ::chmod(At("f").c_str(), 0444);
-  EXPECT_TRUE(f.Locked());
-  EXPECT_FALSE(f.IsWriteable());
+  // Root may write any file, so the case runs as an ordinary user.
+  testsupport::AsOrdinaryUser(dir.Path(), [&]() -> std::string {
+    if (!f.Locked()) return "a read-only file is not locked";
+    if (f.IsWriteable()) return "a read-only file is writeable";
+    return {};
+  });
 }
 
 TEST_F(FolderItemTest, BinaryStreamReadsWritesAndSeeks) {
@@ -328,10 +332,16 @@ TEST_F(FolderItemTest, FailedAtomicWriteLeavesTheOldItemAndNoTemporaryFile) {
 }
 
 TEST_F(FolderItemTest, AtomicWriteRefusesAReadOnlyFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
   WriteFile(At("settings"), "old");
   ::chmod(At("settings").c_str(), 0444);
-  EXPECT_THROW(AtomicFile::Write(dir.Child("settings"), "new"), platform::IOException);
+  testsupport::AsOrdinaryUser(dir.Path(), [&]() -> std::string {
+    try {
+      AtomicFile::Write(dir.Child("settings"), "new");
+      return "a read-only file was replaced";
+    } catch (platform::IOException&) {
+    }
+    return {};
+  });
   EXPECT_EQ(ReadFile(At("settings")), "old");
 }
 

@@ -36,7 +36,7 @@ TEST(GlobalHotKey, UnavailableWithoutX11) {
 TEST(GlobalHotKey, PressFromAnotherClientUnderXvfb) {
   if (!testsupport::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   Xvfb x;
-  if (!x.Start()) GTEST_SKIP() << "Xvfb is not installed or would not start";
+  TALLOWFEN_START_XVFB(x);
 
   auto child = x.StartChild(kChildTest, {"TALLOWFEN_HOTKEY_CHILD=press"});
   QByteArray out;
@@ -57,7 +57,7 @@ TEST(GlobalHotKey, PressFromAnotherClientUnderXvfb) {
 
 TEST(GlobalHotKey, KeyHeldByAnotherClientFails) {
   Xvfb x;
-  if (!x.Start()) GTEST_SKIP() << "Xvfb is not installed or would not start";
+  TALLOWFEN_START_XVFB(x);
   int screen = 0;
   xcb_connection_t* other = xcb_connect(x.Display().c_str(), &screen);
   ASSERT_FALSE(xcb_connection_has_error(other));

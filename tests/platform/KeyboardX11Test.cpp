@@ -22,7 +22,7 @@ int Xdotool(const QStringList& args) { return QProcess::execute("xdotool", args)
 TEST(KeyboardX11, HeldKeysAndCharactersComeFromTheXServer) {
   if (!testsupport::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   testsupport::Xvfb x;
-  if (!x.Start()) GTEST_SKIP() << "Xvfb is not installed or would not start";
+  TALLOWFEN_START_XVFB(x);
   auto child = x.StartChild("KeyboardX11Child.DISABLED_Run", {}, true);
   ASSERT_TRUE(child->waitForFinished(30000));
   EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/Timing.h"
 #include "platform/LaunchServices.h"
 #include "support/TestEnvironment.h"
 
@@ -24,7 +25,7 @@ std::string MakeRecorder(const std::string& dir, const std::string& out) {
 }
 
 std::string WaitForFile(const std::string& path) {
-  EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(path); }, 5000)) << path;
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return fs::exists(path); }, 5000)) << path;
   std::ifstream in(path);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }

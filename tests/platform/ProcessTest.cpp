@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/Timing.h"
 #include "platform/Application.h"
 #include "support/TestEnvironment.h"
 
@@ -113,7 +114,7 @@ TEST(Process, TermIntAndHupRunTheCloseEventAndEndWithStatusZero) {
     std::string runtime = RuntimeDir();
     std::string marker = runtime + "/../marker-" + std::to_string(sig);
     auto child = StartChild("serve", runtime, marker);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Contains(marker, "listening"); }, 15000)) << ReadAll(marker);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Contains(marker, "listening"); }, 15000)) << ReadAll(marker);
     TerminateAndExpectCleanEnd(*child, sig);
     EXPECT_EQ(ReadAll(marker), "listening\nclose\n") << "signal " << sig;
   }
@@ -123,11 +124,11 @@ TEST(Process, SecondStartForwardsReopenAndExitsZero) {
   std::string runtime = RuntimeDir();
   std::string marker = runtime + "/../marker-reopen";
   auto first = StartChild("serve", runtime, marker);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Contains(marker, "listening"); }, 15000)) << ReadAll(marker);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Contains(marker, "listening"); }, 15000)) << ReadAll(marker);
   auto second = StartChild("forward", runtime, marker);
   ASSERT_TRUE(second->waitForFinished(15000));
   EXPECT_EQ(second->exitCode(), 0);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Contains(marker, "aevt/rapp"); }, 5000));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return Contains(marker, "aevt/rapp"); }, 5000));
   TerminateAndExpectCleanEnd(*first);
   EXPECT_EQ(ReadAll(marker), "listening\naevt/rapp\nclose\n");
 }
@@ -139,7 +140,7 @@ TEST(Process, TheProgramForwardsASecondStartAndQuitsCleanlyOnSigterm) {
                                     {"TALLOWFEN_SERVER", "http://127.0.0.1:9"}};
   std::string socket = runtime + "/tallowfen-" + std::to_string(::getuid()) + ".sock";
   auto first = StartProcess(TALLOWFEN_BINARY, {}, env);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, 20000))
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return std::filesystem::exists(socket); }, 20000))
       << "the program never listened for a second start";
   auto second = StartProcess(TALLOWFEN_BINARY, {}, env);
   ASSERT_TRUE(second->waitForFinished(10000)) << "the second start did not hand over and end";

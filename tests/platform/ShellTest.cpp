@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/Timing.h"
 #include "platform/Exceptions.h"
 #include "platform/Shell.h"
 #include "platform/Timer.h"
@@ -122,7 +123,7 @@ TEST(Shell, TimeOutKillsTheWholeProcessGroupWithoutFreezingTheGui) {
     std::string pid, comm, state;
     return !(stat >> pid >> comm >> state) || state == "Z";
   };
-  EXPECT_TRUE(QTest::qWaitFor(goneOrZombie, 3000));
+  EXPECT_TRUE(testsupport::WaitUntil(goneOrZombie, 3000));
 }
 
 TEST(Shell, ProgramThatCannotStartRaisesShellNotAvailable) {

@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
+#include "support/Programs.h"
+#include "support/Timing.h"
 #include "platform/MountTable.h"
 #include "platform/ProcessList.h"
 #include "support/TestEnvironment.h"
@@ -77,10 +80,10 @@ TEST(MountTable, WatchReportsMountAndUnmount) {
   watch.Mounted = [&](const MountEntry& e) { mounted = e.MountPoint; };
   watch.Unmounted = [&](const MountEntry& e) { unmounted = e.MountPoint; };
   ASSERT_EQ(::mount("tallowfen-test", dir.c_str(), "tmpfs", 0, "size=1m"), 0);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !mounted.empty(); }, 5000));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return !mounted.empty(); }, 5000));
   EXPECT_EQ(mounted, dir);
   ASSERT_EQ(::umount(dir.c_str()), 0);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !unmounted.empty(); }, 5000));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return !unmounted.empty(); }, 5000));
   EXPECT_EQ(unmounted, dir);
 }
 
@@ -88,9 +91,15 @@ TEST(ProcessList, FindsAChildByExecutableAndWatchSeesItComeAndGo) {
   ProcessWatcher watch(100);
   int launched = 0, ended = 0;
   int64_t childPid = 0;
-  watch.Launched = [&](const ProcessInfo& p) { launched += p.Pid == childPid; };
+  std::set<int64_t> seen;
+  watch.Launched = [&](const ProcessInfo& p) {
+    seen.insert(p.Pid);
+    launched += p.Pid == childPid;
+  };
   watch.Terminated = [&](const ProcessInfo& p) { ended += p.Pid == childPid; };
-  QTest::qWait(300);  // the first look only records what already runs
+  // Past the first look, which only records what already runs.
+  ASSERT_TRUE(testsupport::WaitUntilWatcherReportsStarts(testsupport::UniqueProgramCopy("sleep", "napper"),
+                                                         [&](int64_t pid) { return seen.count(pid) > 0; }));
 
   QProcess child;
   child.start("/bin/sleep", {"30"});
@@ -102,11 +111,11 @@ TEST(ProcessList, FindsAChildByExecutableAndWatchSeesItComeAndGo) {
   bool listed = false;
   for (const auto& p : ProcessList::Snapshot()) listed = listed || p.Pid == childPid;
   EXPECT_TRUE(listed);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return launched == 1; }, 5000));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return launched == 1; }, 5000));
 
   child.kill();
   child.waitForFinished();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 5000));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return ended == 1; }, 5000));
   EXPECT_EQ(ProcessList::Read(static_cast<int32_t>(childPid)).Pid, 0);
   EXPECT_EQ(ProcessList::Self().Pid, static_cast<int32_t>(::getpid()));
 }

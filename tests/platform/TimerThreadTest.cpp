@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/Timing.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/Semaphore.h"
@@ -68,7 +69,7 @@ Ref<FnThread> Start(std::function<void(FnThread&)> body) {
   return t;
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) { return QTest::qWaitFor(done, ms); }
+bool WaitFor(const std::function<bool()>& done, int ms = 5000) { return testsupport::WaitUntil(done, ms); }
 
 // Fails the test (instead of hanging it) when the GUI thread stays stuck.
 class Watchdog {
@@ -108,7 +109,8 @@ TEST(Timer, SingleFiresOnceAndTurnsItselfOff) {
   };
   t.Period = 10;
   t.Mode = Timer::ModeSingle;
-  QTest::qWait(150);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return fired > 0; }));
+  testsupport::LetTimePass(100);  // ten periods more: no second firing
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(modeSeen, Timer::ModeOff);
   EXPECT_EQ(t.Mode, Timer::ModeOff);
@@ -123,7 +125,8 @@ TEST(Timer, MultipleRepeatsUntilTurnedOffFromItsAction) {
     if (++fired == 3) t.Mode = Timer::ModeOff;
   };
   t.Mode = Timer::ModeMultiple;
-  QTest::qWait(200);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return fired >= 3; }));
+  testsupport::LetTimePass(50);
   EXPECT_EQ(fired, 3);
 }
 
@@ -134,14 +137,18 @@ TEST(Timer, ResetAndNewPeriodStartTheCountdownAgain) {
     qint64 restartedAt = -1, firedAt = -1;
     t.Action = [&] { firedAt = clock.elapsed(); };
     clock.start();
-    t.Period = 300;
+    // A period long against the wait before the restart, so that a slow machine does not
+    // see the first countdown end before it is restarted.
+    const int period = testsupport::Scaled(1000);
+    t.Period = period;
     t.Mode = Timer::ModeSingle;
-    QTest::qWait(150);
+    testsupport::LetTimePass(100);
+    ASSERT_LT(firedAt, 0) << "the machine is too slow for this test; raise TALLOWFEN_TEST_TIME_FACTOR";
     restartedAt = clock.elapsed();
-    if (byPeriod) t.Period = 300;
+    if (byPeriod) t.Period = period;
     else t.Reset();
-    ASSERT_TRUE(WaitFor([&] { return firedAt >= 0; }));
-    EXPECT_GE(firedAt - restartedAt, 280) << (byPeriod ? "Period" : "Reset");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return firedAt >= 0; }, 10000));
+    EXPECT_GE(firedAt - restartedAt, period * 9 / 10) << (byPeriod ? "Period" : "Reset");
   }
 }
 
@@ -163,7 +170,7 @@ TEST(Timer, SubclassActionAndTicksThatNeverOverlap) {
   } t;
   t.Period = 5;
   t.Mode = Timer::ModeMultiple;
-  QTest::qWait(300);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return t.fired >= 2; }));
   t.Mode = Timer::ModeOff;
   EXPECT_GE(t.fired, 2);
   EXPECT_EQ(t.maxDepth, 1);
@@ -180,7 +187,7 @@ TEST(Timer, MayBeDestroyedFromItsOwnAction) {
   (*holder)->Mode = Timer::ModeMultiple;
   holder.reset();  // only the action's copy of the holder is left
   EXPECT_TRUE(WaitFor([&] { return fired > 0; }));
-  QTest::qWait(50);
+  testsupport::LetTimePass(50);
   EXPECT_EQ(fired, 1);
 }
 
@@ -279,7 +286,7 @@ TEST(Thread, ExceptionsFromTimerThreadBodyAndOnMainReachTheApplicationOnTheGuiTh
     RecordingApp app;
     c.provoke();
     ASSERT_TRUE(WaitFor([&] { return !app.seen.empty(); })) << c.name;
-    QTest::qWait(20);
+    testsupport::LetTimePass(20);
     ASSERT_EQ(app.seen.size(), 1u) << c.name;
     EXPECT_EQ(app.seen[0].className, c.className) << c.name;
     EXPECT_EQ(app.seen[0].message, c.message) << c.name;
@@ -323,7 +330,7 @@ TEST(Thread, SuspendPausesAtTheNextCheckUntilResumed) {
   t->Suspend();
   ASSERT_TRUE(WaitFor([&] { return t->State() == Thread::Suspended; }));
   int paused = rounds;
-  QTest::qWait(50);
+  testsupport::LetTimePass(50);
   EXPECT_LE(rounds - paused, 1);
   t->Resume();
   EXPECT_TRUE(WaitFor([&] { return rounds > paused + 5; }));
@@ -347,7 +354,7 @@ TEST(Thread, RunRulesAndAThreadOutlivingItsLastRef) {
   t = nullptr;
   release = true;
   EXPECT_TRUE(WaitFor([&] { return finished && Thread::RunningCount() == 0; }));
-  QTest::qWait(20);
+  testsupport::LetTimePass(20);
   EXPECT_TRUE(app.seen.empty());
 }
 

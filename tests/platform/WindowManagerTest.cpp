@@ -53,7 +53,7 @@ TEST(WindowManager, NothingWithoutX11) {
 
 TEST(WindowManager, ActivateAndMinimizeReachTheWindowManager) {
   testsupport::Xvfb x;
-  if (!x.Start()) GTEST_SKIP() << "Xvfb is not installed or would not start";
+  TALLOWFEN_START_XVFB(x);
   int screenNo = 0;
   xcb_connection_t* wm = xcb_connect(x.Display().c_str(), &screenNo);
   ASSERT_FALSE(xcb_connection_has_error(wm));

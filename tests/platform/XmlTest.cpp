@@ -2,10 +2,14 @@
 // entities; malformed text raises XmlException; trees can be built and walked.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/Exceptions.h"
+#include "platform/PropertyList.h"
 #include "platform/XmlDocument.h"
+#include "platform/XmlPrescan.h"
+#include "support/Timing.h"
 
 using namespace platform;
 
@@ -91,6 +95,70 @@ TEST(Xml, DeepNestingIsRefused) {
   for (int i = 0; i < 5000; ++i) text += "<a>";
   for (int i = 0; i < 5000; ++i) text += "</a>";
   EXPECT_THROW(XmlDocument{text}, XmlException);
+}
+
+// The toolkit's parser takes time quadratic in the attributes of one element (40,000 of
+// them took seconds): more than 1,000 are refused before it sees them, in every reader.
+std::string ElementWith(size_t attributes, const std::string& open = "<root ", const std::string& close = "/>") {
+  std::string text = open;
+  for (size_t i = 0; i < attributes; ++i) text += "a" + std::to_string(i) + "=\"" + std::to_string(i) + "\" ";
+  return text + close;
+}
+
+std::string Utf16(const std::string& ascii, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : ascii) {
+    if (bigEndian) out += '\0';
+    out += c;
+    if (!bigEndian) out += '\0';
+  }
+  return out;
+}
+
+TEST(Xml, ElementWithTooManyAttributesIsRefusedQuickly) {
+  EXPECT_NO_THROW(XmlDocument{ElementWith(1000)});
+  const std::string hostile = ElementWith(200000);  // 2.4 MB: minutes for the parser
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    XmlDocument doc(hostile);
+    ADD_FAILURE() << "accepted";
+  } catch (const XmlException& e) {
+    EXPECT_NE(std::string(e.what()).find("more than 1000 attributes"), std::string::npos) << e.what();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2) * testsupport::TimeFactor());
+
+  struct Case {
+    std::string text;
+    bool refused;
+  } cases[] = {
+      {ElementWith(1001, "<root><x ", "/></root>"), true},                       // a nested element
+      {ElementWith(1001, "<?xml version=\"1.0\"?>\n<root ", ">"), true},        // unfinished
+      {Utf16(ElementWith(1001), false), true},
+      {Utf16(ElementWith(1001), true), true},
+      {Utf16(ElementWith(10), true), false},
+      // Markup in an entity's text counts too.
+      {"<!DOCTYPE r [<!ENTITY e '" + ElementWith(1001, "<x ", "/>") + "'>]><r>&e;</r>", true},
+      // "=" in values, texts, comments and sections are no attributes.
+      {"<r a=\"" + std::string(5000, '=') + "\">" + std::string(5000, '=') + "<!--" +
+           std::string(5000, '=') + "--><![CDATA[" + std::string(5000, '=') + "]]></r>",
+       false},
+      // 1,000 on each of many elements is fine.
+      {"<r>" + ElementWith(1000, "<x ") + ElementWith(1000, "<x ") + "</r>", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::XmlAttributeLimitError(c.text).has_value(), c.refused) << c.text.substr(0, 60);
+  }
+  EXPECT_NE(platform::XmlAttributeLimitError("<r>\n\n" + ElementWith(1001, "<x ") + "</r>")->find("line 3"),
+            std::string::npos);
+}
+
+TEST(Xml, PropertyListWithTooManyAttributesIsNoPropertyList) {
+  const std::string plist = "<plist><dict><key>K</key><string>v</string></dict></plist>";
+  ASSERT_TRUE(platform::ParsePropertyList(plist).has_value());
+  const std::string hostile = ElementWith(100000, "<plist ", "><dict></dict></plist>");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(platform::ParsePropertyList(hostile).has_value());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2) * testsupport::TimeFactor());
 }
 
 TEST(Xml, ChildOutOfRangeRaisesOutOfBounds) {

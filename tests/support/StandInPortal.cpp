@@ -30,25 +30,8 @@ QString SenderPart(const QString& sender) {
   return s;
 }
 
-int TimeFactor() {
-  const char* f = std::getenv("TALLOWFEN_TEST_TIME_FACTOR");
-  const int n = f ? std::atoi(f) : 1;
-  return n > 0 ? n : 1;
-}
-
 }  // namespace
 
-bool WaitUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  const qint64 limit = qint64(ms) * TimeFactor();
-  while (!done()) {
-    if (clock.elapsed() > limit) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return true;
-}
 
 StandInPortal::StandInPortal() { platform::detail::RegisterPortalTypes(); }
 

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Timing.h"  // WaitUntil, for the portal tests
+
 namespace testsupport {
 
 class StandInPortal : public QDBusVirtualObject {
@@ -60,7 +62,5 @@ class StandInPortal : public QDBusVirtualObject {
   QString connectionName_;
 };
 
-// Waits for `done` while running the event loop, up to `ms` times the suite's time factor.
-bool WaitUntil(const std::function<bool()>& done, int ms = 10000);
 
 }  // namespace testsupport

@@ -1,18 +1,41 @@
 #pragma once
-// Per-process test environment: private HOME, XDG folders and TMPDIR, offscreen windows.
+// The test environment: every test process gets a private temporary root, and every test
+// in it a fresh home below that root (HOME, the XDG folders and TMPDIR), so that no test
+// sees what another left behind, whatever the order they run in. Windows go to Qt's
+// offscreen platform with one 1440x900 screen, and system data folders are the test's
+// own, whatever the environment the suite was started from.
+//
+// Overrides come only through variables of our own:
+//   TALLOWFEN_TEST_QPA_PLATFORM   the Qt platform to use instead of the offscreen one
+//   TALLOWFEN_TEST_DATA_DIRS      XDG_DATA_DIRS instead of the test's own
+//   TALLOWFEN_TEST_TIME_FACTOR    see support/Timing.h
 #include <string>
 
 namespace testsupport {
 
-// Makes a fresh temporary root and points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME,
-// XDG_CACHE_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR and TMPDIR into it. Sets
-// QT_QPA_PLATFORM to offscreen with a 1440x900 screen unless already set.
+// Makes the process's temporary root and sets the platform and data folders; the first
+// home is made too, so that code running before the first test has one.
 void PrepareEnvironment();
 
-// The temporary root made by PrepareEnvironment.
-const std::string& TestRoot();
+// Gives the test about to run a fresh home (the test main calls this before each test's
+// SetUp) and ends what test support started for the test before (see EndTest).
+void BeginTest(const std::string& name);
+// Stops the timers that answer windows for the test that just ended, so that none of them
+// acts on a later test's window or on a finished test's variables.
+void EndTest();
 
-// A new empty folder below the test root, named after `hint`.
+// The running test's own folder (under it: home, run and tmp); each test writes only here.
+const std::string& TestRoot();
+// The process's temporary root, which holds every test's folder.
+const std::string& ProcessRoot();
+
+// A new empty folder below the test's root, named after `hint`.
 std::string MakeTempDir(const std::string& hint);
+
+// A name no other process or test has: `hint`, this process's id and a counter.
+std::string UniqueName(const std::string& hint);
+
+// For test support: a clean-up to run when the current test ends (timers to stop, ...).
+void AtTestEnd(void (*fn)(void*), void* data);
 
 }  // namespace testsupport

@@ -16,6 +16,7 @@
 
 #include "platform/Control.h"
 #include "platform/Window.h"
+#include "support/Timing.h"
 
 namespace testsupport {
 
@@ -79,6 +80,8 @@ void Answer(QWidget* modal, const std::string& text, bool typeText, const std::s
 
 void AnswerLater(std::string text, bool typeText, std::string caption, std::string fieldName, int timeoutMs) {
   auto* timer = new QTimer(qApp);
+  EndWithTest(timer);
+  timeoutMs = Scaled(timeoutMs);
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
   timer->setInterval(kPollMs);
@@ -100,6 +103,20 @@ void AnswerLater(std::string text, bool typeText, std::string caption, std::stri
 }
 
 }  // namespace
+
+void EndWithTest(QTimer* timer) {
+  auto* guard = new QPointer<QTimer>(timer);
+  AtTestEnd(
+      [](void* data) {
+        auto* g = static_cast<QPointer<QTimer>*>(data);
+        if (QTimer* t = g->data()) {
+          t->stop();
+          delete t;
+        }
+        delete g;
+      },
+      guard);
+}
 
 void AnswerNextModal(const std::string& buttonCaption, int timeoutMs) {
   AnswerLater({}, false, buttonCaption, {}, timeoutMs);

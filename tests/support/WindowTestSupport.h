@@ -3,14 +3,20 @@
 // from a timer, since the test itself waits inside ShowModal; and grabbing a window's
 // pixels into a PNG file.
 #include <QApplication>
+#include <QWidget>
 #include <QTimer>
 
 #include <functional>
 #include <string>
 
 #include "platform/Window.h"
+#include "support/TestEnvironment.h"
 
 namespace testsupport {
+
+// Stops and deletes `timer` when the running test ends, unless it is gone by then: a
+// timer that answers windows must not outlive its test.
+void EndWithTest(QTimer* timer);
 
 // Once a modal window is up, presses its button with this caption (mnemonic ampersands
 // ignored). Fails the running test when no modal window comes up within `timeoutMs`, or
@@ -32,12 +38,18 @@ bool GrabToPng(const platform::Window& window, const std::string& path);
 // the window's ShowModal.
 template <class W>
 void WhenModal(std::function<void(W&)> answer) {
-  // Owned by the application, so a window that never comes up leaks no timer.
+  // Owned by the application, so a window that never comes up leaks no timer; ended
+  // with the test, so that it never answers a later test's window.
   auto* timer = new QTimer(QCoreApplication::instance());
+  EndWithTest(timer);
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-    auto* w = dynamic_cast<W*>(platform::Window::FromWidget(QApplication::activeModalWidget()));
-    if (!w) return;
+    // Not a window that has closed already and is only waiting to be deleted: on a slow
+    // machine it can still be the modal widget for a moment.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    auto* w = dynamic_cast<W*>(platform::Window::FromWidget(modal));
+    if (!w || w->Closed()) return;
     timer->stop();
     timer->deleteLater();
     answer(*w);

@@ -1,24 +1,70 @@
 #include "support/Xvfb.h"
 
+#include "support/Timing.h"
+
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 namespace testsupport {
 
-Xvfb::~Xvfb() {
-  if (!proc_) return;
-  proc_->terminate();
-  proc_->waitForFinished(3000);
+namespace {
+
+// Whether a client can open a connection to the display and talk to the server.
+bool Reachable(const std::string& display) {
+  int screen = 0;
+  xcb_connection_t* c = xcb_connect(display.c_str(), &screen);
+  const bool ok = c && xcb_connection_has_error(c) == 0 && xcb_get_setup(c) != nullptr;
+  if (ok) {
+    // One round trip: the server answers, not just accepts.
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const bool answered = reply != nullptr;
+    free(reply);
+    xcb_disconnect(c);
+    return answered;
+  }
+  if (c) xcb_disconnect(c);
+  return false;
 }
 
+}  // namespace
+
+Xvfb::~Xvfb() { Stop(); }
+
+void Xvfb::Stop() {
+  if (!proc_) return;
+  proc_->terminate();
+  if (!proc_->waitForFinished(3000)) {
+    proc_->kill();
+    proc_->waitForFinished(3000);
+  }
+  proc_.reset();
+  display_.clear();
+}
+
+bool Xvfb::Installed() { return !QStandardPaths::findExecutable("Xvfb").isEmpty(); }
+
 bool Xvfb::Start() {
-  if (QStandardPaths::findExecutable("Xvfb").isEmpty()) return false;
+  if (!Installed()) return false;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (StartOnce() && Reachable(display_)) return true;
+    Stop();
+  }
+  return false;
+}
+
+bool Xvfb::StartOnce() {
   proc_ = std::make_unique<QProcess>();
-  proc_->start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+  // -noreset: the server would otherwise start over each time its last client leaves
+  // (the connection check here is one), refusing connections meanwhile.
+  proc_->start("Xvfb", {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
   if (!proc_->waitForStarted(3000)) return false;
   QByteArray out;
-  for (int i = 0; i < 100 && !out.contains('\n'); ++i) {
+  for (int i = 0; i < Scaled(100) && !out.contains('\n'); ++i) {
     proc_->waitForReadyRead(100);
     out += proc_->readAllStandardOutput();
     if (proc_->state() != QProcess::Running) return false;
@@ -36,6 +82,8 @@ std::unique_ptr<QProcess> Xvfb::StartChild(const std::string& disabledTest, cons
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("DISPLAY", QString::fromStdString(display_));
   env.insert("QT_QPA_PLATFORM", "xcb");
+  // The child's test environment would otherwise choose the offscreen platform.
+  env.insert("TALLOWFEN_TEST_QPA_PLATFORM", "xcb");
   for (const QString& kv : extraEnv) env.insert(kv.section('=', 0, 0), kv.section('=', 1));
   child->setProcessEnvironment(env);
   child->setProcessChannelMode(forwardOutput ? QProcess::ForwardedChannels : QProcess::ForwardedErrorChannel);

@@ -14,7 +14,11 @@ namespace testsupport {
 class Xvfb {
  public:
   ~Xvfb();
-  // False when Xvfb is missing or would not start; tests then skip.
+  // Whether Xvfb is installed. Where it is, a test that cannot get its server fails: X11
+  // coverage is never lost in silence (use TALLOWFEN_START_XVFB).
+  static bool Installed();
+  // Starts the server and checks that a client can connect to it; when that fails, tries
+  // once more with a new server. False when Xvfb is missing or no server could be reached.
   bool Start();
   // ":N"
   const std::string& Display() const { return display_; }
@@ -27,9 +31,20 @@ class Xvfb {
   int Xdotool(const QStringList& args) const;
 
  private:
+  bool StartOnce();
+  void Stop();
+
   std::string display_;
   std::unique_ptr<QProcess> proc_;
 };
+
+// In a test body: skips when Xvfb is not installed, fails when it is but its server
+// could not be reached.
+#define TALLOWFEN_START_XVFB(x)                                                        \
+  do {                                                                                 \
+    if (!::testsupport::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";   \
+    if (!(x).Start()) FAIL() << "Xvfb is installed, but its server could not be reached"; \
+  } while (0)
 
 // Whether xdotool is installed.
 bool HaveXdotool();

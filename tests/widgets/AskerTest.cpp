@@ -109,7 +109,7 @@ TEST(Asker, QuitIsOffWhileTheQuestionIsOpen) {
 TEST(Asker, Screenshot) {
   testsupport::WhenModal<class Asker>([](class Asker& a) {
     QTest::qWait(50);
-    EXPECT_TRUE(testsupport::GrabToPng(a, "/tmp/w2-asker.png"));
+    EXPECT_TRUE(testsupport::GrabToPng(a, testsupport::TestRoot() + "/asker.png"));
     a.CancelBtn->Push();
   });
   Ask("Please enter a new name for the item \"Quarterly report\":", "Quarterly report", "", 0);

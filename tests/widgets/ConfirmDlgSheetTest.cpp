@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include "QuestionTestSupport.h"
+#include "support/Timing.h"
 #include "widgets/ConfirmDlgSheet.h"
 
 namespace {
@@ -64,7 +65,9 @@ TEST(ConfirmDlgSheetTest, UnansweredQuestionAnswersNoByItself) {
 
 TEST(ConfirmDlgSheetTest, AnAnswerBeforeTheTimeIsFinalAndTheNextQuestionWaits) {
   class ConfirmDlgSheet* first = ConfirmDlgSheet();
-  first->Timer1.Period = 150;
+  // Long enough that the answer, given as soon as the sheet is up, comes first even on a
+  // slow machine.
+  first->Timer1.Period = testsupport::Scaled(1000);
   WhenUp<class ConfirmDlgSheet>({}, Key(Qt::Key_Return));
   EXPECT_EQ(first->init("Stop the copy?", true), 0);
 
@@ -72,7 +75,7 @@ TEST(ConfirmDlgSheetTest, AnAnswerBeforeTheTimeIsFinalAndTheNextQuestionWaits) {
   second->Timer1.Period = 150;
   WhenUp<class ConfirmDlgSheet>(
       [](class ConfirmDlgSheet& w) {
-        QTest::qWait(400);
+        testsupport::LetTimePass(400);  // well past the period: no automatic answer
         EXPECT_FALSE(w.Closed());
       },
       ClickOn(Yes));
@@ -88,7 +91,7 @@ TEST(ConfirmDlgSheetTest, ATimerArmedForAQuestionClosedOtherwiseNeverFires) {
   class ConfirmDlgSheet* next = ConfirmDlgSheet();
   WhenUp<class ConfirmDlgSheet>(
       [](class ConfirmDlgSheet& w) {
-        QTest::qWait(300);
+        testsupport::LetTimePass(300);
         EXPECT_FALSE(w.Closed());
       },
       Key(Qt::Key_Return));

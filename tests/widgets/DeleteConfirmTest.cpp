@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "QuestionTestSupport.h"
+#include "support/Timing.h"
 #include "platform/Keyboard.h"
 #include "widgets/DeleteConfirm.h"
 
@@ -54,12 +55,12 @@ class DeleteConfirmKeysTest : public ::testing::Test {
   static void Hold(DeleteConfirm& w, Qt::Key key) {
     held |= FlagOf(key);
     QTest::keyPress(w.Widget(), key, held);
-    QTest::qWait(120);  // a couple of the default button's 50 ms checks
+    testsupport::LetTimePass(120);  // a couple of the default button's 50 ms checks
   }
   static void Release(DeleteConfirm& w, Qt::Key key) {
     held &= ~FlagOf(key);
     QTest::keyRelease(w.Widget(), key, held);
-    QTest::qWait(120);
+    testsupport::LetTimePass(120);
   }
 };
 
@@ -79,10 +80,10 @@ TEST_F(DeleteConfirmKeysTest, TheDefaultFollowsCommandAndShiftAndReturnAnswersFo
   };
   WhenUp<DeleteConfirm>(
       [steps](DeleteConfirm& w) {
-        EXPECT_EQ(w.DefaultButton(), w.YesBtn);
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return w.DefaultButton() == w.YesBtn; })) << "the default button";
         for (const Step& s : steps) {
           s.press ? Hold(w, s.key) : Release(w, s.key);
-          EXPECT_EQ(w.DefaultButton(), w.*s.expectedDefault);
+          EXPECT_TRUE(testsupport::WaitUntil([&] { return w.DefaultButton() == w.*s.expectedDefault; })) << "the default button";
         }
         Hold(w, Qt::Key_Control);
         Hold(w, Qt::Key_Shift);
@@ -99,7 +100,7 @@ TEST_F(DeleteConfirmKeysTest, AClickOnYesMeansThisItemWhateverKeysAreHeld) {
   WhenUp<DeleteConfirm>(
       [](DeleteConfirm& w) {
         Hold(w, Qt::Key_Control);
-        EXPECT_EQ(w.DefaultButton(), w.DeleteAllBtn);
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return w.DefaultButton() == w.DeleteAllBtn; })) << "the default button";
       },
       Click(&DeleteConfirm::YesBtn));
   EXPECT_EQ(platform::Window::Launch<DeleteConfirm>()->init("Delete \"a\"?", true), 0);
@@ -114,7 +115,7 @@ TEST_F(DeleteConfirmKeysTest, WithOneItemTheButtonsForAllStayOffAndCommandChange
         QTest::mouseClick(w.DeleteAllBtn->Widget(), Qt::LeftButton);
         Hold(w, Qt::Key_Control);
         EXPECT_FALSE(w.Closed());
-        EXPECT_EQ(w.DefaultButton(), w.YesBtn);
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return w.DefaultButton() == w.YesBtn; })) << "the default button";
       },
       Key(Qt::Key_Return, Qt::ControlModifier));
   EXPECT_EQ(platform::Window::Launch<DeleteConfirm>()->init("Delete \"a\"?", false), 0);

@@ -34,7 +34,9 @@ void ExpectDecorated(const QWidget& w, Qt::WindowType kind) {
   EXPECT_EQ(w.windowType(), kind);
   EXPECT_FALSE(w.windowFlags().testFlag(Qt::FramelessWindowHint));
   // A customised frame without its title hint is the bare box that cannot be moved.
-  if (w.windowFlags().testFlag(Qt::CustomizeWindowHint)) EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowTitleHint));
+  if (w.windowFlags().testFlag(Qt::CustomizeWindowHint)) {
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowTitleHint));
+  }
 }
 
 TEST(DialogFrames, EachDialogHasAFrameOfItsKindAndOnlyItsButtons) {

@@ -29,6 +29,10 @@ TEST(DialogFramesX11, TheQuestionWindowsHaveATitleBarUnderAWindowManager) {
   QProcess wm;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("DISPLAY", QString::fromStdString(x.Display()));
+  // The window manager needs the machine's own configuration and themes, which the test
+  // environment keeps from the program under test.
+  env.insert("XDG_CONFIG_DIRS", "/etc/xdg");
+  env.insert("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
   wm.setProcessEnvironment(env);
   // Openbox runs its start-up command once it manages the screen; a window mapped before
   // that may never be framed.

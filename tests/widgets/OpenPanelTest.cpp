@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Timing.h"
 #include "core/App.h"
 #include "core/SingleStringNotification.h"
 #include "core/VariantNotification.h"
@@ -85,7 +86,7 @@ Names Listed(FileOpenPanel& panel, const std::string& dir, const Names& expected
       out.insert(proxy->index(r, 0, parent).data().toString().toStdString());
     return out;
   };
-  (void)QTest::qWaitFor([&] { return names() == expected; }, 3000);
+  (void)testsupport::WaitUntil([&] { return names() == expected; }, 3000);
   return names();
 }
 

@@ -50,6 +50,10 @@ void WhenUp(std::function<void(W&)> inspect, Gesture gesture) {
   testsupport::WhenModal<W>([inspect, gesture](W& w) {
     QTest::qWait(20);
     if (inspect) inspect(w);
+    if (w.Closed()) {
+      ADD_FAILURE() << "the window closed by itself before the test's answer";
+      return;
+    }
     Perform(w, gesture);
   });
 }

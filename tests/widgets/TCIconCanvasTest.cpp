@@ -113,5 +113,5 @@ TEST(TCIconCanvas, Screenshot) {
   folder->SetSelected(true);
   window.Show();
   QTest::qWait(20);
-  EXPECT_TRUE(testsupport::GrabToPng(window, "/tmp/w2-canvas.png"));
+  EXPECT_TRUE(testsupport::GrabToPng(window, testsupport::TestRoot() + "/canvas.png"));
 }

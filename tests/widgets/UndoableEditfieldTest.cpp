@@ -1,4 +1,5 @@
 #include "widgets/UndoableEditfield.h"
+#include "support/Timing.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,8 @@ TEST(UndoableEditfield, ScriptedEditsUndoAndRedoWithTheirNamesInTheEditMenu) {
          f.field->Event_DragEnter();
          f.field->SetSelStart(0);
          f.field->SetSelText("XY");  // what the drop puts in
-         QTest::qWait(450);          // the watcher looks every 200 ms
+         // The watcher looks every 200 ms; wait until it has taken the drop in.
+         EXPECT_TRUE(testsupport::WaitUntil([&] { return f.ItemText("EditUndo") == "Undo Drop Text"; }));
        }, "XYcde" + snow, "Undo Drop Text", "Redo"},
       {"undo the drop", [&] { EXPECT_TRUE(f.bar->Choose("EditUndo")); }, "cde" + snow, "Undo Paste",
        "Redo Drop Text"},

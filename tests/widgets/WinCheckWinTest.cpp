@@ -2,9 +2,12 @@
 // arrangements, and the check at work on a real window when it opens and moves.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QTest>
 
 #include "platform/Exceptions.h"
+#include "support/Timing.h"
 #include "settings_online/BugReportWin.h"
 #include "support/WindowTestSupport.h"
 #include "widgets/ModalTypeWindow.h"
@@ -108,7 +111,7 @@ class StrayWindow : public ModalTypeWindow {
 TEST(WinCheckWinTest, OpeningAndMovingPutTheWindowBackOntoTheScreen) {
   auto* w = platform::Window::Launch<StrayWindow>();
   w->Show();
-  QTest::qWait(50);
+  testsupport::WaitUntil([&] { return std::abs(w->Left()) <= 4; });
   // The window system may nudge the frame's thin left border onto the screen.
   EXPECT_NEAR(w->Left(), 0, 4);
   EXPECT_EQ(w->Top(), 60);
@@ -116,7 +119,7 @@ TEST(WinCheckWinTest, OpeningAndMovingPutTheWindowBackOntoTheScreen) {
   EXPECT_EQ(w->Height(), 300);
 
   w->SetLeft(5000);
-  QTest::qWait(50);
+  testsupport::WaitUntil([&] { return std::abs(w->Left()) <= 4 && w->movedSeenLeft == w->Left(); });
   EXPECT_NEAR(w->Left(), 0, 4);
   // The subclass hears of the move only after the correction.
   EXPECT_EQ(w->movedSeenLeft, w->Left());
@@ -144,7 +147,7 @@ TEST(WinCheckWinTest, AFailingOpenHookIsReportedWithTheOpenTag) {
   });
   auto* w = platform::Window::Launch<FailingOpen>();
   w->Show();
-  QTest::qWait(100);
+  testsupport::WaitUntil([&] { return !reported.empty(); });
   EXPECT_NE(reported.find("WinCheckWin:Open"), std::string::npos) << reported;
   w->Close();
 }

@@ -1,0 +1,25 @@
+#pragma once
+// Programs for tests that look processes up: a copy of a system program under a name of
+// its own, so that a lookup by name or path finds the test's process and never another
+// one on the machine (or of a test running at the same time).
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace testsupport {
+
+// Copies the program `name` (found on PATH, e.g. "sleep") into the running test's root as
+// an executable called `hint` plus a number no other test or process uses (letters and
+// digits only); its full path. Empty, with a test failure, when it cannot.
+std::string UniqueProgramCopy(const std::string& name, const std::string& hint);
+
+// A process watcher's first look only records what runs already, so a process started
+// before it is never reported as started. This starts `programPath` (with "30"), waits
+// until `reported(pid)` holds, and when it does not within a moment, ends that process and
+// tries again with a new one, until one is reported or `ms` (scaled) pass. Every process it
+// started is ended before it returns. Whether the watcher reported one: from then on it
+// reports every start.
+bool WaitUntilWatcherReportsStarts(const std::string& programPath, const std::function<bool(int64_t)>& reported,
+                                   int ms = 15000);
+
+}  // namespace testsupport
