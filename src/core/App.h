@@ -23,6 +23,7 @@ class HotkeyCarbEvts;
 class DailyVersionCheckTimer;
 class NetworkAvailabilityTimer;
 class NMClass;
+class PostSocket;
 class FileCopyTimer;
 
 class App : public platform::Application {
@@ -60,6 +61,9 @@ class App : public platform::Application {
   platform::Ref<NetworkAvailabilityTimer> NetChecker;
   bool HasNetworkConnection = false;
   platform::Ref<NMClass> UpdateNotifier;
+  // The download request of the latest accepted update offer; its answer comes after the
+  // offer window has gone.
+  platform::Ref<PostSocket> UpdateDownload;
   bool StopCopying = false;
   platform::Ref<FileCopyTimer> CopyMover;
 

@@ -1,0 +1,30 @@
+#include "settings_online/UpdateCheckPopupMenu.h"
+
+#include "core/App.h"
+#include "core/Globals_Version.h"
+#include "core/Guard.h"
+
+UpdateCheckPopupMenu::UpdateCheckPopupMenu(platform::Window& window, int32_t left, int32_t top, int32_t width,
+                                           int32_t height)
+    : platform::PopupMenu(window, left, top, width, height) {
+  Fill();
+}
+
+void UpdateCheckPopupMenu::Fill() {
+  Reported("UpdateCheckPopupMenu.Open", [this] {
+    AddRows({"On launch", "Every 24 hours", "Every week", "Never"});
+    int32_t value = App()->VersionCheckPrefSetting();
+    if (value == -1) return;  // no settings to show
+    if (value < Globals::kOnLaunch || value > Globals::kNever) {
+      value = Globals::kOnLaunch;
+      App()->SetVersionCheckPrefSetting(value);
+    }
+    SetListIndex(value);
+  });
+}
+
+void UpdateCheckPopupMenu::Event_Change() {
+  Reported("UpdateCheckPopupMenu.Change", [this] {
+    if (ListIndex() >= 0) App()->SetVersionCheckPrefSetting(ListIndex());
+  });
+}

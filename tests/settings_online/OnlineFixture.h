@@ -1,0 +1,113 @@
+#pragma once
+// What the tests of the preferences and online services share: the application object,
+// default settings, short time limits, recorded desktop actions, and the message boxes
+// answered and remembered.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/App.h"
+#include "core/Prefs.h"
+#include "platform/Window.h"
+#include "settings_online/DesktopActions.h"
+#include "settings_online/MakerServer.h"
+
+namespace online_test {
+
+// Accepts every message box that comes up and keeps its text.
+class AlertRecorder {
+ public:
+  AlertRecorder() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        texts.push_back(box->text().toStdString());
+        box->accept();
+      }
+    });
+    timer_.start();
+  }
+  std::vector<std::string> texts;
+
+ private:
+  QTimer timer_;
+};
+
+// Runs the event loop until `done` holds, at most `limitMs`; returns whether it held.
+inline bool WaitFor(const std::function<bool()>& done, int limitMs = 10000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > limitMs) return false;
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+// Runs the event loop for `ms`: used only to show that nothing more happens.
+inline void Settle(int ms) { QTest::qWait(ms); }
+
+template <class W>
+int OpenCount() {
+  int n = 0;
+  for (int32_t i = 0; i < platform::Window::WindowCount(); ++i)
+    if (auto* w = dynamic_cast<W*>(platform::Window::WindowAt(i)); w && !w->Closed()) ++n;
+  return n;
+}
+
+struct OnlineTest : ::testing::Test {
+  int argc = 1;
+  char name[10] = "tallowfen";
+  char* argv[2] = {name, nullptr};
+  std::vector<std::string> opened;
+  std::vector<std::string> revealed;
+  std::string localAddress = "192.0.2.7";
+
+  void SetUp() override {
+    App::_Create(argc, argv);
+    Prefs::ShortPrefs = {};
+    Prefs::StringPrefs = {};
+    Prefs::BoolPrefs = {};
+    Prefs::DoublePrefs = {};
+    Prefs::SizeArrays();
+    Prefs::InitShortPrefs();
+    Prefs::InitBoolPrefs();
+    auto& t = MakerServer::Times();
+    t = MakerServer::Timings{};
+    t.probeTick = 100;
+    t.requestDelayOwner = 10;
+    t.requestDelayNoOwner = 10;
+    t.versionRequest = 3000;
+    t.windowTimeout = 8000;
+    t.downloadRequest = 3000;
+    t.bugReport = 3000;
+    auto& a = DesktopActions::Current();
+    a.openLink = [this](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    };
+    a.revealFile = [this](const std::string& path) { revealed.push_back(path); };
+    a.localAddress = [this] { return localAddress; };
+  }
+
+  void TearDown() override {
+    while (platform::Window::WindowCount() > 0) platform::Window::WindowAt(0)->Close();
+    App()->NetChecker = nullptr;
+    App()->UpdateDownload = nullptr;
+    App()->UpdateNotifier = nullptr;
+    QTest::qWait(1);
+    App::_Destroy();
+    MakerServer::Times() = MakerServer::Timings{};
+    DesktopActions::Restore();
+  }
+};
+
+}  // namespace online_test
