@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Application.h"
+#include "platform/Array.h"
 #include "platform/FolderItem.h"
 #include "platform/Ref.h"
 #include "platform/WindowWeakRef.h"
@@ -143,6 +144,36 @@ class App : public platform::Application {
   // There is no favourites folder: always nil.
   platform::FolderItem zz_GetTLFFavoritesFolderItem();
   // ---- end icons ----
+
+  // ---- copy and move engine, shell file commands, aliases ----
+  // Start a batch that copies (moves) the items into `destination`; refused with a beep
+  // while a batch runs and for a list or destination that is missing. `working` is set
+  // only when a batch has really started.
+  void DoCopy(const platform::Array<platform::FolderItem>& items, const platform::FolderItem& destination,
+              bool unused);
+  void DoMove(const platform::Array<platform::FolderItem>& items, const platform::FolderItem& destination);
+  // Stops the running batch.
+  void StopCopier();
+  // A batch is under way: Copy, Move and Make Alias are refused meanwhile.
+  bool CopyEngineBusy() const;
+  // Copies or moves `item` into `destination` under `newName` (its own name when empty)
+  // with the system tools; never over an existing entry. `operation` "Copy" or "Move".
+  bool ShellCopyMove(const platform::FolderItem& item, const platform::FolderItem& destination,
+                     const std::string& operation, const std::string& newName);
+  // Removes each item with everything in it; True when all went.
+  bool HardDelete(const platform::Array<platform::FolderItem>& items, OSXFileInfo& wrapper);
+  // Removes the private trash folder; tells the user when that fails.
+  void EmptyTLFTrash();
+  // Retired: only checks that its folders are there.
+  void zz_RecoverTrash(void* unusedOperation);
+  // Makes `name` (the item's own name when empty) in `folder` a symbolic link to the
+  // item's absolute path. True also when such a link to the same item is already there.
+  bool MakeFileAlias(const platform::FolderItem& item, const platform::FolderItem& folder, const std::string& name);
+  // The bytes of a package's icon file as its Info.plist names it; empty when none.
+  std::string GetBundleICNS(const platform::FolderItem& bundle);
+  // The item a saved alias record names; nil when it cannot be found.
+  platform::FolderItem Get10Alias(const std::string& record);
+  // ---- end copy and move engine ----
 
   // Made once by _NewAppInstance, released when the run ends.
   static void _Create(int& argc, char** argv);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/Guard.h"
+#include "core/Globals_SettingsApp.h"
 #include "platform/BinaryStream.h"
 #include "platform/Bundle.h"
 #include "platform/DesktopEntry.h"
@@ -89,6 +90,7 @@ std::string GetFileType(const FolderItem& item) {
 std::string GetFileCreator(const FolderItem& item) {
   return Guarded("Globals.GetFileCreator", [&]() -> std::string {
     if (item.IsNil() || !item.Exists()) return {};
+    if (IsDesktopSettingsApp(item)) return "sprf";  // the settings application keeps its panels
     const std::string creator = item.MacCreator();
     return creator.empty() ? CreatorFromPkgInfo(item) : creator;
   });

@@ -30,7 +30,8 @@ platform::StaticText* AddText(class Splash& w, int32_t left, int32_t top, int32_
 
 }  // namespace
 
-Splash::Splash() : WinCheckWin(Frame::ModalDialog) {
+// A splash has no title bar: the plain box is what the old modal-dialog frame looked like.
+Splash::Splash() : WinCheckWin(Frame::PlainBox) {
   SetTitle("Untitled");
   SetBounds(0, 0, kWidth, kCreatedHeight);
   SetMinWidth(64);

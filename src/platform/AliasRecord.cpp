@@ -322,6 +322,21 @@ FolderItem AliasRecord::Resolve(const FolderItem& base) const {
   return Search();
 }
 
+bool AliasRecord::OnItsFileSystem(const FolderItem& item) const {
+  if (item.IsNil()) return false;
+  Facts f = Look(item.Path());
+  if (!f.ok) return false;
+  if (f.dev == dev_) return true;
+  return !volumeId_.empty() && VolumeIdOf(item.Path(), f.dev) == volumeId_;
+}
+
+FolderItem AliasRecord::ResolveOnItsVolume() const {
+  if (!VolumeMounted()) return {};
+  FolderItem atPath(path_);
+  if (atPath.Exists() && OnItsFileSystem(atPath)) return atPath;
+  return Search();
+}
+
 FolderItem AliasRecord::Search() const {
   if (ino_ == 0 || path_ == "/") return {};
   std::string start = ParentPath(path_);

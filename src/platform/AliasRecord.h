@@ -75,6 +75,15 @@ class AliasRecord {
   // mounted at the stored mount point when no identity was stored.
   bool VolumeMounted() const;
 
+  // As Resolve, for a reference that must name the very item it was made from: nil
+  // while the record's file system is not mounted (whatever now stands at the old path
+  // is not it), and an item at the stored path counts only when it lies on the record's
+  // file system; otherwise the inode search.
+  FolderItem ResolveOnItsVolume() const;
+  // Whether `item` exists and lies on the file system the record names (same device, or
+  // the same file system identity when device numbers changed).
+  bool OnItsFileSystem(const FolderItem& item) const;
+
   // Stored values.
   const std::string& Path() const { return path_; }
   const std::string& RelativePath() const { return relative_; }

@@ -1,5 +1,7 @@
 #include "platform/Picture.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QPainter>
 
@@ -93,5 +95,12 @@ QImage Picture::Image() const {
 }
 
 bool Picture::Save(const std::string& path) const { return Image().save(QString::fromStdString(path), "PNG"); }
+
+std::string Picture::PNGData() const {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !Image().save(&buffer, "PNG")) return {};
+  return bytes.toStdString();
+}
 
 }  // namespace platform

@@ -49,6 +49,8 @@ class Picture {
   QImage Image() const;
   // Writes the picture as a PNG file; false when it cannot be written.
   bool Save(const std::string& path) const;
+  // The picture as PNG data (the framework's picture serialiser); "" when it cannot be made.
+  std::string PNGData() const;
 
  private:
   struct Impl;

@@ -70,8 +70,19 @@ class Window {
   Frame FrameType() const;
   Window* ParentWindow() const;
 
+  // The title as set. A window with a title bar whose title is empty or "Untitled" shows
+  // the program's name there instead.
   std::string Title() const;
   void SetTitle(const std::string& title);
+
+  // The title bar's close, minimize and maximize buttons (all shown unless switched off).
+  // A window that is not resizeable never shows a maximize button.
+  bool CloseButton() const;
+  bool MinimizeButton() const;
+  bool MaximizeButton() const;
+  void SetCloseButton(bool shown);
+  void SetMinimizeButton(bool shown);
+  void SetMaximizeButton(bool shown);
 
   int32_t Left() const;
   int32_t Top() const;

@@ -4,6 +4,7 @@
 
 #include "core/Guard.h"
 #include "platform/Text.h"
+#include "widgets/DialogPlacement.h"
 #include "widgets/PromptLines.h"
 #include "widgets/QuitCommand.h"
 
@@ -34,6 +35,8 @@ void Asker::Layout() {
   SetTitle("Untitled");
   SetBounds(Left(), Top(), 406, 128);
   SetResizeable(false);
+  SetCloseButton(false);
+  SetMaximizeButton(false);
   SetMinWidth(64);
   SetMinHeight(64);
   SetMaxWidth(32000);
@@ -133,6 +136,7 @@ std::string Asker::init(const std::string& defaultText, const std::string& promp
     // The answer lands in a local: once closed, the window deletes itself.
     std::string answer;
     answer_ = &answer;
+    PlaceOverFrontWindow(*this);
     ShowModal();
     return answer;
   });

@@ -17,6 +17,8 @@ ConfirmDlg::ConfirmDlg()
   SetMaxWidth(32000);
   SetMaxHeight(32000);
   SetResizeable(false);
+  SetCloseButton(false);
+  SetMaximizeButton(false);
   // The controls are made once the window has its size, so that those tied to its
   // right and bottom edges start where they are laid out.
   prompt = Add<platform::StaticText>("", 96, 14, 248, 48);

@@ -1,6 +1,8 @@
 #include "widgets/wait.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/Globals_SizeTexts.h"
 #include "core/Globals_State.h"
@@ -19,6 +21,7 @@ wait::wait() : ModalTypeWindow(Frame::Floating) {
   SetMaxWidth(32000);
   SetMaxHeight(kTallHeight);
   SetResizeable(false);
+  SetCloseButton(false);
   CenterOnScreen();
   pb = Add<platform::ProgressBar>(12, 60, 258, 20);
   pb->SetMaximum(0);
@@ -67,19 +70,41 @@ void wait::init(const std::string& message, double fraction) {
   ShowNow();
 }
 
+// The status line with the name in quotes. A name too long for the caption is cut short
+// with an ellipsis inside the quotes, so that the closing quote and the byte counts stay
+// in view.
+std::string wait::StatusLine(const std::string& name, const std::string& operation, const std::string& counts) const {
+  auto line = [&](const std::string& shown) {
+    std::string text = operation;
+    if (!name.empty()) text += " \"" + shown + "\"";
+    return text + counts;
+  };
+  if (name.empty() || st->Fits(line(name))) return line(name);
+  // The longest start of the name (cut between characters) that fits with the ellipsis.
+  std::vector<size_t> cuts;
+  for (size_t i = 0; i < name.size(); ++i)
+    if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80) cuts.push_back(i);
+  size_t lo = 0, hi = cuts.size();  // cuts[lo] fits (or nothing does); cuts[hi] does not
+  while (hi - lo > 1) {
+    const size_t mid = (lo + hi) / 2;
+    if (st->Fits(line(name.substr(0, cuts[mid]) + "\u2026"))) lo = mid;
+    else hi = mid;
+  }
+  return line(name.substr(0, cuts.empty() ? 0 : cuts[lo]) + "\u2026");
+}
+
 void wait::init(const std::string& name, const std::string& operation, const platform::FileOperationStatus* status) {
   Guarded("wait.init1", [&] {
     StopBtn->SetVisible(true);
     SetHeight(MaxHeight());
-    std::string text = operation;
-    if (!name.empty()) text += " \"" + name + "\"";
+    std::string counts;
     if (status) {
-      text += " (" + Globals::FormatBytes(status->BytesComplete) + " of " + Globals::FormatBytes(status->TotalBytes) +
-              ")";
+      counts = " (" + Globals::FormatBytes(status->BytesComplete) + " of " + Globals::FormatBytes(status->TotalBytes) +
+               ")";
       pb->SetMaximum(status->TotalBytes);
       pb->SetValue(status->BytesComplete);
     }
-    st->SetText(text);
+    st->SetText(StatusLine(name, operation, counts));
     ShowNow();
   });
 }

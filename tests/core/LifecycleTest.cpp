@@ -190,9 +190,9 @@ TEST_F(Lifecycle, AFileThatWillNotParseStillLetsTheSplashCloseAndIsNeverRewritte
 
 TEST_F(Lifecycle, ACompleteReadIsWrittenBackUnchanged) {
   const std::string text =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root ><File FileName=\"A &amp; B\" LauncherType=\"1\" FileID=\"1000\" "
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root ><File FileName=\"A &amp; B\" LauncherType=\"1\" FileID=\"1001\" "
       "ResID=\"0\" FileTypes=\"\" Extensions=\"\" FileInfo=\"\" Icon=\"\" Mask=\"\"><Document FileName=\"d\" "
-      "LauncherType=\"2\" FileInfo=\"\" ParentID=\"1000\"/></File><FileSet LauncherType=\"3\" FileName=\"S\" "
+      "LauncherType=\"2\" FileInfo=\"\" ParentID=\"1001\"/></File><FileSet LauncherType=\"3\" FileName=\"S\" "
       "ResID=\"7\"/></root>";
   const std::string path = PrefsPath("Tallowfen Launchers");
   WriteBytes(path, text);
@@ -202,7 +202,7 @@ TEST_F(Lifecycle, ACompleteReadIsWrittenBackUnchanged) {
   ASSERT_TRUE(Prefs::LaunchersReadDone);
   Prefs::WriteLauncherPrefs();
   const std::string finder =
-      "<File FileName=\"Finder\" LauncherType=\"6\" FileID=\"-1000\" ResID=\"0\" FileTypes=\"\" Extensions=\"\" "
+      "<File FileName=\"File Manager\" LauncherType=\"6\" FileID=\"-1000\" ResID=\"0\" FileTypes=\"\" Extensions=\"\" "
       "FileInfo=\"\" Icon=\"\" Mask=\"\"/>";
   std::string expected = text;
   expected.insert(expected.find("<File "), finder);  // added by the read, first by its ID

@@ -176,8 +176,8 @@ TEST(Startup, TheProgramRunsHandsOverASecondStartAndSavesAtQuit) {
   const auto l = fs::last_write_time(launchers), p = fs::last_write_time(settings), s = fs::last_write_time(search);
   EXPECT_LE(l, p);
   EXPECT_LE(p, s);
-  EXPECT_EQ(ReadBytes(launchers),  // rewritten at quit, with the default Finder entry
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root ><File FileName=\"Finder\" LauncherType=\"6\" "
+  EXPECT_EQ(ReadBytes(launchers),  // rewritten at quit, with the default file manager entry
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root ><File FileName=\"File Manager\" LauncherType=\"6\" "
             "FileID=\"-1000\" ResID=\"0\" FileTypes=\"\" Extensions=\"\" FileInfo=\"\" Icon=\"\" Mask=\"\"/></root>");
 }
 

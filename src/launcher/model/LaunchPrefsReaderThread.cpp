@@ -18,7 +18,12 @@ void LaunchPrefsReaderThread::Event_Run() {
     failure = std::current_exception();
   }
   OnMain([&] {
-    if (failure) Reported("LaunchPrefsReaderThread.Run", [&] { std::rethrow_exception(failure); });
+    if (failure) {
+      Reported("LaunchPrefsReaderThread.Run", [&] { std::rethrow_exception(failure); });
+      // Whatever went wrong, the launcher must not wait for a merge that will not come:
+      // it works on what the stores hold, and the file is left alone for this run.
+      if (!Prefs::LaunchersReadDone) Prefs::EndLauncherReadUnmerged();
+    }
     Cleanup();
   });
 }

@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/BMenu.h"
+#include "core/CAEvents.h"
 #include "core/Globals_Processes.h"
 #include "core/Globals_State.h"
 #include "core/SingleWindow.h"
@@ -36,10 +37,13 @@ void Launcher::Event_Open() {
   App()->Ignore = true;
   Globals::LauncherOpen = true;
   App()->Ignore = false;
+  // Running applications are watched only while a launcher window is open.
+  if (Globals::CarbonAppEvents) Globals::CarbonAppEvents->SetLauncherOpen(true);
 }
 
 bool Launcher::Event_Close() {
   Globals::LauncherOpen = false;
+  if (Globals::CarbonAppEvents) Globals::CarbonAppEvents->SetLauncherOpen(false);
   return false;
 }
 
