@@ -59,6 +59,7 @@ class Finder : public FindFilesWin {
   int reportsAfterClose = 0;
   std::vector<std::string> messages;
   bool answerMessages = true;
+  bool searchingAtMessage = false;
 
   void AddItems(const std::vector<SearchHit>& hits) override {
     if (Closed()) ++reportsAfterClose;
@@ -76,6 +77,7 @@ class Finder : public FindFilesWin {
   void ShowMessage(const std::string& text) override {
     if (Closed()) ++reportsAfterClose;
     messages.push_back(text);
+    searchingAtMessage = arrows->Visible() || pb[2]->Visible() || IsSearching();
     if (!answerMessages) FindFilesWin::ShowMessage(text);
   }
   void SetStart(const std::string& path) {
@@ -379,7 +381,9 @@ TEST_F(FindFilesWindow, ASearchListsItsHitsGrowsTheWindowAndShowsAHitsPathAndDat
   const std::string root = MakeTree("search");
   Finder* w = Open();
   w->SetStart(root);
-  w->SetHeight(335);
+  // Grown at the first hit whatever the width was, not only from exactly 542.
+  w->SetMaxWidth(700);
+  w->SetWidth(600);
   w->cb[0]->SetValue(true);
   w->ef[0]->SetText("readme");
   w->fNamePM->SetListIndex(1);  // Contains
@@ -484,6 +488,8 @@ TEST_F(FindFilesWindow, ASearchWithoutHitsStaysCompactAndSaysSo) {
   w->cb[0]->SetValue(true);
   w->ef[0]->SetText("nothing like this");
   Search(*w);
+  ASSERT_TRUE(WaitFor([&] { return !w->messages.empty(); })) << "the message follows the end of the search";
+  EXPECT_FALSE(w->searchingAtMessage) << "the wheel and Stop are gone before the message";
   EXPECT_EQ(w->Width(), 542);
   EXPECT_FALSE(w->lb->Visible());
   EXPECT_FALSE(w->arrows->Visible());
