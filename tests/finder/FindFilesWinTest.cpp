@@ -273,6 +273,8 @@ TEST_F(FindFilesWindow, OpensWithNoSettingsCompactAndEmpty) {
   EXPECT_EQ(w->st[3]->Text(), "");
   // The Find button keeps its place at the right edge of the compact window.
   EXPECT_EQ(w->pb[0]->Left() + w->pb[0]->Width(), 542 - 20);
+  if (const char* shots = std::getenv("TALLOWFEN_SHOTS"))
+    testsupport::GrabToPng(*w, std::string(shots) + "/find-files-compact.png");
 }
 
 TEST_F(FindFilesWindow, SettingsRoundTripWithStoredRowsOutsideThePopups) {
