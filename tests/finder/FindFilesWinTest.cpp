@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -21,6 +22,9 @@
 #include "browser/BrowserWin.h"
 #include "core/App.h"
 #include "core/FolderItemExtns.h"
+#include "core/Globals_State.h"
+#include "widgets/FileFolderDialog.h"
+#include "widgets/FileOpenPanel.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "core/SingleWindow.h"
@@ -644,6 +648,25 @@ TEST_F(FindFilesWindow, ThePanelsChoiceBecomesTheStartFolderAndCancelChangesNoth
   answer(platform::Array<FolderItem>{FolderItem(root)}, 1);
   EXPECT_EQ(Prefs::SearchTargets.Count(), 2) << "a folder chosen again keeps its place";
   EXPECT_EQ(platform::GetFolderItemFromSaveInfo(Prefs::SearchTargets(0)), FolderItem(root + "/Alpha"));
+}
+
+TEST_F(FindFilesWindow, BrowseOpensTheFolderPanelAndItsChoiceBecomesTheStartFolder) {
+  NeedApp();
+  const std::string root = MakeTree("browse");
+  Finder* w = Open();
+  w->BrowseBtn->Push();
+  EXPECT_TRUE(App()->FileOpenDialog) << "the panel is up; the press has returned";
+  ASSERT_FALSE(Globals::FileDialog.IsNil());
+  FileOpenPanel& panel = *Globals::FileDialog->Panel();
+  auto* dlg = qobject_cast<QFileDialog*>(panel.Panel().Widget());
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_EQ(dlg->fileMode(), QFileDialog::Directory);
+  dlg->setDirectory(QString::fromStdString(root));
+  dlg->selectFile(QString::fromStdString(root + "/Alpha"));
+  static_cast<QDialog*>(dlg)->accept();
+  ASSERT_TRUE(WaitFor([&] { return !w->GetStartFolder().IsNil(); }, 5000));
+  EXPECT_EQ(w->GetStartFolder(), FolderItem(root + "/Alpha"));
+  EXPECT_FALSE(App()->FileOpenDialog);
 }
 
 TEST_F(FindFilesWindow, ShortcutsSetHomeAndAMissingFolderOnlyBeeps) {
