@@ -254,6 +254,40 @@ int TextCompare(std::string_view a, std::string_view b) {
 
 bool TextEquals(std::string_view a, std::string_view b) { return TextCompare(a, b) == 0; }
 
+std::string TextSortKey(std::string_view s) {
+  std::string key;
+  key.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      key += AsciiLower(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    size_t n = 0;
+    const char32_t cp = Fold(Decode(s, i, n));
+    i += n;
+    // The UTF-8 pattern keeps the order of codes; its four-byte form reaches 0x1FFFFF,
+    // past the codes of stray bytes.
+    if (cp < 0x80) {
+      key += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      key += static_cast<char>(0xC0 | (cp >> 6));
+      key += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      key += static_cast<char>(0xE0 | (cp >> 12));
+      key += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      key += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      key += static_cast<char>(0xF0 | (cp >> 18));
+      key += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      key += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      key += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return key;
+}
+
 int32_t StrComp(std::string_view a, std::string_view b, int32_t mode) {
   const int c = mode == 0 ? a.compare(b) : TextCompare(a, b);
   return c < 0 ? -1 : (c > 0 ? 1 : 0);

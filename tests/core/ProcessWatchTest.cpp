@@ -73,7 +73,7 @@ TEST(ProcessWatch, APausedWatcherReportsNothingAndResumesAfresh) {
     started.back()->start("/bin/sleep", {"30"});
     ASSERT_TRUE(started.back()->waitForStarted());
     pid = started.back()->processId();
-    QTest::qWaitFor([&] { return launched == 1; }, 500);
+    (void)QTest::qWaitFor([&] { return launched == 1; }, 500);
   }
   EXPECT_EQ(launched, 1);
   watch.Pause();
