@@ -526,7 +526,8 @@ void FindFilesWin::LocateBtn_Action(int32_t index) {
       const FolderItem parent = item.Parent();
       if (!parent.IsNil()) {
         class BrowserWin* browser = ::BrowserWin();
-        browser->ShowDelayedFolder(parent);
+        // The browser lists the hit's folder with the hit selected.
+        browser->ShowDirectory(parent, item);
         browser->Show();
       }
     } else {

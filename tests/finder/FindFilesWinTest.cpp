@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "browser/BrowserWin.h"
+#include "widgets/KeyList.h"
 #include "core/App.h"
 #include "core/FolderItemExtns.h"
 #include "core/Globals_State.h"
@@ -465,6 +466,7 @@ TEST_F(FindFilesWindow, ASearchListsItsHitsGrowsTheWindowAndShowsAHitsPathAndDat
 }
 
 TEST_F(FindFilesWindow, ShowInBrowserListsTheHitsFolderAndBecomesTheDefault) {
+  NeedApp();  // the browser needs the application
   const std::string root = MakeTree("locate");
   Prefs::ShortPrefs(PrefIndex::kFinderLocateShort) = 5;  // no such button
   Finder* w = Open();
@@ -477,13 +479,16 @@ TEST_F(FindFilesWindow, ShowInBrowserListsTheHitsFolderAndBecomesTheDefault) {
   w->ef[0]->SetText("deep.TXT");
   Search(*w);
   ASSERT_EQ(ListRows(*w), std::vector<std::string>{"deep.TXT"});
-  w->LocateBtn[0]->Push();  // nothing selected
-  EXPECT_EQ(OpenWindowOf<class BrowserWin>(), nullptr);
+  Prefs::ShortPrefs(PrefIndex::kFinderLocateShort) = 1;
+  w->LocateBtn[0]->Push();  // nothing selected: a beep only
+  EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kFinderLocateShort), 1);
+  Prefs::ShortPrefs(PrefIndex::kFinderLocateShort) = 0;
   w->lb->SetListIndex(0);
   w->lb_DoubleClick();
   class BrowserWin* browser = OpenWindowOf<class BrowserWin>();
   ASSERT_NE(browser, nullptr);
   EXPECT_TRUE(WaitFor([&] { return browser->CurrDirectory == FolderItem(root + "/Alpha/Inner"); }));
+  EXPECT_TRUE(WaitFor([&] { return browser->lb->ListIndex() >= 0; })) << "the hit is selected";
   EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kFinderLocateShort), 0);
 }
 
