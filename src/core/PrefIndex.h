@@ -89,6 +89,10 @@ inline constexpr int kOldBugReportEmailString = kFinderModDateString;
 // ---- DoublePrefs (real numbers, 0 to 20) ----
 inline constexpr int kLastVersionCheckDouble = 2;  // time of the last version request, Date seconds
 
+// ---- Find Files window: values of kFinderLocateShort (its two locate buttons) ----
+inline constexpr int kFinderLocateBrowser = 0;      // "Show in Browser"
+inline constexpr int kFinderLocateFileManager = 1;  // "Show in File Manager"
+
 // ---- Factory defaults (a missing settings file) ----
 inline constexpr int kDefaultLauncherWidth = 500;
 inline constexpr int kDefaultLauncherHeight = 360;
