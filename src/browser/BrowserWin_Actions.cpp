@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "browser/BrowserFileRules.h"
 #include "browser/BrowserWin.h"
 #include "browser/LoadDirectoryTimer.h"
 #include "core/App.h"

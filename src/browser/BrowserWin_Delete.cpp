@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/BrowserFileRules.h"
 #include "browser/BrowserWin.h"
 #include "browser/LoadDirectoryTimer.h"
 #include "core/App.h"

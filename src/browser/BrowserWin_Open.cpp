@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "browser/BrowserFileRules.h"
 #include "browser/BrowserWin.h"
 #include "core/Guard.h"
 #include "core/TLFAlertAskConfirmMethods.h"
@@ -141,9 +142,16 @@ void BrowserWin::SetBtns() {
     }
     const std::string kind = lb->Cell(idx, 6);
     Ref<DirectoryEntry> entry = GetDirectoryItem(RowID(lb, idx));
+    // A link's own facts say nothing of what it leads to: a link to a plain folder opens
+    // in the window like the folder.
+    auto aliasOfFolder = [&] {
+      if (!entry->Alias) return false;
+      const FolderItem target = entry->item.Resolved();
+      return (entry->Directory || (!target.IsNil() && target.Directory())) && !entry->IsBundle() &&
+             (target.IsNil() || !Utilities::IsBundle(target));
+    };
     const bool isFolder =
-        !entry.IsNil() && ((!entry->item.IsNil() && platform::TextEquals(kind, "F")) ||
-                           (entry->Alias && entry->Directory && !entry->IsBundle()));
+        !entry.IsNil() && ((!entry->item.IsNil() && platform::TextEquals(kind, "F")) || aliasOfFolder());
     CopyBtn->SetEnabled(true);
     MoveBtn->SetEnabled(true);
     DeleteBtn->SetEnabled(true);
