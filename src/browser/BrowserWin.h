@@ -278,6 +278,7 @@ class BrowserWin : public WinCheckWin, public Receiver {
   const std::vector<platform::Volume>& Volumes();
   void FillComputerRow(int32_t row, const struct VolumeFacts& facts);
   void UpdateComputerRows();
+  void VolumeFactsArrived();
 
   int32_t SortColumn = 0;
   int32_t MoveCopyErrCnt = 0;

@@ -342,13 +342,9 @@ std::string BrowserWin::GetFreeVolumeSpace(const FolderItem& volume) {
     if (!free_) free_ = std::make_shared<FreeSpaceCache>();
     const std::string mount = volume.Path();
     std::weak_ptr<DisplayLink> alive = link_;
-    const VolumeFacts f = FactsOf(free_, mount, [this, alive, mount] {
-      // The answer came in: show it if the window still shows that volume.
+    const VolumeFacts f = FactsOf(free_, mount, [this, alive] {
       auto link = alive.lock();
-      if (!link || !link->windowOpen || CurrDirectory.IsNil() || CurrentVol.Path() != mount) return;
-      std::string t = GetFreeVolumeSpace(CurrentVol);
-      if (!t.empty()) t += " available";
-      itemLabel[1]->SetText(t);
+      if (link && link->windowOpen) VolumeFactsArrived();
     });
     if (!f.done) return "?";
     return Globals::FormatBytes(f.freeBytes);
@@ -394,7 +390,7 @@ void BrowserWin::ShowComputer() {
         // The count and the date come from a worker; "?" until they are in.
         const VolumeFacts f = FactsOf(free_, v.Path(), [this, alive] {
           auto link = alive.lock();
-          if (link && link->windowOpen && CurrDirectory.IsNil() && !displaying_) UpdateComputerRows();
+          if (link && link->windowOpen) VolumeFactsArrived();
         });
         std::string name = v.DisplayName();
         for (const platform::Volume& vol : Volumes())
@@ -440,6 +436,23 @@ void BrowserWin::FillComputerRow(int32_t row, const struct VolumeFacts& f) {
   const platform::Date d = platform::Date::FromUnixSeconds(static_cast<double>(f.mtime));
   lb->SetCell(row, 5, d.ShortDate());
   lb->SetCell(row, 9, std::to_string(static_cast<int64_t>(d.TotalSeconds())));
+}
+
+// Whichever request asked a volume's facts, the answer serves every place that shows them.
+void BrowserWin::VolumeFactsArrived() {
+  if (CurrDirectory.IsNil()) {
+    if (!displaying_) UpdateComputerRows();
+    return;
+  }
+  if (CurrentVol.IsNil()) return;
+  std::string t;
+  {
+    std::lock_guard lock(free_->mutex);
+    auto it = free_->facts.find(CurrentVol.Path());
+    if (it == free_->facts.end() || !it->second.done) return;
+    t = Globals::FormatBytes(it->second.freeBytes);
+  }
+  itemLabel[1]->SetText(t + " available");
 }
 
 void BrowserWin::UpdateComputerRows() {

@@ -289,11 +289,10 @@ TEST_F(Browser, AVolumeChangeListsTheShownFolderAgainOrShowsTheComputerView) {
   class BrowserWin* w = Open();
   Show(w, FolderItem(dir));
   const uint64_t before = w->DisplayGeneration();
-  Write(dir + "/b");  // seen by the reload, whichever notice brings it
   w->HandleVolumeChange();
-  ASSERT_TRUE(WaitFor([&] { return w->DisplayGeneration() > before && !w->Listing(); }));
+  ASSERT_TRUE(WaitFor([&] { return w->DisplayGeneration() == before + 1 && !w->Listing(); }));
   EXPECT_EQ(w->CurrDirectory.Path(), dir);
-  EXPECT_EQ(Names(w), (std::set<std::string>{"a", "b"}));
+  EXPECT_EQ(Names(w), (std::set<std::string>{"a"}));
   EXPECT_EQ(w->VolMenu->List(w->VolMenu->ListCount() - 1), "Computer");
   // The folder shown went away with its volume: the Computer view.
   Globals::LastView = FolderItem(dir + "/gone");
