@@ -46,6 +46,8 @@ BrowsePrefsDrawer::BrowsePrefsDrawer(class BrowserWin& browser)
   };
 }
 
+BrowsePrefsDrawer::~BrowsePrefsDrawer() { browser_.DrawerGone(this); }
+
 void BrowsePrefsDrawer::Event_Open() { SetWidth(browser_.Width() - 20); }
 
 void BrowsePrefsDrawer::ViewOptionsPop_Open() {

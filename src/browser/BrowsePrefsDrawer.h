@@ -11,6 +11,8 @@ class BrowserWin;
 class BrowsePrefsDrawer : public platform::Window {
  public:
   explicit BrowsePrefsDrawer(class BrowserWin& browser);
+  // Closed by whoever closes it, the browser lets go of it.
+  ~BrowsePrefsDrawer() override;
   // While set, a change of the pop-up applies nothing.
   bool Ignore = false;
   platform::PopupMenu* ViewOptionsPop = nullptr;

@@ -184,6 +184,9 @@ class BrowserWin : public WinCheckWin, public Receiver {
   void contract();
   // The view options docked to the window's bottom edge; nil until first shown.
   class BrowsePrefsDrawer* Drawer() const { return drawer_; }
+  void DrawerGone(const class BrowsePrefsDrawer* drawer) {
+    if (drawer_ == drawer) drawer_ = nullptr;
+  }
   // The menu bar's item of this name, or nil.
   static platform::Ref<platform::MenuItem> MenuItemNamed(const std::string& name);
   // What the last reveal did: 0 none yet, 1 the file manager showed it, 2 the folder was

@@ -31,6 +31,7 @@
 #include "browser/BrowserFileRules.h"
 #include "browser/BrowserWin.h"
 #include "core/App.h"
+#include "core/Globals_CopyNames.h"
 #include "core/Globals_State.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
@@ -149,6 +150,7 @@ struct Actions : ::testing::Test {
     class BrowserWin* w = BrowserWin();
     w->Show();
     EXPECT_TRUE(WaitFor([&] { return w->WinIsOpen && !w->Listing(); }));
+    w->Activate();
     return w;
   }
   static void Show(class BrowserWin* w, const std::string& f, const std::string& select = {}) {
@@ -185,8 +187,20 @@ struct Actions : ::testing::Test {
     for (int32_t r = 0; r < w->lb->ListCount(); ++r) s.insert(w->lb->Cell(r, 1));
     return s;
   }
-  static bool Choose(const char* item) { return platform::MenuBar::Current()->Choose(item); }
+  // Menu commands go to the front window: the browser alone, not the launcher that the
+  // application opens at its start.
+  static void BrowserInFront() {
+    for (int32_t i = platform::Window::WindowCount() - 1; i >= 0; --i)
+      if (!dynamic_cast<class BrowserWin*>(platform::Window::WindowAt(i)) &&
+          !dynamic_cast<BrowsePrefsDrawer*>(platform::Window::WindowAt(i)))
+        platform::Window::WindowAt(i)->Close();
+  }
+  static bool Choose(const char* item) {
+    BrowserInFront();
+    return platform::MenuBar::Current()->Choose(item);
+  }
   static bool Enabled(const char* item) {
+    BrowserInFront();
     platform::MenuBar::Current()->UpdateEnabling();
     auto i = BrowserWin::MenuItemNamed(item);
     return i && i->Enabled;
@@ -550,6 +564,7 @@ TEST_F(Actions, ViewModesFromTheMenuTheKeysAndTheOptionsGiveTheSameListing) {
   // The options shown: the menu, the keys and the pop-up choose its row, and the check
   // marks follow.
   auto* triangle = static_cast<QAbstractButton*>(w->PrefsDiscloser->Widget());
+  const int32_t height = w->Height();
   triangle->click();
   ASSERT_NE(w->Drawer(), nullptr);
   ASSERT_TRUE(w->Drawer()->Visible());
@@ -579,6 +594,7 @@ TEST_F(Actions, ViewModesFromTheMenuTheKeysAndTheOptionsGiveTheSameListing) {
   if (png && *png) testsupport::GrabToPng(*w, std::string(png) + "/browser-view-options.png");
   triangle->click();
   EXPECT_FALSE(w->Drawer()->Visible());
+  EXPECT_EQ(w->Height(), height);  // the space is given back
 
   // The columns follow the settings.
   Prefs::BoolPrefs(PrefIndex::kColumnInvisibleBool) = false;
@@ -707,6 +723,19 @@ TEST_F(Actions, RevealAsksTheFileManagerOverTheBusAndOpensTheFolderWhenNoneAnswe
   daemon.waitForFinished(5000);
   if (old) setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
   else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Actions, EmptyingThePrivateTrashTurnsAFrontBrowserOnItsVolumeToTheComputerView) {
+  class BrowserWin* w = Open();
+  Show(w, dir);
+  w->isFront = true;
+  ASSERT_FALSE(Globals::GetTLFTrashFolder().IsNil());
+  App()->EmptyTLFTrash();
+  EXPECT_TRUE(WaitFor([&] { return !w->Listing() && w->CurrDirectory.IsNil() && w->lb->ListCount() > 0; }));
 }
 
 }  // namespace
