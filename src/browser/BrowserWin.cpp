@@ -149,6 +149,7 @@ void BrowserWin::CreateControls() {
   SpecialFoldersBtn->Action = [this] {
     Reported("BrowserWin.SpecialFoldersBtn.MouseDown", [&] { SpecialFoldersBtn_MouseDown(0, 0); });
   };
+  CreateActionControls();
 }
 
 void BrowserWin::AddMenuHandlers() {
@@ -158,6 +159,7 @@ void BrowserWin::AddMenuHandlers() {
   MenuHandler.Add("BrowserSortbyModifiedDate", [this] { return _BrowserSortbyModifiedDate_Action(); });
   MenuHandler.Add("BrowserSortbyTypeCreator", [this] { return _BrowserSortbyTypeCreator_Action(); });
   MenuHandler.Add("BrowserSortbyInvisible", [this] { return _BrowserSortbyInvisible_Action(); });
+  AddActionMenuHandlers();
 }
 
 bool BrowserWin::_FileClose_Action() {
@@ -165,10 +167,6 @@ bool BrowserWin::_FileClose_Action() {
   return true;
 }
 
-void BrowserWin::Event_EnableMenuItems() {
-  if (auto* bar = platform::MenuBar::Current())
-    if (auto item = bar->Child("FileClose")) item->Enable();
-}
 
 // ---- lifecycle ----------------------------------------------------------------------
 
@@ -246,24 +244,12 @@ bool BrowserWin::Event_Close() {
   link_->windowOpen = false;
   link_->current.fetch_add(1);
   if (fcn) fcn->Unsubscribe();
+  CloseDrawer();
   return false;
 }
 
 void BrowserWin::PrefsDiscloser_Open() { PrefsDiscloser->SetHelpTag("Shows view options."); }
 
-void BrowserWin::PrefsDiscloser_Action() {
-  Reported("BrowserWin.PrefsDiscloser.Action", [&] {
-    // The drawer itself comes with the view options; the triangle keeps its help text.
-    PrefsDiscloser->SetHelpTag(PrefsDiscloser->Value() ? "Hides view options." : "Shows view options.");
-  });
-}
 
-void BrowserWin::HandleNotification(const platform::Ref<Notification>& /*n*/) {
-  Guarded("BrowserWin.HandleNotification", [&] {
-    App()->Ignore = false;
-    App()->FileOpenDialog = false;
-    // The copy, move and alias answers are taken by the file actions.
-  });
-}
 
 class BrowserWin* BrowserWin() { return OpenOrMakeWindow<class BrowserWin>(); }

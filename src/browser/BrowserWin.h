@@ -19,6 +19,7 @@
 #include "filesys/CFolder.h"
 #include "filesys/CVolume.h"
 #include "filesys/DirectoryEntry.h"
+#include "filesys/FolderItemList.h"
 #include "platform/Array.h"
 #include "platform/FolderItem.h"
 #include "platform/Ref.h"
@@ -27,6 +28,7 @@
 #include "widgets/WinCheckWin.h"
 
 namespace platform {
+class MenuItem;
 class BevelButton;
 class DisclosureTriangle;
 class FolderWatcher;
@@ -160,6 +162,54 @@ class BrowserWin : public WinCheckWin, public Receiver {
   bool _BrowserSortbyInvisible_Action();
   bool _FileClose_Action();
 
+  // ---- opening, buttons, file actions, menus, views, trash, reveal ----
+  void HandleOpenBtn(const platform::Ref<DirectoryEntry>& entry);
+  FolderItemList GetSelectedItems();
+  bool GetDirectoryIDIsAlias(int32_t rowID);
+  void CopyBtn_Action();
+  void MoveBtn_Action();
+  void DeleteBtn_Action();
+  bool ToolBtn_MouseDown(int32_t x, int32_t y);
+  void NewFolder();
+  void RenameItem();
+  void CopyItem();
+  void MoveItem();
+  void DoMakeAlias();
+  void HandleCopyToFolder(const platform::FolderItem& folder);
+  void DeleteItem();
+  void RevealItem();
+  void ShowContents();
+  void ExportList();
+  void expand();
+  void contract();
+  // The view options docked to the window's bottom edge; nil until first shown.
+  class BrowsePrefsDrawer* Drawer() const { return drawer_; }
+  void DrawerGone(const class BrowsePrefsDrawer* drawer) {
+    if (drawer_ == drawer) drawer_ = nullptr;
+  }
+  // The menu bar's item of this name, or nil.
+  static platform::Ref<platform::MenuItem> MenuItemNamed(const std::string& name);
+  // What the last reveal did: 0 none yet, 1 the file manager showed it, 2 the folder was
+  // opened instead, 3 neither worked.
+  int32_t LastRevealOutcome() const { return lastReveal_; }
+  // The calling-method text of the last request to the folder chooser.
+  const std::string& LastRequestTag() const { return lastRequestTag_; }
+  bool _EditSelectAll_Action();
+  bool _AppleTallowfenPreferences_Action();
+  bool _BrowserAlias_Action();
+  bool _BrowserContents_Action();
+  bool _BrowserCopy_Action();
+  bool _BrowserDelete_Action();
+  bool _BrowserExport_Action();
+  bool _BrowserMove_Action();
+  bool _BrowserNew_Action();
+  bool _BrowserRename_Action();
+  bool _BrowserReveal_Action();
+  bool _ViewNormal_Action();
+  bool _ViewInvisible_Action();
+  bool _ViewUnix_Action();
+  bool _ViewAll_Action();
+
   // ---- the display's state, for whoever waits for a listing ----
   // A listing is under way (started and not yet complete).
   bool Listing() const { return displaying_; }
@@ -182,6 +232,36 @@ class BrowserWin : public WinCheckWin, public Receiver {
  private:
   void CreateControls();
   void AddMenuHandlers();
+  // Wiring of the command buttons and the file, view and trash commands.
+  void CreateActionControls();
+  void AddActionMenuHandlers();
+  void HandleCopyItem(const platform::Array<platform::FolderItem>& files,
+                      const platform::Array<platform::FolderItem>& items);
+  void HandleMoveItem(const platform::Array<platform::FolderItem>& files,
+                      const platform::Array<platform::FolderItem>& items, int32_t leftOut);
+  void HandleDoMakeAlias(const platform::Array<platform::FolderItem>& files,
+                         const platform::Array<platform::FolderItem>& items);
+  // Opens an application or document through the desktop, asking first for a program
+  // that is not among the user's applications.
+  void LaunchItem(const platform::FolderItem& item);
+  void HandleOpenBtnDepth(const platform::Ref<DirectoryEntry>& entry, int32_t depth);
+  void RenameVolume(const platform::FolderItem& root, const std::string& name);
+  void SelectView(int32_t mode);
+  void CloseDrawer();
+  // Each request to the chooser keeps what it collected, under a number of its own.
+  struct PendingRequest {
+    platform::Array<platform::FolderItem> items;
+    int32_t leftOut = 0;
+  };
+  std::unordered_map<std::string, PendingRequest> pending_;
+  std::string StartChooser(const std::string& method, const std::string& prompt,
+                           const platform::Array<platform::FolderItem>& items);
+  bool RefuseDestination(const platform::FolderItem& destination,
+                         const platform::Array<platform::FolderItem>& items);
+  std::string lastRequestTag_;
+  int32_t requestSerial_ = 0;
+  class BrowsePrefsDrawer* drawer_ = nullptr;
+  int32_t lastReveal_ = 0;
   // The steps after a listing, once its last batch is in.
   void OnBatch(uint64_t generation, LoaderBatch& batch);
   void FinishDisplay();

@@ -29,10 +29,6 @@ using PrefIndex::kShowUnixBool;
 bool BoolSetting(int32_t index) {
   return index <= Prefs::BoolPrefs.Ubound() && static_cast<bool>(Prefs::BoolPrefs(index));
 }
-void SetBoolSetting(int32_t index, bool value) {
-  if (Prefs::BoolPrefs.Ubound() < index) Prefs::BoolPrefs.ResizeTo(index);
-  Prefs::BoolPrefs(index) = value;
-}
 
 // The folders from the top of the item's volume down to the item itself: the real
 // ancestors, so that a name holding ":" (or anything else) stays one folder.
@@ -244,17 +240,6 @@ void BrowserWin::HandleCommandShift(const std::string& key) {
   });
 }
 
-bool BrowserWin::HandleCommandControl(const std::string& key) {
-  return Guarded("BrowserWin.HandleCommandControl", [&] {
-    // With the view options open the drawer's pop-up applies the view; it is theirs.
-    const std::string k = platform::Uppercase(key);
-    SetBoolSetting(kShowInvisibleBool, k == "I" || k == "A");
-    SetBoolSetting(kShowUnixBool, k == "U" || k == "A");
-    ShowDirTimer = platform::New<LoadDirectoryTimer>(CurrDirectory);
-    SetViewMenuCheck();
-    return false;
-  });
-}
 
 void BrowserWin::SetViewKeys() {
   for (int32_t i = 0; i < 4; ++i) ViewKeys(i) = 0;
@@ -367,32 +352,7 @@ void BrowserWin::SelectAllInList() {
 
 // ---- buttons (their full rules come with the file actions) ------------------------
 
-void BrowserWin::OpenBtn_Action() {
-  const int32_t row = lb->ListIndex();
-  if (row < 0) return;
-  platform::Ref<DirectoryEntry> entry = GetDirectoryItem(std::atoi(lb->Cell(row, 7).c_str()));
-  if (entry.IsNil()) return;
-  if (entry->Alias) {
-    entry = CheckAlias(entry->item, entry->GetID());
-    if (entry.IsNil()) {
-      platform::Beep();
-      return;
-    }
-  }
-  if (entry->item.Directory()) OpenFolder(entry);
-}
 
-void BrowserWin::SetBtns() {
-  Guarded("BrowserWin.SetBtns", [&] {
-    if (BrowserIgnore) return;
-    const int32_t row = lb->ListIndex();
-    if (row < 0 || row >= lb->ListCount()) {
-      DisableAllBtns();
-      return;
-    }
-    OpenBtn->SetEnabled(true);
-  });
-}
 
 void BrowserWin::DisableAllBtns() {
   Guarded("BrowserWin.DisableAllBtns", [&] {

@@ -1,6 +1,9 @@
 // The application's file commands: the copy and move batches, their shell fallback,
 // removal with the system tools, the private trash, aliases and bundle icons.
 #include "core/App.h"
+
+#include "browser/BrowserWin.h"
+#include "core/Globals_Windows.h"
 #include "core/Globals_CopyNames.h"
 #include "core/Globals_Volumes.h"
 #include "core/Guard.h"
@@ -117,6 +120,15 @@ void App::EmptyTLFTrash() {
     }
     // Nothing empties it at the next start on this system, so nothing is promised.
     if (!ok) TLFAlertAskConfirmMethods::myAlert("There was a problem emptying the Tallowfen Trash folder.", true);
+    // A browser in front showing a folder of that volume may list what just went: it
+    // shows the Computer view instead. The trash folder is gone; its parent stands for it.
+    const FolderItem volumeOf = folder.IsNil() ? FolderItem() : folder.Parent();
+    if (!volumeOf.IsNil() && Globals::HasBrowserWin()) {
+      class BrowserWin* browser = BrowserWin();
+      if (browser && browser->isFront && !browser->CurrDirectory.IsNil() &&
+          Globals::IsSameVolume(browser->CurrDirectory, volumeOf))
+        browser->ShowComputer();
+    }
   });
 }
 

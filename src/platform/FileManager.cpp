@@ -1,26 +1,28 @@
 #include "platform/FileManager.h"
 
 #include <QDBusMessage>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
 
+#include "platform/LaunchServices.h"
+#include "platform/detail/Path.h"
 #include "platform/detail/SessionBus.h"
 
 namespace platform {
 
 namespace {
+// The folder opens with the desktop's default folder handler, the path kept as bytes.
 bool OpenParentFolder(const std::string& path) {
-  const QString parent = QFileInfo(QString::fromLocal8Bit(path.c_str())).absolutePath();
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(parent));
+  return LaunchServices::OpenDocument(detail::ParentPath(path));
 }
 }  // namespace
 
 bool FileManager::Reveal(const std::vector<std::string>& paths, std::function<void(RevealedBy)> done) {
   if (paths.empty()) return false;
   QStringList uris;
-  for (const auto& p : paths) uris << QUrl::fromLocalFile(QString::fromLocal8Bit(p.c_str())).toString(QUrl::FullyEncoded);
+  // Percent-encoded from the path's own bytes, so a name that is not UTF-8 stays itself.
+  for (const auto& p : paths)
+    uris << QString::fromLatin1("file://" + QUrl::toPercentEncoding(QByteArray::fromStdString(p), "/"));
   QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                                                      "org.freedesktop.FileManager1", "ShowItems");
   call << uris << QString();

@@ -125,6 +125,30 @@ bool RemoveContents(const std::string& top, std::string* error, std::vector<std:
 
 }  // namespace
 
+bool Trash::CanTrash(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  const std::string abs = fs::absolute(path).lexically_normal().string();
+  struct stat home;
+  if (::stat(DataHome().c_str(), &home) == 0 && st.st_dev == home.st_dev) return true;
+  if (::stat(DataHome().c_str(), &home) != 0) {
+    // No data folder yet: it would be made on the home folder's file system.
+    const char* h = std::getenv("HOME");
+    struct stat hs;
+    if (h && ::stat(h, &hs) == 0 && hs.st_dev == st.st_dev) return true;
+  }
+  MountEntry m = MountOf(abs, ReadMountTable());
+  if (m.MountPoint.empty()) return true;
+  if (m.ReadOnly || m.IsSystem()) return false;
+  const std::string existing = VolumeTrash(m.MountPoint, false);
+  struct stat t;
+  if (::lstat(existing.c_str(), &t) == 0) return S_ISDIR(t.st_mode) && t.st_uid == ::getuid() && ::access(existing.c_str(), W_OK) == 0;
+  // It would be made: the volume's top folder must take a new folder.
+  struct stat top;
+  return ::stat(m.MountPoint.c_str(), &top) == 0 && S_ISDIR(top.st_mode) &&
+         ::access(m.MountPoint.c_str(), W_OK) == 0 && !m.ReadOnly && !m.IsSystem();
+}
+
 std::string Trash::HomeFolder() { return HomeTrash() + "/files"; }
 
 bool Trash::MoveToTrash(const std::string& path, std::string* error, std::string* trashedAs) {

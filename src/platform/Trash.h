@@ -18,6 +18,9 @@ class Trash {
   // lie in one folder of one file system.
   static bool MoveToTrashRecordedAs(const std::string& path, const std::string& originalPath,
                                     std::string* error = nullptr);
+  // Whether `path` can go to a trash: the home trash for its own file system, else a
+  // trash on the item's volume that exists or can be made there. Makes nothing.
+  static bool CanTrash(const std::string& path);
   // Deletes everything in the home trash and in this user's trash on every mounted
   // file system. An item that would not go keeps its info record. Returns false with
   // `error` naming the first such item and `notRemoved` holding every one's path.

@@ -228,6 +228,8 @@ struct Window::Impl {
     if (!widget) return;
     const QMargins m = Insets();
     const QRect outer(left - m.left(), top - m.top(), width + m.left() + m.right(), height + m.top() + m.bottom());
+    // The limits follow the insets first: a drawer just hidden must not hold the old minimum.
+    ApplySizeLimits();
     if (!resizeable) widget->setFixedSize(outer.size());
     if (host) {
       widget->resize(outer.size());

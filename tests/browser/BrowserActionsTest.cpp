@@ -1,0 +1,741 @@
+// The browser as a person works in it: what the buttons offer for each kind of row,
+// opening, new folders and renaming, copy, move and alias through the folder chooser,
+// delete to the desktop's Trash, the view modes and the view options, reveal, contents.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "browser/BrowsePrefsDrawer.h"
+#include "browser/BrowserFileRules.h"
+#include "browser/BrowserWin.h"
+#include "core/App.h"
+#include "core/Globals_CopyNames.h"
+#include "core/Globals_State.h"
+#include "core/PrefIndex.h"
+#include "core/Prefs.h"
+#include "platform/DisclosureTriangle.h"
+#include "platform/FolderItem.h"
+#include "platform/MenuBar.h"
+#include "platform/MenuItem.h"
+#include "platform/PopupMenu.h"
+#include "platform/PushButton.h"
+#include "platform/Trash.h"
+#include "support/TestEnvironment.h"
+#include "support/WindowTestSupport.h"
+#include "widgets/FileFolderDialog.h"
+#include "widgets/KeyList.h"
+#include "widgets/OpenPanelResults.h"
+#include "core/VariantNotification.h"
+
+namespace {
+
+using platform::FolderItem;
+
+bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+void Write(const std::string& path, const std::string& bytes = "x") { std::ofstream(path, std::ios::binary) << bytes; }
+bool IsLink(const std::string& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+bool Exists(const std::string& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0;
+}
+std::string ReadAll(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Once the next modal window is up: records the texts it shows, optionally puts `text`
+// into its edit field, and presses the button `caption`.
+void AnswerNext(std::string* seen, const std::string& caption, const std::string* text = nullptr) {
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(10);
+  const std::string typed = text ? *text : std::string();
+  const bool type = text != nullptr;
+  QObject::connect(timer, &QTimer::timeout, timer, [=] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    if (seen) {
+      seen->clear();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) *seen += box->text().toStdString() + "\n";
+      for (auto* l : modal->findChildren<QLabel*>()) *seen += l->text().toStdString() + "\n";
+    }
+    if (type)
+      if (auto* field = modal->findChild<QLineEdit*>()) field->setText(QString::fromStdString(typed));
+    for (auto* b : modal->findChildren<QAbstractButton*>())
+      if (b->text().remove('&').toStdString() == caption && b->isVisible()) {
+        b->click();
+        return;
+      }
+    ADD_FAILURE() << "no button " << caption;
+    modal->hide();
+  });
+  timer->start();
+}
+
+QFileDialog* Chooser() {
+  if (Globals::FileDialog.IsNil() || Globals::FileDialog->Panel().IsNil()) return nullptr;
+  return qobject_cast<QFileDialog*>(Globals::FileDialog->Panel()->Panel().Widget());
+}
+
+// Answers the open folder chooser with `folder`, or cancels it.
+void AnswerChooser(const std::string& folder) {
+  QFileDialog* d = Chooser();
+  ASSERT_NE(d, nullptr) << "no folder chooser is open";
+  if (folder.empty()) {
+    d->reject();
+    return;
+  }
+  d->setDirectory(QString::fromStdString(folder));
+  static_cast<QDialog*>(d)->accept();
+}
+
+struct Actions : ::testing::Test {
+  int argc = 1;
+  char name[10] = "tallowfen";
+  char* argv[2] = {name, nullptr};
+  std::string dir;
+  void SetUp() override {
+    App::_Create(argc, argv);
+    Prefs::SizeArrays();
+    Prefs::InitPrefs();
+    Prefs::LastBrowserFolderStr.clear();
+    Globals::IgnoreUpdate = false;
+    Globals::LastView = FolderItem();
+    App()->working = false;
+    dir = testsupport::MakeTempDir("actions");
+  }
+  void TearDown() override {
+    while (platform::Window::WindowCount() > 0) platform::Window::WindowAt(0)->Close();
+    QApplication::processEvents();
+    App::_Destroy();
+  }
+  class BrowserWin* Open() {
+    class BrowserWin* w = BrowserWin();
+    w->Show();
+    EXPECT_TRUE(WaitFor([&] { return w->WinIsOpen && !w->Listing(); }));
+    w->Activate();
+    return w;
+  }
+  static void Show(class BrowserWin* w, const std::string& f, const std::string& select = {}) {
+    w->ShowDirectory(FolderItem(f), select.empty() ? FolderItem() : FolderItem(f + "/" + select));
+    EXPECT_TRUE(WaitFor([&] { return !w->Listing() && !w->CurrDirectory.IsNil() && w->CurrDirectory.Path() == f; }));
+  }
+  // Waits for the deferred display of the shown folder that a command asked for.
+  static void Reloaded(class BrowserWin* w, uint64_t before) {
+    EXPECT_TRUE(WaitFor([&] { return w->DisplayGeneration() > before && !w->Listing(); }));
+  }
+  static int32_t Row(class BrowserWin* w, const std::string& n) {
+    for (int32_t r = 0; r < w->lb->ListCount(); ++r)
+      if (w->lb->Cell(r, 1) == n) return r;
+    return -1;
+  }
+  static void Select(class BrowserWin* w, std::initializer_list<std::string> names) {
+    // A deferred display asked for by an earlier command may be under way.
+    WaitFor([&] {
+      if (w->Listing()) return false;
+      for (const auto& n : names)
+        if (Row(w, n) < 0) return false;
+      return true;
+    });
+    w->lb->SetListIndex(-1);
+    for (int32_t r = 0; r < w->lb->ListCount(); ++r) w->lb->SetSelected(r, false);
+    for (const auto& n : names) {
+      const int32_t r = Row(w, n);
+      ASSERT_GE(r, 0) << n << " is not listed";
+      w->lb->SetSelected(r, true);
+    }
+  }
+  static std::set<std::string> Names(class BrowserWin* w) {
+    std::set<std::string> s;
+    for (int32_t r = 0; r < w->lb->ListCount(); ++r) s.insert(w->lb->Cell(r, 1));
+    return s;
+  }
+  // Menu commands go to the front window: the browser alone, not the launcher that the
+  // application opens at its start.
+  static void BrowserInFront() {
+    for (int32_t i = platform::Window::WindowCount() - 1; i >= 0; --i)
+      if (!dynamic_cast<class BrowserWin*>(platform::Window::WindowAt(i)) &&
+          !dynamic_cast<BrowsePrefsDrawer*>(platform::Window::WindowAt(i)))
+        platform::Window::WindowAt(i)->Close();
+  }
+  static bool Choose(const char* item) {
+    BrowserInFront();
+    return platform::MenuBar::Current()->Choose(item);
+  }
+  static bool Enabled(const char* item) {
+    BrowserInFront();
+    platform::MenuBar::Current()->UpdateEnabling();
+    auto i = BrowserWin::MenuItemNamed(item);
+    return i && i->Enabled;
+  }
+  static bool Checked(const char* item) {
+    auto i = BrowserWin::MenuItemNamed(item);
+    return i && i->Checked;
+  }
+};
+
+// ---- buttons and the Open/Launch caption --------------------------------------------
+
+TEST_F(Actions, ButtonsAndTheOpenCaptionFollowTheFirstSelectedRow) {
+  ::mkdir((dir + "/Docs").c_str(), 0755);
+  Write(dir + "/note.txt");
+  Write(dir + "/.secret.txt");
+  Write(dir + "/tool.desktop", "[Desktop Entry]\nType=Application\nName=Tool\nExec=true\n");
+  ::symlink((dir + "/Docs").c_str(), (dir + "/DocsLink").c_str());
+  ::mkdir((dir + "/.hiddenfolder").c_str(), 0755);
+  Prefs::BoolPrefs(PrefIndex::kShowInvisibleBool) = true;
+  Prefs::BoolPrefs(PrefIndex::kColumnInvisibleBool) = true;
+  class BrowserWin* w = Open();
+  Show(w, dir);
+
+  struct Case {
+    std::vector<std::string> rows;
+    bool open;
+    std::string caption;
+    bool others;  // Copy, Move, Delete and the action button
+  };
+  const Case cases[] = {
+      {{"Docs"}, true, "Open", true},
+      {{"note.txt"}, true, "Launch", true},
+      {{"tool.desktop"}, true, "Launch", true},
+      {{"DocsLink"}, true, "Open", true},
+      {{".secret.txt"}, false, "Launch", true},    // an invisible document, with the I column shown
+      {{".hiddenfolder"}, true, "Open", true},     // an invisible folder always opens
+      {{"note.txt", "Docs"}, true, "Open", true},  // Docs sorts first: the first selected row decides
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> r = c.rows;
+    w->lb->SetListIndex(-1);
+    for (int32_t i = 0; i < w->lb->ListCount(); ++i) w->lb->SetSelected(i, false);
+    for (const auto& n : r) w->lb->SetSelected(Row(w, n), true);
+    SCOPED_TRACE(r.front());
+    EXPECT_EQ(w->OpenBtn->Enabled(), c.open);
+    EXPECT_EQ(w->OpenBtn->Caption(), c.caption);
+    EXPECT_EQ(w->CopyBtn->Enabled(), c.others);
+    EXPECT_EQ(w->MoveBtn->Enabled(), c.others);
+    EXPECT_EQ(w->DeleteBtn->Enabled(), c.others);
+  }
+  // Nothing selected: all off, the caption as it was.
+  w->lb->SetListIndex(-1);
+  for (int32_t i = 0; i < w->lb->ListCount(); ++i) w->lb->SetSelected(i, false);
+  EXPECT_FALSE(w->OpenBtn->Enabled() || w->CopyBtn->Enabled() || w->MoveBtn->Enabled() || w->DeleteBtn->Enabled());
+  EXPECT_EQ(w->OpenBtn->Caption(), "Open");
+  // Open with nothing selected does nothing.
+  w->OpenBtn_Action();
+  EXPECT_EQ(w->CurrDirectory.Path(), dir);
+  // The column I hidden: the invisible document may be opened.
+  Prefs::BoolPrefs(PrefIndex::kColumnInvisibleBool) = false;
+  Show(w, dir);
+  Select(w, {".secret.txt"});
+  EXPECT_TRUE(w->OpenBtn->Enabled());
+  // An alias to a folder opens the folder in the window.
+  Select(w, {"DocsLink"});
+  w->OpenBtn_Action();
+  EXPECT_TRUE(WaitFor([&] { return !w->Listing() && w->CurrDirectory.Path() == dir + "/Docs"; }));
+  // The Computer view: every row opens, the file buttons are off.
+  w->ShowComputer();
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && w->lb->ListCount() > 0; }));
+  w->lb->SetListIndex(0);
+  EXPECT_TRUE(w->OpenBtn->Enabled());
+  EXPECT_EQ(w->OpenBtn->Caption(), "Open");
+  EXPECT_FALSE(w->CopyBtn->Enabled() || w->MoveBtn->Enabled() || w->DeleteBtn->Enabled());
+}
+
+TEST_F(Actions, ABrokenOrLoopingAliasOpensNothing) {
+  ::symlink((dir + "/nowhere").c_str(), (dir + "/dangling").c_str());
+  ::symlink((dir + "/loopB").c_str(), (dir + "/loopA").c_str());
+  ::symlink((dir + "/loopA").c_str(), (dir + "/loopB").c_str());
+  class BrowserWin* w = Open();
+  Show(w, dir);
+  for (const char* n : {"dangling", "loopA"}) {
+    Select(w, {n});
+    w->OpenBtn_Action();
+    QApplication::processEvents();
+    EXPECT_EQ(w->CurrDirectory.Path(), dir) << n;
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << n;
+  }
+}
+
+TEST_F(Actions, ProgramsRunWithoutAQuestionOnlyFromTheApplicationFoldersOrTheUsersOwn) {
+  const std::string apps = std::string(std::getenv("XDG_DATA_HOME")) + "/applications";
+  ::mkdir(apps.c_str(), 0755);
+  Write(apps + "/listed.desktop", "[Desktop Entry]\nType=Application\nName=L\nExec=true\n");
+  Write(dir + "/loose.desktop", "[Desktop Entry]\nType=Application\nName=L\nExec=true\n");
+  Write(dir + "/own.AppImage", "#!/bin/sh\n");
+  ::chmod((dir + "/own.AppImage").c_str(), 0755);
+  EXPECT_TRUE(RunsWithoutQuestion(FolderItem(apps + "/listed.desktop")));
+  EXPECT_FALSE(RunsWithoutQuestion(FolderItem(dir + "/loose.desktop")));  // not executable
+  ::chmod((dir + "/loose.desktop").c_str(), 0755);
+  EXPECT_TRUE(RunsWithoutQuestion(FolderItem(dir + "/loose.desktop")));
+  EXPECT_TRUE(RunsWithoutQuestion(FolderItem(dir + "/own.AppImage")));
+  // Someone else's program asks first.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown((dir + "/own.AppImage").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown((dir + "/loose.desktop").c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(RunsWithoutQuestion(FolderItem(dir + "/own.AppImage")));
+    EXPECT_FALSE(RunsWithoutQuestion(FolderItem(dir + "/loose.desktop")));
+
+    // Opening it asks, and No runs nothing.
+    const std::string marker = dir + "/ran";
+    Write(dir + "/other.sh", "#!/bin/sh\ntouch '" + marker + "'\n");
+    ::chmod((dir + "/other.sh").c_str(), 0755);
+    ASSERT_EQ(::chown((dir + "/other.sh").c_str(), 65534, 65534), 0);
+    class BrowserWin* w = Open();
+    Show(w, dir);
+    Select(w, {"other.sh"});
+    ASSERT_EQ(w->OpenBtn->Caption(), "Launch");
+    std::string seen;
+    AnswerNext(&seen, "No");
+    w->OpenBtn_Action();
+    EXPECT_NE(seen.find("\"other.sh\" is a program that is not among your applications. Do you want to run it?"),
+              std::string::npos)
+        << seen;
+    QApplication::processEvents();
+    EXPECT_FALSE(Exists(marker));
+  }
+}
+
+// ---- new folder and rename ------------------------------------------------------------
+
+TEST_F(Actions, NewFolderAndRenameTakeGoodNamesAndRefuseTheOthers) {
+  Write(dir + "/a.txt");
+  Write(dir + "/b.txt");
+  class BrowserWin* w = Open();
+  Show(w, dir);
+  uint64_t before = w->DisplayGeneration();
+  std::string fresh = "Fresh";
+  AnswerNext(nullptr, "OK", &fresh);
+  ASSERT_TRUE(Choose("BrowserNew"));
+  EXPECT_TRUE(Exists(dir + "/Fresh"));
+  Reloaded(w, before);
+  EXPECT_EQ(Names(w).count("Fresh"), 1u);
+
+  const std::string longName(128, 'x');
+  std::string twoByte;
+  for (int i = 0; i < 128; ++i) twoByte += "\xC3\xA9";  // 128 characters, 256 bytes
+  const std::string refused[] = {".", "..", "a/b", twoByte, "b.txt"};
+  for (const std::string& bad : refused) {
+    std::string seen;
+    std::string answer = bad;
+    AnswerNext(nullptr, "OK", &answer);
+    AnswerNext(&seen, "OK");
+    Choose("BrowserNew");
+    EXPECT_TRUE(WaitFor([&] { return !seen.empty(); }, 5000)) << bad;
+    if (bad == "b.txt") EXPECT_NE(seen.find("There's already an item with that name!"), std::string::npos);
+    else EXPECT_NE(seen.find("That name cannot be used"), std::string::npos) << bad;
+  }
+  EXPECT_FALSE(Exists(dir + "/" + twoByte));
+
+  // Rename: to an existing name (its own included) is refused; a good name renames and
+  // selects the item under it.
+  for (const std::string& clash : {std::string("b.txt"), std::string("a.txt")}) {
+    Select(w, {"a.txt"});
+    std::string answer = clash, seen;
+    AnswerNext(nullptr, "OK", &answer);
+    AnswerNext(&seen, "OK");
+    Choose("BrowserRename");
+    EXPECT_TRUE(WaitFor([&] { return !seen.empty(); }, 5000));
+    EXPECT_NE(seen.find("There's already an item with that name!"), std::string::npos) << clash;
+  }
+  Select(w, {"a.txt"});
+  std::string renamed = "renamed \"quoted\".txt";
+  AnswerNext(nullptr, "OK", &renamed);
+  Choose("BrowserRename");
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && Names(w).count(renamed) == 1; }));
+  EXPECT_FALSE(Exists(dir + "/a.txt"));
+  EXPECT_EQ(w->lb->Cell(w->lb->ListIndex(), 1), renamed);
+  // A name of 255 bytes is fine.
+  Select(w, {"b.txt"});
+  std::string max(255, 'y');
+  AnswerNext(nullptr, "OK", &max);
+  Choose("BrowserRename");
+  EXPECT_TRUE(WaitFor([&] { return Exists(dir + "/" + max); }, 5000));
+  (void)longName;
+}
+
+// ---- copy, move and alias through the chooser ------------------------------------------
+
+TEST_F(Actions, CopyMoveAndAliasActOnTheItemsCollectedWithTheRequest) {
+  ::mkdir((dir + "/src").c_str(), 0755);
+  ::mkdir((dir + "/dest").c_str(), 0755);
+  ::mkdir((dir + "/src/sub").c_str(), 0755);
+  Write(dir + "/src/sub/inner.txt", "inner");
+  Write(dir + "/src/a.txt", "aaa");
+  Write(dir + "/src/say \"hi\".txt", "quoted");
+  class BrowserWin* w = Open();
+  Show(w, dir + "/src");
+
+  // Copy of a name with a double quotation mark, like any other.
+  Select(w, {"a.txt", "say \"hi\".txt"});
+  ASSERT_TRUE(Choose("BrowserCopy"));
+  ASSERT_NE(Chooser(), nullptr);
+  // The selection changes while the chooser is open: the answer acts on what was collected.
+  Select(w, {"sub"});
+  AnswerChooser(dir + "/dest");
+  ASSERT_TRUE(WaitFor([&] { return !App()->CopyEngineBusy() && Exists(dir + "/dest/say \"hi\".txt"); }));
+  EXPECT_EQ(ReadAll(dir + "/dest/a.txt"), "aaa");
+  EXPECT_FALSE(Exists(dir + "/dest/sub"));
+  EXPECT_TRUE(Exists(dir + "/src/a.txt"));
+  EXPECT_FALSE(App()->working);
+
+  // A copy into the items' own folder makes copies under new names.
+  Select(w, {"a.txt"});
+  Choose("BrowserCopy");
+  AnswerChooser(dir + "/src");
+  ASSERT_TRUE(WaitFor([&] { return !App()->CopyEngineBusy() && FolderItem(dir + "/src").Count() == 4; }));
+  EXPECT_TRUE(Exists(dir + "/src/a.txt"));
+
+  // A destination that is a selected item, or inside one, is refused before the batch.
+  Show(w, dir + "/src");
+  for (const std::string& into : {dir + "/src/sub", dir + "/src/sub"}) {
+    Select(w, {"sub"});
+    Choose("BrowserMove");
+    std::string seen;
+    AnswerNext(&seen, "OK");
+    AnswerChooser(into);
+    EXPECT_TRUE(WaitFor([&] { return !seen.empty(); }, 5000));
+    EXPECT_NE(seen.find("cannot be the destination"), std::string::npos) << seen;
+    EXPECT_TRUE(Exists(dir + "/src/sub/inner.txt"));
+    EXPECT_FALSE(App()->working);
+  }
+  // A cancelled chooser changes nothing.
+  Select(w, {"sub"});
+  Choose("BrowserMove");
+  AnswerChooser("");
+  QApplication::processEvents();
+  EXPECT_TRUE(Exists(dir + "/src/sub"));
+  // Move.
+  Select(w, {"sub", "say \"hi\".txt"});
+  Choose("BrowserMove");
+  AnswerChooser(dir + "/dest");
+  ASSERT_TRUE(WaitFor([&] { return !App()->CopyEngineBusy() && Exists(dir + "/dest/sub/inner.txt"); }));
+  EXPECT_FALSE(Exists(dir + "/src/sub"));
+  EXPECT_FALSE(Exists(dir + "/src/say \"hi\".txt"));
+  EXPECT_TRUE(WaitFor([&] { return !w->Listing() && Names(w).count("sub") == 0; }));
+
+  // An alias of one item into its own folder proposes "<name> alias".
+  Show(w, dir + "/src");
+  Select(w, {"a.txt"});
+  Choose("BrowserAlias");
+  std::string seen;
+  AnswerNext(&seen, "OK");
+  AnswerChooser(dir + "/src");
+  ASSERT_TRUE(WaitFor([&] { return IsLink(dir + "/src/a.txt alias"); }, 5000));
+  EXPECT_EQ(ReadAll(dir + "/src/a.txt alias"), "aaa");
+  // Several items take their own names, without a question.
+  Show(w, dir + "/src");
+  Select(w, {"a.txt", "a.txt alias"});
+  Choose("BrowserAlias");
+  AnswerChooser(dir + "/dest/sub");
+  ASSERT_TRUE(WaitFor([&] { return IsLink(dir + "/dest/sub/a.txt") && IsLink(dir + "/dest/sub/a.txt alias"); }, 5000));
+
+  // An answer under a tag this window never asked for, or a second time, does nothing.
+  Select(w, {"a.txt"});
+  Choose("BrowserCopy");
+  const std::string tag = w->LastRequestTag();
+  AnswerChooser("");
+  auto results = platform::New<OpenPanelResults>(static_cast<int32_t>(w->Handle()), tag,
+                                                 platform::Array<FolderItem>{FolderItem(dir + "/dest")}, 1);
+  w->HandleNotification(platform::New<VariantNotification>(results, nullptr, tag, ""));
+  QApplication::processEvents();
+  EXPECT_FALSE(App()->CopyEngineBusy());
+  EXPECT_EQ(FolderItem(dir + "/dest").Count(), 4);
+}
+
+// ---- delete to the Trash ---------------------------------------------------------------
+
+TEST_F(Actions, DeleteMovesFilesFoldersAndAliasesToTheHomeTrashWithTheirRecords) {
+  const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash";
+  Write(dir + "/doc.txt", "d");
+  ::mkdir((dir + "/AFolder").c_str(), 0755);
+  Write(dir + "/AFolder/in.txt");
+  Write(dir + "/target.txt", "t");
+  ::symlink((dir + "/target.txt").c_str(), (dir + "/alias").c_str());
+  class BrowserWin* w = Open();
+  Show(w, dir);
+  EXPECT_EQ(w->DeleteBtn->Caption(), "Trash");
+
+  // One question, answered "Delete All", for the three.
+  Select(w, {"doc.txt", "AFolder", "alias"});
+  std::string seen;
+  const uint64_t before = w->DisplayGeneration();
+  AnswerNext(&seen, "Delete All");
+  ASSERT_TRUE(Choose("BrowserDelete"));
+  EXPECT_NE(seen.find("Are you sure you want to trash \"AFolder\" and all the items it contains?"), std::string::npos)
+      << seen;
+  for (const char* n : {"doc.txt", "AFolder", "alias"}) {
+    EXPECT_TRUE(Exists(trash + "/files/" + n)) << n;
+    const std::string info = ReadAll(trash + "/info/" + std::string(n) + ".trashinfo");
+    EXPECT_EQ(info.rfind("[Trash Info]\nPath=", 0), 0u) << info;
+    EXPECT_NE(info.find("\nDeletionDate="), std::string::npos);
+    EXPECT_FALSE(Exists(dir + "/" + n));
+  }
+  // The alias went, not what it points to.
+  EXPECT_TRUE(IsLink(trash + "/files/alias"));
+  EXPECT_EQ(ReadAll(dir + "/target.txt"), "t");
+  EXPECT_TRUE(Exists(trash + "/files/AFolder/in.txt"));
+  Reloaded(w, before);
+  EXPECT_EQ(Names(w), (std::set<std::string>{"target.txt"}));
+
+  // Cancel keeps the item.
+  Select(w, {"target.txt"});
+  AnswerNext(nullptr, "Cancel");
+  Choose("BrowserDelete");
+  EXPECT_TRUE(Exists(dir + "/target.txt"));
+
+  // A volume on which no trash can be made: the item is reported as not trashed.
+  EXPECT_FALSE(platform::Trash::CanTrash("/proc/self/status"));
+  EXPECT_TRUE(platform::Trash::CanTrash(dir + "/target.txt"));
+  const std::vector<std::string> failed = TrashItems(platform::Array<FolderItem>{FolderItem("/proc/self/status")});
+  EXPECT_EQ(failed, (std::vector<std::string>{"status"}));
+}
+
+// ---- view modes, columns and the view options -------------------------------------------
+
+TEST_F(Actions, ViewModesFromTheMenuTheKeysAndTheOptionsGiveTheSameListing) {
+  Write(dir + "/plain.txt");
+  Write(dir + "/.dot");
+  class BrowserWin* w = Open();
+  Show(w, dir);
+  auto viaMenu = [&](const char* item) {
+    const uint64_t before = w->DisplayGeneration();
+    Choose(item);
+    Reloaded(w, before);
+    return Names(w);
+  };
+  auto viaKey = [&](const char* key) {
+    const uint64_t before = w->DisplayGeneration();
+    w->HandleCommandControl(key);
+    Reloaded(w, before);
+    return Names(w);
+  };
+  const std::set<std::string> normal = viaMenu("ViewNormal");
+  const std::set<std::string> invisible = viaMenu("ViewInvisible");
+  EXPECT_TRUE(Checked("ViewInvisible"));
+  EXPECT_EQ(normal, (std::set<std::string>{"plain.txt"}));
+  EXPECT_EQ(invisible, (std::set<std::string>{"plain.txt", ".dot"}));
+  const std::set<std::string> unix = viaMenu("ViewUnix");
+  const std::set<std::string> all = viaMenu("ViewAll");
+  EXPECT_EQ(viaKey("n"), normal);
+  EXPECT_EQ(viaKey("I"), invisible);
+  EXPECT_EQ(viaKey("U"), unix);
+  EXPECT_EQ(viaKey("A"), all);
+  EXPECT_TRUE(Checked("ViewAll"));
+  EXPECT_EQ(viaKey("Q"), normal);  // any other key is Normal
+  EXPECT_TRUE(Checked("ViewNormal"));
+
+  // The options shown: the menu, the keys and the pop-up choose its row, and the check
+  // marks follow.
+  auto* triangle = static_cast<QAbstractButton*>(w->PrefsDiscloser->Widget());
+  const int32_t height = w->Height();
+  triangle->click();
+  ASSERT_NE(w->Drawer(), nullptr);
+  ASSERT_TRUE(w->Drawer()->Visible());
+  EXPECT_EQ(w->Drawer()->Width(), w->Width() - 20);
+  const char* items[] = {"ViewNormal", "ViewInvisible", "ViewUnix", "ViewAll"};
+  const std::set<std::string> expected[] = {normal, invisible, unix, all};
+  for (int mode : {1, 3, 2, 0}) {
+    uint64_t before = w->DisplayGeneration();
+    Choose(items[mode]);
+    Reloaded(w, before);
+    EXPECT_EQ(Names(w), expected[mode]) << mode;
+    EXPECT_EQ(w->Drawer()->ViewOptionsPop->ListIndex(), mode);
+    EXPECT_TRUE(Checked(items[mode]));
+    before = w->DisplayGeneration();
+    w->Drawer()->ViewOptionsPop->SetListIndex((mode + 1) % 4);
+    Reloaded(w, before);
+    EXPECT_EQ(Names(w), expected[(mode + 1) % 4]);
+    EXPECT_TRUE(Checked(items[(mode + 1) % 4]));
+    before = w->DisplayGeneration();
+    EXPECT_TRUE(w->HandleCommandControl(std::string(1, "NIUA"[mode])));
+    Reloaded(w, before);
+    EXPECT_EQ(Names(w), expected[mode]);
+  }
+  EXPECT_FALSE(w->HandleCommandControl("Q"));  // not a view key: taken by nobody
+  EXPECT_EQ(w->Drawer()->ViewOptionsPop->ListIndex(), 0);
+  const char* png = std::getenv("TALLOWFEN_PNG_DIR");
+  if (png && *png) testsupport::GrabToPng(*w, std::string(png) + "/browser-view-options.png");
+  triangle->click();
+  EXPECT_FALSE(w->Drawer()->Visible());
+  EXPECT_EQ(w->Height(), height);  // the space is given back
+
+  // The columns follow the settings.
+  Prefs::BoolPrefs(PrefIndex::kColumnInvisibleBool) = false;
+  Prefs::BoolPrefs(PrefIndex::kColumnTypeCreatorBool) = true;
+  Prefs::BoolPrefs(PrefIndex::kColumnSizeBool) = false;
+  Prefs::BoolPrefs(PrefIndex::kColumnModifiedBool) = true;
+  w->SetColumnVisAndWidths();
+  EXPECT_EQ(w->lb->ColumnWidths(), "25,*,0,90,0,80,0,0,0,0");
+  EXPECT_FALSE(Enabled("BrowserSortbySize"));
+  EXPECT_FALSE(Enabled("BrowserSortbyInvisible"));
+  EXPECT_TRUE(Enabled("BrowserSortbyModifiedDate"));
+}
+
+// ---- menus --------------------------------------------------------------------------
+
+TEST_F(Actions, MenuItemsFollowTheSelection) {
+  ::mkdir((dir + "/Folder").c_str(), 0755);
+  ::mkdir((dir + "/Thing.app").c_str(), 0755);
+  ::mkdir((dir + "/Thing.app/Contents").c_str(), 0755);
+  Write(dir + "/file.txt");
+  ::mkdir((dir + "/empty").c_str(), 0755);
+  class BrowserWin* w = Open();
+  Show(w, dir + "/empty");
+  for (const char* n : {"EditSelectAll", "BrowserView", "ViewNormal", "BrowserRename", "BrowserCopy", "BrowserExport",
+                        "BrowserContents"})
+    EXPECT_FALSE(Enabled(n)) << n;
+  for (const char* n : {"BrowserNew", "BrowserSort", "BrowserSortbyName", "FileClose"}) EXPECT_TRUE(Enabled(n)) << n;
+  Show(w, dir);
+  Select(w, {"file.txt"});
+  for (const char* n : {"BrowserRename", "BrowserAlias", "BrowserDelete", "BrowserMove", "BrowserInfo", "BrowserCopy",
+                        "BrowserReveal"})
+    EXPECT_TRUE(Enabled(n)) << n;
+  EXPECT_FALSE(Enabled("BrowserExport") || Enabled("BrowserContents"));
+  Select(w, {"Folder"});
+  EXPECT_TRUE(Enabled("BrowserExport"));
+  EXPECT_FALSE(Enabled("BrowserContents"));
+  Select(w, {"Thing.app"});
+  EXPECT_FALSE(Enabled("BrowserExport"));
+  EXPECT_TRUE(Enabled("BrowserContents"));
+  // Contents lists the package's inside.
+  Choose("BrowserContents");
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && w->CurrDirectory.Path() == dir + "/Thing.app"; }));
+  EXPECT_EQ(Names(w), (std::set<std::string>{"Contents"}));
+  // The Computer view renames no disk.
+  w->ShowComputer();
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && w->lb->ListCount() > 0; }));
+  w->lb->SetListIndex(0);
+  EXPECT_FALSE(Enabled("BrowserRename"));
+  EXPECT_TRUE(Enabled("BrowserExport"));
+}
+
+// ---- reveal -----------------------------------------------------------------------------
+
+// A file manager on a private bus that records the items it is asked to show.
+class FakeFileManager : public QDBusVirtualObject {
+ public:
+  QStringList shown;
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& m, const QDBusConnection& c) override {
+    if (m.member() != QLatin1String("ShowItems")) return false;
+    shown += m.arguments().value(0).toStringList();
+    c.send(m.createReply());
+    return true;
+  }
+};
+
+TEST_F(Actions, RevealAsksTheFileManagerOverTheBusAndOpensTheFolderWhenNoneAnswers) {
+  QProcess daemon;
+  daemon.setProgram("dbus-daemon");
+  daemon.setArguments({"--session", "--nofork", "--nopidfile", "--print-address=1"});
+  daemon.start();
+  if (!daemon.waitForStarted(5000)) GTEST_SKIP() << "dbus-daemon does not start";
+  QByteArray line;
+  ASSERT_TRUE(WaitFor([&] {
+    line += daemon.readAllStandardOutput();
+    return line.contains('\n');
+  }));
+  const QString address = QString::fromUtf8(line.left(line.indexOf('\n')).trimmed());
+  const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string saved = old ? old : "";
+  setenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8().constData(), 1);
+  FakeFileManager fm;
+  QDBusConnection bus = QDBusConnection::connectToBus(address, "fake-file-manager");
+  ASSERT_TRUE(bus.registerVirtualObject("/org/freedesktop/FileManager1", &fm));
+  ASSERT_TRUE(bus.registerService("org.freedesktop.FileManager1"));
+
+  // The fallback's folder handler: a desktop entry that notes what it was given.
+  const std::string apps = std::string(std::getenv("XDG_DATA_HOME")) + "/applications";
+  ::mkdir(apps.c_str(), 0755);
+  const std::string note = dir + "/opened";
+  Write(dir + "/note.sh", "#!/bin/sh\necho \"$1\" > '" + note + "'\n");
+  ::chmod((dir + "/note.sh").c_str(), 0755);
+  Write(apps + "/folders.desktop",
+        "[Desktop Entry]\nType=Application\nName=Folders\nMimeType=inode/directory;\nExec=" + dir + "/note.sh %f\n");
+  Write(std::string(std::getenv("XDG_CONFIG_HOME")) + "/mimeapps.list",
+        "[Default Applications]\ninode/directory=folders.desktop\n");
+
+  ::mkdir((dir + "/in").c_str(), 0755);
+  Write(dir + "/in/target.txt");
+  ::symlink((dir + "/in/target.txt").c_str(), (dir + "/in/link").c_str());
+  class BrowserWin* w = Open();
+  Show(w, dir + "/in");
+  Select(w, {"link"});
+  ASSERT_TRUE(Choose("BrowserReveal"));
+  ASSERT_TRUE(WaitFor([&] { return w->LastRevealOutcome() != 0; }));
+  EXPECT_EQ(w->LastRevealOutcome(), 1);
+  ASSERT_EQ(fm.shown.size(), 1);
+  EXPECT_TRUE(fm.shown[0].endsWith("/in/link")) << fm.shown[0].toStdString();  // the alias itself
+
+  // No file manager on the bus: the containing folder is opened.
+  bus.unregisterService("org.freedesktop.FileManager1");
+  Select(w, {"target.txt"});
+  Choose("BrowserReveal");
+  ASSERT_TRUE(WaitFor([&] { return w->LastRevealOutcome() == 2; }));
+  EXPECT_TRUE(WaitFor([&] { return ReadAll(note).find(dir + "/in") != std::string::npos; }));
+
+  // A removed item is not revealed.
+  ::unlink((dir + "/in/target.txt").c_str());
+  std::string seen;
+  AnswerNext(&seen, "OK");
+  Choose("BrowserReveal");
+  EXPECT_NE(seen.find("There's a problem revealing this item."), std::string::npos);
+
+  QDBusConnection::disconnectFromBus("fake-file-manager");
+  daemon.kill();
+  daemon.waitForFinished(5000);
+  if (old) setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+  else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Actions, EmptyingThePrivateTrashTurnsAFrontBrowserOnItsVolumeToTheComputerView) {
+  class BrowserWin* w = Open();
+  Show(w, dir);
+  w->isFront = true;
+  ASSERT_FALSE(Globals::GetTLFTrashFolder().IsNil());
+  App()->EmptyTLFTrash();
+  EXPECT_TRUE(WaitFor([&] { return !w->Listing() && w->CurrDirectory.IsNil() && w->lb->ListCount() > 0; }));
+}
+
+}  // namespace
