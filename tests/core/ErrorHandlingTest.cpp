@@ -115,8 +115,8 @@ TEST_F(ErrorHandling, ReportedErrorOpensOneBugReportWithHistoryAndKind) {
     EXPECT_EQ(seen.bugReports, 1);
     EXPECT_EQ(seen.errInfo, c.text);
   }
-  // Reporting needs no log record.
-  EXPECT_FALSE(Globals::ErrorLogFile().Exists());
+  // A report the user cancels is kept in the error log instead.
+  EXPECT_TRUE(Globals::ErrorLogFile().Exists());
 }
 
 namespace {

@@ -34,6 +34,9 @@ void PrepareEnvironment() {
   SetDir("XDG_RUNTIME_DIR", g_root + "/run");
   // No test reaches the desktop session's bus; tests that need one start their own.
   unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  // Nor the maker's server: a start-up's version check meets a closed port at once.
+  // Tests of the online services point it at a loopback server of their own.
+  setenv("TALLOWFEN_SERVER", "http://127.0.0.1:9", 1);
   SetDir("TMPDIR", g_root + "/tmp");
   if (!std::getenv("QT_QPA_PLATFORM")) {
     std::string screens = g_root + "/screens.json";

@@ -1,0 +1,13 @@
+#pragma once
+// The save dialog: asks modally where a new file goes, with a suggested name; the dialog
+// asks itself before an existing file is replaced.
+#include <string>
+
+#include "platform/FolderItem.h"
+
+namespace platform {
+
+// The chosen place, or nil when the user cancelled. `folder` may be nil (the home folder).
+FolderItem AskSaveFile(const std::string& prompt, const std::string& suggestedName, const FolderItem& folder);
+
+}  // namespace platform

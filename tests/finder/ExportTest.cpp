@@ -1,0 +1,317 @@
+// The file-list export: the lines for each column set, nested or not, the escapes, and
+// that a cancel or a full disk leaves the old file as it was; then the export window
+// running it on its worker.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+
+#include <string>
+#include <vector>
+
+#include "core/PrefIndex.h"
+#include "core/Prefs.h"
+#include "finder/FileExportWin.h"
+#include "finder/FileListExport.h"
+#include "finder/FinderFixture.h"
+#include "platform/Date.h"
+#include "platform/Exceptions.h"
+#include "support/TestEnvironment.h"
+#include "support/WindowTestSupport.h"
+
+using finderfixture::MakeTree;
+using finderfixture::ReadFile;
+using platform::FolderItem;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t to; (to = text.find('\n', from)) != std::string::npos; from = to + 1)
+    lines.push_back(text.substr(from, to - from));
+  EXPECT_EQ(from, text.size()) << "the file ends with a line end";
+  return lines;
+}
+
+std::string Export(const std::string& root, bool nested, const ExportColumns& columns, ExportViewSettings view = {}) {
+  std::atomic<bool> cancel{false};
+  std::vector<ExportItem> items;
+  FolderItem folder(root);
+  EXPECT_EQ(FileListExport::Gather(folder, nested, columns, [&] { return view; }, cancel, items),
+            FileListExport::Outcome::Done);
+  const std::string out = testsupport::MakeTempDir("out") + "/list.txt";
+  EXPECT_EQ(FileListExport::Write(folder, items, columns, FolderItem(out), cancel), FileListExport::Outcome::Done);
+  return ReadFile(out);
+}
+
+// Lines without what lies inside the mode-000 folder, which root can read.
+std::vector<std::string> Readable(std::vector<std::string> lines) {
+  std::erase_if(lines, [](const std::string& l) { return l.find("secret.txt") != std::string::npos; });
+  return lines;
+}
+
+}  // namespace
+
+TEST(FileListExport, NamesOnlyNestedOrNot) {
+  const std::string root = MakeTree("plain");
+  EXPECT_EQ(Lines(Export(root, false, {})),
+            (std::vector<std::string>{"Alpha:\t", "Locked:\t", "README\t", "ReadMe\t", "Report.txt\t", "Tool.app:\t",
+                                      "loop\t", "loop2\t", "new\\nline.txt\t", "notes.txt\t", "readme.txt\t", "up\t"}));
+  // Each folder is followed by its contents; a package and the links are not entered.
+  EXPECT_EQ(Readable(Lines(Export(root, true, {}))),
+            (std::vector<std::string>{"Alpha:\t", "Inner:\t", "deep.TXT\t", "readme.txt\t", "Locked:\t", "README\t",
+                                      "ReadMe\t", "Report.txt\t", "Tool.app:\t", "loop\t", "loop2\t",
+                                      "new\\nline.txt\t", "notes.txt\t", "readme.txt\t", "up\t"}));
+}
+
+TEST(FileListExport, EachColumnSetInItsOrder) {
+  const std::string root = MakeTree("columns");
+  const std::string base = FileListExport::ContainerBase(FolderItem(root));
+  ASSERT_EQ(base.back(), ':');
+  const std::string notesDay = platform::Date(2020, 3, 15, 23, 59).ShortDate();
+  const std::string lockedCount = ::geteuid() == 0 ? "1 items" : "0 items";
+  struct Case {
+    ExportColumns columns;
+    bool nested;
+    std::vector<std::pair<int, std::string>> lines;  // line index, text
+    int tabs;
+  } cases[] = {
+      {{true, false, false, false}, true, {{0, base + "\tAlpha:\t"}, {1, base + "Alpha:\tInner:\t"},
+                                           {2, base + "Alpha:Inner:\tdeep.TXT\t"}}, 2},
+      {{false, false, true, false}, false, {{0, "Alpha:\t2 items\t"}, {1, "Locked:\t" + lockedCount + "\t"},
+                                            {2, "README\t5 bytes\t"}, {5, "Tool.app:\t0 bytes\t"},
+                                            {6, "loop\t5 bytes\t"}, {11, "up\t1 bytes\t"}}, 2},
+      {{false, false, false, true}, false, {{9, "notes.txt\t" + notesDay}}, 1},
+      {{false, true, true, false}, false, {{0, "Alpha:\tFolder\t2 items\t"}, {6, "loop\tAlias\t5 bytes\t"}}, 3},
+      {{true, true, true, true}, false, {{6, base + "\tloop\tAlias\t5 bytes\t"}}, 4},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> lines = Readable(Lines(Export(root, c.nested, c.columns)));
+    for (const auto& [index, text] : c.lines) {
+      ASSERT_LT(static_cast<size_t>(index), lines.size());
+      if (c.columns.Modified && !c.columns.Size && !c.columns.TypeCreator && !c.columns.Path)
+        EXPECT_EQ(lines[index], text);
+      else if (c.columns.Modified)
+        EXPECT_EQ(lines[index].rfind(text, 0), 0u) << lines[index];
+      else
+        EXPECT_EQ(lines[index], text);
+    }
+    for (const std::string& l : lines) EXPECT_EQ(std::count(l.begin(), l.end(), '\t'), c.tabs) << l;
+  }
+}
+
+TEST(FileListExport, EveryColumnSetNestedOrNotKeepsTheNamesAndTheColumnOrder) {
+  const std::string root = MakeTree("every-set");
+  const std::string base = FileListExport::ContainerBase(FolderItem(root));
+  for (bool nested : {false, true}) {
+    const std::vector<std::string> names = Readable(Lines(Export(root, nested, {})));
+    for (int set = 0; set < 16; ++set) {
+      const ExportColumns c{(set & 1) != 0, (set & 2) != 0, (set & 4) != 0, (set & 8) != 0};
+      const std::vector<std::string> lines = Readable(Lines(Export(root, nested, c)));
+      ASSERT_EQ(lines.size(), names.size()) << set;
+      for (size_t i = 0; i < lines.size(); ++i) {
+        std::vector<std::string> fields;
+        for (size_t from = 0, to;; from = to + 1) {
+          to = lines[i].find('\t', from);
+          fields.push_back(lines[i].substr(from, to == std::string::npos ? std::string::npos : to - from));
+          if (to == std::string::npos) break;
+        }
+        // Path, name, type, size, each ended by a tab, then the date or nothing.
+        ASSERT_EQ(fields.size(), 2u + c.Path + c.TypeCreator + c.Size) << lines[i];
+        EXPECT_EQ(fields[c.Path ? 1 : 0] + "\t", names[i]);
+        if (c.Path) {
+          EXPECT_EQ(fields[0].rfind(base, 0), 0u) << fields[0];
+        }
+        EXPECT_EQ(fields.back().empty(), !c.Modified) << lines[i];
+      }
+    }
+  }
+}
+
+TEST(FileListExport, NamesAreEscapedSoThatEachItemIsOneLineAndReadsBack) {
+  struct Case {
+    std::string bytes, text;
+  } cases[] = {
+      {"plain name.txt", "plain name.txt"},
+      {"back\\slash", "back\\\\slash"},
+      {"tab\there", "tab\\there"},
+      {"line\nfeed", "line\\nfeed"},
+      {"carriage\rreturn", "carriage\\rreturn"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"bad\xff\xfe", "bad\\xFF\\xFE"},
+      {"cut\xc3", "cut\\xC3"},
+      {"\xed\xa0\x80surrogate", "\\xED\\xA0\\x80surrogate"},
+      {"\\x41", "\\\\x41"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FileListExport::EscapeName(c.bytes), c.text);
+    std::string back;
+    ASSERT_TRUE(FileListExport::UnescapeName(c.text, back)) << c.text;
+    EXPECT_EQ(back, c.bytes);
+  }
+  std::string ignored;
+  for (const char* bad : {"a\tb", "trailing\\", "\\q", "\\x4", "\\x41"}) EXPECT_FALSE(FileListExport::UnescapeName(bad, ignored)) << bad;
+
+  const std::string root = testsupport::MakeTempDir("escapes");
+  for (const Case& c : cases) finderfixture::WriteFile(root + "/" + c.bytes, "");
+  ::mkdir((root + "/dir\twith\ttabs").c_str(), 0755);
+  finderfixture::WriteFile(root + "/dir\twith\ttabs/in\xff", "");
+  const std::vector<std::string> lines = Lines(Export(root, true, {true, false, false, false}));
+  ASSERT_EQ(lines.size(), std::size(cases) + 2);
+  const std::string base = FileListExport::ContainerBase(FolderItem(root));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), base + "dir\\twith\\ttabs:\tin\\xFF\t"), lines.end());
+  for (const std::string& l : lines) EXPECT_EQ(std::count(l.begin(), l.end(), '\t'), 2) << l;
+}
+
+TEST(FileListExport, ACancelledExportLeavesTheOldFile) {
+  const std::string root = MakeTree("cancel");
+  const std::string outDir = testsupport::MakeTempDir("cancel-out");
+  const std::string target = outDir + "/list.txt";
+  finderfixture::WriteFile(target, "the old list\n");
+  std::atomic<bool> cancel{false};
+  std::vector<ExportItem> items;
+  FileListExport::Gather(FolderItem(root), true, {}, {}, cancel, items);
+  cancel = true;
+  EXPECT_EQ(FileListExport::Write(FolderItem(root), items, {}, FolderItem(target), cancel),
+            FileListExport::Outcome::Cancelled);
+  EXPECT_EQ(ReadFile(target), "the old list\n");
+  EXPECT_EQ(finderfixture::Names(outDir), std::vector<std::string>{"list.txt"}) << "no temporary file is left";
+  std::vector<ExportItem> none;
+  EXPECT_EQ(FileListExport::Gather(FolderItem(root), true, {}, {}, cancel, none), FileListExport::Outcome::Cancelled);
+}
+
+TEST(FileListExport, AFullDiskLeavesTheOldFileAndIsReported) {
+  const std::string outDir = testsupport::MakeTempDir("full");
+  const std::string target = outDir + "/list.txt";
+  finderfixture::WriteFile(target, "the old list\n");
+  std::vector<ExportItem> items(20000);
+  for (size_t i = 0; i < items.size(); ++i) items[i].Relative = "a rather long file name number " + std::to_string(i);
+  const auto child = finderfixture::RunInChild(
+      [&](int fd) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {64 * 1024, 64 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+        std::atomic<bool> cancel{false};
+        try {
+          FileListExport::Write(FolderItem(outDir), items, {}, FolderItem(target), cancel);
+        } catch (platform::IOException& e) {
+          std::string what = e.what();
+          [[maybe_unused]] ssize_t n = ::write(fd, what.data(), what.size());
+          return 3;
+        }
+        return 0;
+      },
+      false);
+  EXPECT_EQ(child.exitCode, 3) << "the failing write is reported";
+  EXPECT_NE(child.output.find("write"), std::string::npos) << child.output;
+  EXPECT_EQ(ReadFile(target), "the old list\n");
+  EXPECT_EQ(finderfixture::Names(outDir), std::vector<std::string>{"list.txt"}) << "no temporary file is left";
+}
+
+// ---- The window ---------------------------------------------------------------------
+
+class ExportWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Prefs::SizeArrays();
+    for (int i = 0; i <= Prefs::BoolPrefs.Ubound(); ++i) Prefs::BoolPrefs(i) = false;
+  }
+  void TearDown() override {
+    for (int i = platform::Window::WindowCount() - 1; i >= 0; --i) platform::Window::WindowAt(i)->Close();
+  }
+};
+
+TEST_F(ExportWindow, OpensWithTheStoredBoxesAndStoresEachChangeAtOnce) {
+  Prefs::BoolPrefs(PrefIndex::kExportSizeBool) = true;
+  Prefs::BoolPrefs(PrefIndex::kExportNestedBool) = true;
+  const std::string root = MakeTree("window-prefs");
+  FileExportWin* w = FileExportWin::Instance();
+  w->init(FolderItem(root));
+  EXPECT_EQ(w->Title(), "Export File List");
+  EXPECT_EQ(w->Width(), 347);
+  EXPECT_EQ(w->Height(), 264);
+  EXPECT_FALSE(w->CB[0]->Value());
+  EXPECT_TRUE(w->CB[2]->Value());
+  EXPECT_TRUE(w->Nested->Value());
+  EXPECT_EQ(w->source->Text(), root);
+  w->CB[3]->SetValue(true);
+  EXPECT_TRUE(Prefs::BoolPrefs(PrefIndex::kExportModifiedBool));
+  EXPECT_FALSE(Prefs::BoolPrefs(PrefIndex::kExportPathBool));
+  EXPECT_EQ(FileExportWin::Instance(), w) << "one export window";
+  // For a look at the window: TALLOWFEN_SHOTS names a folder for the picture.
+  if (const char* shots = std::getenv("TALLOWFEN_SHOTS")) testsupport::GrabToPng(*w, std::string(shots) + "/export-window.png");
+}
+
+TEST_F(ExportWindow, ExportsOnItsWorkerAndClosesWhenDone) {
+  Prefs::BoolPrefs(PrefIndex::kExportPathBool) = true;
+  const std::string root = MakeTree("window-export");
+  const std::string target = testsupport::MakeTempDir("window-out") + "/list.txt";
+  FileExportWin* w = FileExportWin::Instance();
+  w->init(FolderItem(root));
+  w->ExportTo(FolderItem(target));
+  EXPECT_TRUE(w->Exporting());
+  EXPECT_FALSE(w->pb[0]->Enabled()) << "Export is disabled while an export runs";
+  ASSERT_TRUE(finderfixture::WaitFor([&] { return platform::Window::WindowCount() == 0; }));
+  const std::vector<std::string> lines = Lines(ReadFile(target));
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[0], FileListExport::ContainerBase(FolderItem(root)) + "\tAlpha:\t");
+}
+
+namespace {
+
+// Checks made while the worker waits for its first hand-over, so the export is known to
+// be running then.
+class HeldExportWin : public FileExportWin {
+ public:
+  std::function<void()> whileRunning;
+  bool sawWriting = false;
+
+ protected:
+  void ExportWriting(size_t count) override {
+    sawWriting = true;
+    FileExportWin::ExportWriting(count);
+    if (whileRunning) std::exchange(whileRunning, nullptr)();
+  }
+};
+
+}  // namespace
+
+TEST_F(ExportWindow, ASecondExportWhileOneRunsIsRefusedAndCancelKeepsTheOldFile) {
+  const std::string root = MakeTree("window-running");
+  const std::string outDir = testsupport::MakeTempDir("window-cancel");
+  const std::string target = outDir + "/list.txt";
+  finderfixture::WriteFile(target, "the old list\n");
+  HeldExportWin w;
+  w.init(FolderItem(root));
+  bool refused = false;
+  w.whileRunning = [&] {
+    EXPECT_TRUE(w.Exporting());
+    EXPECT_FALSE(w.pb[0]->Enabled());
+    testsupport::AnswerNextModal("OK");
+    w.init(FolderItem(outDir));
+    EXPECT_EQ(w.source->Text(), root) << "the running export keeps its folder";
+    testsupport::AnswerNextModal("OK");
+    w.ExportTo(FolderItem(outDir + "/other.txt"));
+    refused = true;
+    w.pb[1]->Push();  // Cancel
+    EXPECT_TRUE(w.Closed());
+  };
+  w.ExportTo(FolderItem(target));
+  ASSERT_TRUE(finderfixture::WaitFor([&] { return refused && platform::Thread::RunningCount() == 0; }));
+  EXPECT_EQ(ReadFile(target), "the old list\n");
+  EXPECT_EQ(finderfixture::Names(outDir), std::vector<std::string>{"list.txt"});
+}
+
+TEST_F(ExportWindow, AFileThatCannotBeMadeIsReportedAndTheWindowCloses) {
+  const std::string root = MakeTree("window-unwritable");
+  FileExportWin* w = FileExportWin::Instance();
+  w->init(FolderItem(root));
+  testsupport::AnswerNextModal("OK");
+  w->ExportTo(FolderItem(root + "/no such folder/list.txt"));
+  ASSERT_TRUE(finderfixture::WaitFor([&] { return platform::Window::WindowCount() == 0; }));
+  EXPECT_FALSE(FolderItem(root + "/no such folder").Exists());
+}
