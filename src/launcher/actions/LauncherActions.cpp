@@ -16,6 +16,7 @@
 #include "launcher/model/Prefs_Launcher.h"
 #include "launcher/window/IgnoreHold.h"
 #include "launcher/window/Launcher.h"
+#include "platform/MenuBar.h"
 #include "platform/System.h"
 #include "platform/Text.h"
 #include "widgets/OpenPanelResults.h"
@@ -25,6 +26,8 @@ void URLLauncher::init(const platform::FolderItem&, const std::string&, const st
 LauncherUndo::LauncherUndo(platform::Ref<FileIdentifier> entry, const std::string& t)
     : type(t), myDict(std::move(entry)) {
   if (auto item = EditUndo()) item->Text = "Undo " + t;
+  if (auto* bar = platform::MenuBar::Current())
+    if (auto item = bar->Child("EditUndo")) item->Text = "Undo " + t;
 }
 
 void LauncherUndo::Undo() {

@@ -220,6 +220,8 @@ class Launcher : public WinCheckWin, public Receiver {
 
   // Tells a contextual click; nil: Control held. Tests set it.
   static inline std::function<bool()> ContextualClickHook;
+  // Tells whether Shift is held now; nil: the keyboard's state. Tests set it.
+  static inline std::function<bool()> ShiftHook;
 
   // For tests: how many times the lists have been refilled, and the status hand-offs.
   int32_t AppFills() const { return appFills_; }

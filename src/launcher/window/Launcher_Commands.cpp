@@ -330,7 +330,7 @@ bool Launcher::HandleCommandKey(const std::string& key) {
       else
         platform::Beep();
     };
-    if (platform::Keyboard::AsyncShiftKey()) {
+    if (ShiftHook ? ShiftHook() : platform::Keyboard::AsyncShiftKey()) {
       if (platform::TextEquals(key, "R")) {
         platform::ListBox* list = ListHilite == kProgramsList ? static_cast<platform::ListBox*>(programsList)
                                   : ListHilite == kDocsList   ? docsList

@@ -99,6 +99,7 @@ class LauncherWindow : public ::testing::Test {
   }
   void TearDown() override {
     Launcher::ContextualClickHook = nullptr;
+    Launcher::ShiftHook = nullptr;
     for (pid_t pid : children) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);

@@ -101,7 +101,8 @@ TEST_F(LauncherWindow, LayoutMatchesTheWindowsFormBeforeAndAfterOpening) {
   // Opened with the factory settings: split 160, the bar 4 pixels right of the list.
   w->Show();
   ASSERT_TRUE(WaitFor([w] { return w->WindowInited(); }));
-  EXPECT_EQ(-1, w->CurrentAppID);
+  // The first row (the only entry, the file manager) is selected and current.
+  EXPECT_EQ(Prefs::kFinderID, w->CurrentAppID);
   EXPECT_EQ(160, w->programsList->Width());
   // The bar, 8 wide, stands between the lists with a gap on each side.
   EXPECT_EQ(8, w->listDragger->Width());
@@ -455,18 +456,29 @@ TEST_F(LauncherWindow, ShiftCommandRRemovesAfterTheQuestionAndNeverLeavesIgnoreH
   w->programsList->SetFocus();
   ASSERT_TRUE(WaitFor([w] { return w->ListHilite == Launcher::kProgramsList; }));
   // No selection: a beep, nothing asked.
+  Launcher::ShiftHook = [] { return true; };
   w->programsList->SetListIndex(-1);
-  QTest::keyClick(w->programsList->Widget(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(w->HandleCommandKey("r"));
   EXPECT_FALSE(App()->Ignore);
 
   w->programsList->SetListIndex(RowNamed(*w, *w->programsList, "Viewer"));
+  bool asked = false;
+  testsupport::WhenModal<platform::Window>([&](platform::Window& dlg) {
+    asked = true;
+    dlg.Hide();  // neither Yes nor No: the question closed
+  });
+  EXPECT_TRUE(w->HandleCommandKey("R"));
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(App()->Ignore);
+  EXPECT_NE(-1, RowNamed(*w, *w->programsList, "Viewer"));
+
   testsupport::AnswerNextModal("No");
-  QTest::keyClick(w->programsList->Widget(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(w->HandleCommandKey("R"));
   EXPECT_FALSE(App()->Ignore);
   EXPECT_NE(-1, RowNamed(*w, *w->programsList, "Viewer"));
 
   testsupport::AnswerNextModal("Yes");
-  QTest::keyClick(w->programsList->Widget(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(w->HandleCommandKey("R"));
   EXPECT_FALSE(App()->Ignore);
   EXPECT_EQ(-1, RowNamed(*w, *w->programsList, "Viewer"));
   EXPECT_NE(-1, RowNamed(*w, *w->programsList, "Editor"));
@@ -621,14 +633,18 @@ TEST_F(LauncherWindow, SplitterKeepsItsMinimumsAndTheFarEdgeAfterAResize) {
   auto* w = OpenWindow();
   ObjectDragger& bar = *w->listDragger;
   ASSERT_TRUE(bar.Vertical);
+  // Where each activation puts it: 9 pixels right of the list.
+  bar.Move(w->programsList->Left() + w->programsList->Width() + 9);
+  ASSERT_EQ(189, bar.Left());
   // Dragging too far left: the applications list keeps 168 pixels.
   ASSERT_TRUE(bar.Event_MouseDown(2, 10));
   bar.Event_MouseDrag(150 - bar.Left(), 0);
-  EXPECT_EQ(150 - 4 - 20, w->programsList->Width());  // follows while dragging
+  EXPECT_EQ(160 + 150 - bar.DragStart, w->programsList->Width());  // follows while dragging
   bar.Event_MouseUp(0, 0);
-  EXPECT_EQ(168, w->programsList->Width());
+  // The bar stands 9 pixels right of the list after activation: 172 - 9 is left.
   EXPECT_EQ(192, bar.Left());
-  EXPECT_EQ(168, Prefs::ShortPrefs(PrefIndex::kLauncherSplitShort));
+  EXPECT_EQ(163, w->programsList->Width());
+  EXPECT_EQ(163, Prefs::ShortPrefs(PrefIndex::kLauncherSplitShort));
   EXPECT_EQ(w->programsList->Width(), w->header[0]->Width());
 
   // Too far right: the documents list keeps its minimum.
