@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/BMenu.h"
+#include "core/CAEvents.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"
 #include "core/PrefIndex.h"
@@ -223,6 +224,8 @@ void Launcher::Open() {
   });
   // The first fill: the hold above has ended by now, on every path.
   Reported("Launcher.Open", [this] {
+    // Running applications are watched only while a launcher window is open.
+    if (Globals::CarbonAppEvents) Globals::CarbonAppEvents->SetLauncherOpen(true);
     RefreshEntryStatus();
     UpdateProcessLists();
     ShowApplications(App()->LauncherHiliteProgram, false);
@@ -240,6 +243,7 @@ bool Launcher::Event_Close() {
     Prefs::WriteLauncherPrefs();
     Globals::LauncherOpen = false;
   });
+  if (Globals::CarbonAppEvents) Globals::CarbonAppEvents->SetLauncherOpen(false);
   return false;
 }
 
