@@ -253,6 +253,8 @@ void Launcher::Event_Activate() {
     programsList->SetWidth(Short(kLauncherSplitShort));
     listDragger->Move(programsList->Left() + programsList->Width() + 9);
     ResizeLists();
+    // Files may have come or gone while the window was hidden or behind others.
+    RefreshEntryStatus();
   });
 }
 
