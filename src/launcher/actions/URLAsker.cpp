@@ -2,12 +2,9 @@
 
 #include "core/Globals_Urls.h"
 #include "core/Guard.h"
+#include "core/SingleWindow.h"
 #include "platform/Text.h"
 #include "widgets/QuitCommand.h"
-
-namespace {
-class URLAsker* g_open = nullptr;
-}
 
 URLAsker::URLAsker() : platform::Window(Frame::ModalDialog) {
   SetTitle("Untitled");
@@ -36,16 +33,12 @@ URLAsker::URLAsker() : platform::Window(Frame::ModalDialog) {
     });
   };
   CancelBtn->Action = [this] { Reported("URLAsker.CancelBtn.Action", [this] { Close(); }); };
-  g_open = this;
 }
 
-URLAsker::~URLAsker() {
-  if (g_open == this) g_open = nullptr;
-}
+URLAsker::~URLAsker() = default;
 
 class URLAsker* URLAsker() {
-  if (!g_open || g_open->Closed()) platform::Window::Launch<class URLAsker>();
-  return g_open;
+  return OpenOrMakeWindow<class URLAsker>();
 }
 
 void URLAsker::Event_Open() {
