@@ -165,7 +165,7 @@ TEST(Startup, TheProgramRunsHandsOverASecondStartAndSavesAtQuit) {
   EXPECT_EQ(second->exitCode(), 0);
   EXPECT_EQ(first->state(), QProcess::Running);
   if (canLook) {
-    EXPECT_TRUE(WaitFor([&] { return visible("^Launcher$"); }, 5000)) << "the reopen brings the default window";
+    EXPECT_TRUE(WaitFor([&] { return visible("^Tallowfen Launcher$"); }, 5000)) << "the reopen brings the default window";
   }
 
   ::kill(static_cast<pid_t>(first->processId()), SIGTERM);

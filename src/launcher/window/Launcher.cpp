@@ -64,7 +64,7 @@ void Launcher::_CreateControls0() {
   grouper->LockRight = true;
   grouper->SetAcceptFocus(false);
 
-  struct ButtonSpec {
+  struct ButtonRow {
     platform::PushButton** field;
     const char* name;
     const char* caption;
@@ -72,7 +72,7 @@ void Launcher::_CreateControls0() {
     bool enabled;
     const char* help;
   };
-  const ButtonSpec buttons[] = {
+  const ButtonRow buttons[] = {
       {&AddAppBtn, "AddAppBtn", "Add App", 37, true, "Add an application to your Applications list"},
       {&AddDocBtn, "AddDocBtn", "Add Doc", 144, false, "Add file to Documents list"},
       {&LaunchBtn, "LaunchBtn", "Launch", 217, false, "Launch highlighted application or file"},
@@ -83,7 +83,7 @@ void Launcher::_CreateControls0() {
       {&AddURLBtn, "AddURLBtn", "Add URL", 176, false, "Add Internet link to Documents list"},
       {&NewSetBtn, "NewSetBtn", "New Set", 101, true, "Create new Launcher set."},
   };
-  for (const ButtonSpec& b : buttons) {
+  for (const ButtonRow& b : buttons) {
     auto* btn = Add<platform::PushButton>(b.caption, 397, b.top, 85, 20);
     btn->Name = b.name;
     btn->LockRight = true;
@@ -253,6 +253,8 @@ void Launcher::Event_Activate() {
     programsList->SetWidth(Short(kLauncherSplitShort));
     listDragger->Move(programsList->Left() + programsList->Width() + 9);
     ResizeLists();
+    // Files may have come or gone while the window was hidden or behind others.
+    RefreshEntryStatus();
   });
 }
 
