@@ -7,14 +7,7 @@
 #include "launcher/model/FileIdentifier.h"
 #include "platform/FolderItem.h"
 #include "platform/Ref.h"
-#include "platform/Timer.h"
-
-// Not built yet: handing a web link to a browser; for now the timer only exists.
-class URLLauncher : public platform::Timer {
- public:
-  void init(const platform::FolderItem& browser, const std::string& creator, const std::string& url);
-  std::string URL;
-};
+#include "launcher/actions/URLLauncher.h"
 
 // The launcher's undo record: the entry and what was done to it ("Add Application").
 class LauncherUndo {

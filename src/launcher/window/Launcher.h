@@ -259,6 +259,49 @@ class Launcher : public WinCheckWin, public Receiver {
   std::string finderExe_;
   std::set<std::string> running_;
   std::shared_ptr<LauncherStatus> status_;
+
+ public:
+  // ---- launching, running programs, adding and relinking ----
+  // Launching (entries of every kind, sets, another application once).
+  void LaunchSet(const platform::Ref<FolderArray>& set);
+  void LaunchApplication(const platform::Ref<FileDict>& entry);
+  void LaunchApplication(const platform::FolderItem& file, const platform::Ref<FileDict>& entry);
+  void DocLaunch(const platform::FolderItem& document, const platform::FolderItem& application);
+  void LaunchDocument(int32_t row, const platform::Ref<FileDict>& app);
+  // Brings the running program of `file` forward through the window manager; false when
+  // it does not run or shows no window.
+  bool BringRunningForward(const platform::FolderItem& file);
+  // No Linux browser tells another program its front page: always "".
+  std::string GetBrowserFrontURL(const std::string& creator);
+  // Adding applications, documents and settings panels.
+  void GetDocuments(const platform::Ref<FileDict>& entry);
+  void HandleAddApplicationOpenDialog(const std::vector<platform::FolderItem>& files);
+  void HandleAddDocumentFiles(const std::vector<platform::FolderItem>& files, int32_t appID);
+  void HandleOpenOtherApplicationDialog(const std::vector<platform::FolderItem>& files);
+  void HandleAddDocument(int32_t appID, const platform::FolderItem& item);
+  // True when the item became a document (or settings panel) of the entry.
+  bool HandleDocumentChoice(const platform::FolderItem& item, const platform::Ref<FileDict>& entry, int32_t appID);
+  bool HasDupApp(const platform::FolderItem& item);
+  static bool HasDupDoc(const platform::FolderItem& item, const platform::Ref<FileDict>& entry);
+  void SetLastLaunchFolder(const std::vector<platform::FolderItem>& files);
+  platform::Ref<FileDict> AddPrefPaneItem(const platform::FolderItem& item, const platform::Ref<FileDict>& entry);
+  // Relinking.
+  platform::Array<std::string> GetFixedLinkDocTypes(const platform::Ref<FileDict>& entry, const std::string& name);
+  void HandleFixLinkSelection(const std::vector<platform::FolderItem>& files, const std::string& request);
+  void FixAppLink(const platform::FolderItem& item, int32_t appID);
+  void FixDocLink(const platform::FolderItem& item, int32_t appID, int32_t docID);
+
+  // The open panel the window waits for: its request and the entry (and document) it was
+  // asked for, so the answer goes to that entry whatever is selected when it comes.
+  struct PanelRequest {
+    std::string Name;
+    int32_t AppID = 0;
+    int32_t DocID = 0;
+  };
+  PanelRequest PendingPanel;
+  void RequestPanel(const std::string& prompt, const platform::Array<std::string>& types,
+                    const platform::Array<std::string>& extensions, const PanelRequest& request,
+                    const platform::FolderItem& start, bool invisibles, bool several);
 };
 
 // Holds the window's own ignore flag for its lifetime; holds nest.

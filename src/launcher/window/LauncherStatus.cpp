@@ -1,5 +1,7 @@
 #include "launcher/window/LauncherStatus.h"
 
+#include "launcher/actions/RunningPrograms.h"
+
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -12,28 +14,6 @@
 #include "platform/Thread.h"
 
 namespace {
-
-std::string RealPath(const std::string& path) {
-  char buf[PATH_MAX];
-  if (::realpath(path.c_str(), buf)) return buf;
-  return {};
-}
-
-std::string InSearchPath(const std::string& program) {
-  if (program.empty()) return {};
-  if (program.find('/') != std::string::npos) return RealPath(program);
-  const char* env = std::getenv("PATH");
-  std::string paths = env ? env : "/usr/local/bin:/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= paths.size()) {
-    size_t end = paths.find(':', start);
-    if (end == std::string::npos) end = paths.size();
-    const std::string candidate = paths.substr(start, end - start) + "/" + program;
-    if (::access(candidate.c_str(), X_OK) == 0) return RealPath(candidate);
-    start = end + 1;
-  }
-  return {};
-}
 
 // A worker running one function.
 class Work : public platform::Thread {
@@ -51,20 +31,7 @@ void RunOnWorker(std::function<void()> body) { platform::New<Work>(std::move(bod
 
 }  // namespace
 
-std::string LauncherStatus::ProgramOf(const std::string& path) {
-  if (path.empty()) return {};
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
-  if (S_ISDIR(st.st_mode)) return RealPath(path + "/AppRun");
-  if (path.size() > 8 && path.compare(path.size() - 8, 8, ".desktop") == 0) {
-    if (auto entry = platform::DesktopEntry::Load(path)) {
-      std::vector<std::string> argv;
-      if (platform::DesktopEntry::SplitExec(entry->Exec(), argv) && !argv.empty()) return InSearchPath(argv[0]);
-    }
-    return {};
-  }
-  return RealPath(path);
-}
+std::string LauncherStatus::ProgramOf(const std::string& path) { return RunningPrograms::ProgramOfFile(path); }
 
 EntryFacts LauncherStatus::Look(const std::string& path, const std::string& record, int32_t kind) {
   EntryFacts f;
@@ -176,8 +143,8 @@ void LauncherStatus::Walk() {
     std::string fileManager;
     try {
       for (const auto& p : platform::ProcessList::Snapshot())
-        if (!p.Executable.empty()) running.insert(p.Executable);
-      if (auto fm = Globals::GetProcessByCreatorMBS("MACS")) fileManager = fm->Executable;
+        for (auto& program : RunningPrograms::ProgramsOf(p)) running.insert(std::move(program));
+      if (auto fm = Globals::GetProcessByCreatorMBS("MACS")) fileManager = RunningPrograms::Canonical(fm->Executable);
     } catch (const std::exception&) {
       // A walk that cannot read the process list reports what it has.
     }

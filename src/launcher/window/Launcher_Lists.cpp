@@ -272,7 +272,7 @@ void Launcher::ShowDocItem(const platform::Ref<FileDict>& doc, bool pane) {
     const bool missing = doc->LauncherType() != 5 && EntryMissing(doc);
     if (doc->LauncherType() != 5) docsList->SetCellTag(row, 0, missing ? kMissingMark : 0);
     docsList->SetRowPicture(row, DocPicture(doc, missing));
-    if (pane) docsList->SetCellTag(row, 1, doc->PrefPaneID);
+    (void)pane;  // settings panels too are tagged by their document ID: two of one program stay apart
   });
 }
 
@@ -282,11 +282,7 @@ int32_t Launcher::GetDocID(int32_t appID, int32_t row) {
     if (!entry || !entry->GetDocDictionary()) return -1;
     if (entry->GetDocCount() == 0 || row < 0 || row >= entry->GetDocCount() || row >= docsList->ListCount())
       return -1;
-    if (!IsSettingsEntry(entry)) return docsList->CellTagAs<int32_t>(row, 1, -1);
-    const std::string pane = docsList->CellTagAs<std::string>(row, 1);
-    for (const auto& doc : Prefs::DocumentsOf(entry))
-      if (doc && platform::TextEquals(doc->PrefPaneID, pane)) return doc->FileID;
-    return 0;
+    return docsList->CellTagAs<int32_t>(row, 1, -1);
   });
 }
 

@@ -310,10 +310,10 @@ TEST_F(LauncherWindow, DocumentsListShowsEachKindOfEntry) {
   EXPECT_FALSE(w->docsList->CellTag(site, 0).has_value());
   EXPECT_FALSE(Italic(*w, *w->docsList, present, 1));
 
-  // The settings entry's rows carry pane IDs, which map back to document IDs.
+  // The settings entry's rows carry their document IDs, like every other row.
   w->programsList->SetListIndex(RowNamed(*w, *w->programsList, "Control Center"));
   ASSERT_EQ(1, w->docsList->ListCount());
-  EXPECT_EQ("display", w->docsList->CellTagAs<std::string>(0, 1));
+  EXPECT_EQ(pane->ID(), w->docsList->CellTagAs<int32_t>(0, 1));
   EXPECT_EQ(pane->ID(), w->GetDocID(settings->ID(), 0));
   EXPECT_EQ(-1, w->GetDocID(settings->ID(), 1));
 
