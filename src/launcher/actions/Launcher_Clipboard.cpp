@@ -41,6 +41,12 @@ std::vector<std::string> SplitRecord(const std::string& record) {
   }
 }
 
+platform::Ref<FileDict> WebLink(const std::string& url, const std::string& name, int32_t parentID, int32_t id) {
+  auto link = platform::New<FileDict>(url, name, parentID, id);
+  link->SetWebLink(url);
+  return link;
+}
+
 bool HasDupDoc(const platform::FolderItem& item, FileDict& app) {
   auto docs = app.GetDocDictionary();
   if (!docs) return false;
@@ -84,7 +90,7 @@ platform::Ref<FileDict> Launcher::StringToDocDict(const std::string& record) {
     if (fields[0].empty()) return nullptr;
     if (fields[3] == "1") {
       if (!Globals::IsValidURL(fields[0])) return nullptr;
-      return platform::New<FileDict>(fields[0], fields[2], 0, id);
+      return WebLink(fields[0], fields[2], 0, id);
     }
     platform::FolderItem item = Prefs::AliasStringToFolderItem(fields[0]);
     if (item.IsNil() || !item.Exists()) return nullptr;
@@ -122,7 +128,7 @@ platform::Ref<FileDict> Launcher::PasteDocInto(int32_t appID) {
     platform::Ref<FileDict> doc;
     const int32_t id = GetNewDocID(*app);
     if (read->LauncherType() == kWebLink) {
-      doc = platform::New<FileDict>(read->GetURL(), read->GetName(), appID, id);
+      doc = WebLink(read->GetURL(), read->GetName(), appID, id);
     } else {
       platform::FolderItem file = read->GetFile();
       if (file.IsNil() || !file.Exists() || HasDupDoc(file, *app)) {
