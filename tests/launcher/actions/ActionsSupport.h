@@ -1,6 +1,8 @@
 #pragma once
 // A ready launcher with one or two application entries made for the test.
+#include "core/BMenu.h"
 #include "launcher/model/LauncherModelSupport.h"
+#include "platform/Application.h"
 
 namespace launcher_test {
 
@@ -10,6 +12,12 @@ class LauncherActions : public LauncherModel {
     LauncherModel::SetUp();
     ASSERT_TRUE(Prefs::ReadLauncherPrefs());  // no file yet: ready with the file manager
     ASSERT_TRUE(Prefs::LauncherReady());
+    // The Undo item the records rename.
+    platform::Application::Instance()->MenuBar = BMenu();
+  }
+  void TearDown() override {
+    platform::Application::Instance()->MenuBar = nullptr;
+    LauncherModel::TearDown();
   }
   // A new application entry, stored; its ID.
   platform::Ref<FileDict> AddApp(const std::string& name) {
