@@ -25,7 +25,7 @@ URLAsker::URLAsker() : ModalTypeWindow(Frame::ModalDialog) {
   ef[1] = Add<SelectAllEditField>(96, 125, 247, 39);
   URLBB = Add<platform::BevelButton>("Protocol", 20, 125, 64, 22);
   URLBB->SetHasMenu(platform::BevelButton::MenuOnPress);
-  URLBB->SetTextSize(11);
+  URLBB->SetTextSize(9);
   BuildProtocolMenu();
   URLBB->Action = [this] {
     Reported("URLAsker.URLBB.Action", [this] {

@@ -116,7 +116,8 @@ TEST(AskURL, TheProtocolMenuAndItsShortcutsPutTheSchemeInPlaceOfTheSelection) {
     QTest::keyClick(KeyTarget(d.ef[0]), Qt::Key_H, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(d.ef[1]->Text(), "http://");
     EXPECT_EQ(d.ef[0]->Text(), name);
-    EXPECT_TRUE(d.ef[1]->Widget()->hasFocus() || KeyTarget(d.ef[1])->hasFocus());
+    QWidget* focused = d.ef[1]->Widget()->window()->focusWidget();
+    EXPECT_TRUE(focused == d.ef[1]->Widget() || focused == KeyTarget(d.ef[1])) << "the URL field has the focus";
     QTest::keyClicks(KeyTarget(d.ef[1]), "example.org");
     EXPECT_EQ(d.ef[1]->Text(), "http://example.org");
     EXPECT_TRUE(d.OKBtn->Enabled());
@@ -131,10 +132,16 @@ TEST(AskURL, TheProtocolMenuAndItsShortcutsPutTheSchemeInPlaceOfTheSelection) {
     d.ef[1]->SetSelStart(0);
     QTest::keyClick(KeyTarget(d.ef[1]), Qt::Key_M, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(d.ef[1]->Text(), "mailto:http://example.org");
+    EXPECT_FALSE(d.OKBtn->Enabled()) << "a mail link needs an @";
+    d.ef[1]->SetText("");
+    QTest::keyClick(KeyTarget(d.ef[1]), Qt::Key_M, Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::keyClicks(KeyTarget(d.ef[1]), "me@example.org");
+    EXPECT_TRUE(d.OKBtn->Enabled());
     d.OKBtn->Push();
+    if (d.Visible()) d.CancelBtn->Push();  // never leave the test waiting
   });
   const auto answer = URLAsker()->init("Site ", "");
   ASSERT_EQ(answer.Count(), 2);
   EXPECT_EQ(answer[0], "Site ");
-  EXPECT_EQ(answer[1], "mailto:http://example.org");
+  EXPECT_EQ(answer[1], "mailto:me@example.org");
 }
