@@ -15,6 +15,16 @@ namespace {
 bool Contains(const std::string& text, const char* find) { return InStr(text, find) > 0; }
 bool BeginsWith(const std::string& text, const char* prefix) { return InStr(text, prefix) == 1; }
 
+// An address ends at the first blank or control character: "see http://a.org for
+// details" holds the link "http://a.org", and a line break never rides along into it.
+std::string CutAtBlank(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c <= 0x20 || c == 0x7f) return text.substr(0, i);
+  }
+  return text;
+}
+
 }  // namespace
 
 bool IsValidURL(const std::string& text) {
@@ -37,7 +47,7 @@ std::string ParseWebURL(const std::string& text) {
     int32_t start = InStr(text, "http://");
     if (start == 0) start = InStr(text, "https://");
     if (start == 0) return "";
-    return platform::Trim(Mid(text, start));
+    return CutAtBlank(Mid(text, start));
   });
 }
 
@@ -45,7 +55,7 @@ std::string ParseMailLink(const std::string& text) {
   return Guarded("Globals.ParseMailLink", [&]() -> std::string {
     int32_t scheme = InStr(text, "mailto:");
     std::string link = scheme > 0 ? Mid(text, scheme) : "mailto:" + text;
-    if (Contains(link, " ")) link = platform::NthField(link, " ", 1);
+    link = CutAtBlank(link);
     if (!Contains(link, "@") || !Contains(link, ".")) return "";
     std::string address = Mid(link, 8);
     std::string local = platform::NthField(address, "@", 1);

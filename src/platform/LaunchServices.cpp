@@ -150,19 +150,93 @@ std::string LaunchServices::MimeTypeOf(const std::string& path) {
   return db.mimeTypeForFile(QString::fromLocal8Bit(path.c_str())).name().toStdString();
 }
 
+namespace {
+
+class SystemBackend final : public LaunchBackend {
+ public:
+  bool StartDetached(const std::vector<std::string>& argv, const std::string& workingFolder,
+                     std::string* error) override {
+    QStringList args;
+    for (size_t i = 1; i < argv.size(); ++i) args << QString::fromLocal8Bit(argv[i].c_str());
+    qint64 pid = 0;
+    bool ok = QProcess::startDetached(QString::fromLocal8Bit(argv[0].c_str()), args,
+                                      QString::fromLocal8Bit(workingFolder.c_str()), &pid);
+    if (!ok && error) *error = "could not start " + argv[0];
+    return ok;
+  }
+  bool OpenWithDesktop(const std::string& target, bool isFile, std::string* error) override {
+    const QUrl url = isFile ? QUrl::fromLocalFile(QString::fromLocal8Bit(target.c_str()))
+                            : QUrl(QString::fromStdString(target), QUrl::StrictMode);
+    bool ok = url.isValid() && QDesktopServices::openUrl(url);
+    if (!ok && error) *error = "the desktop has no handler for " + target;
+    return ok;
+  }
+};
+
+LaunchBackend*& CurrentBackend() {
+  static LaunchBackend* backend = nullptr;
+  return backend;
+}
+
+// Types that are programs: opening one as a document must not run it.
+bool IsProgramType(const std::string& mime) {
+  static const char* const kinds[] = {"application/x-executable", "application/x-sharedlib",
+                                      "application/x-pie-executable", "application/x-shellscript",
+                                      "application/x-desktop", "application/x-appimage",
+                                      "application/vnd.appimage", "application/x-ms-dos-executable",
+                                      "application/x-msdownload", "application/x-elf"};
+  for (const char* k : kinds)
+    if (mime == k) return true;
+  return false;
+}
+
+}  // namespace
+
+LaunchBackend& LaunchServices::Backend() {
+  static SystemBackend system;
+  LaunchBackend* b = CurrentBackend();
+  return b ? *b : system;
+}
+
+void LaunchServices::SetBackend(LaunchBackend* backend) { CurrentBackend() = backend; }
+
 bool LaunchServices::StartDetached(const std::vector<std::string>& argv, const std::string& workingFolder,
                                    std::string* error) {
-  if (argv.empty()) {
+  if (argv.empty() || argv[0].empty()) {
     if (error) *error = "nothing to start";
     return false;
   }
-  QStringList args;
-  for (size_t i = 1; i < argv.size(); ++i) args << QString::fromLocal8Bit(argv[i].c_str());
-  qint64 pid = 0;
-  bool ok = QProcess::startDetached(QString::fromLocal8Bit(argv[0].c_str()), args,
-                                    QString::fromLocal8Bit(workingFolder.c_str()), &pid);
-  if (!ok && error) *error = "could not start " + argv[0];
-  return ok;
+  return Backend().StartDetached(argv, workingFolder, error);
+}
+
+bool LaunchServices::IsLaunchable(const std::string& path) {
+  if (EndsWith(path, ".desktop")) {
+    auto entry = DesktopEntry::Load(path);
+    return entry && entry->Type() == "Application";
+  }
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) return IsExecutableFile(path + "/AppRun");
+  return IsExecutableFile(path);
+}
+
+bool LaunchServices::OpenFolder(const std::string& path, std::string* error) {
+  if (auto handler = DefaultFor("inode/directory")) {
+    std::string ignored;
+    if (LaunchApplication(handler->Path(), {path}, &ignored)) return true;
+  }
+  return Backend().OpenWithDesktop(path, true, error);
+}
+
+bool LaunchServices::Open(const std::string& path, std::string* error) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (error) *error = path + " does not exist";
+    return false;
+  }
+  if (IsLaunchable(path)) return LaunchApplication(path, {}, error);
+  if (S_ISDIR(st.st_mode)) return OpenFolder(path, error);
+  return OpenDocument(path, error);
 }
 
 bool LaunchServices::LaunchApplication(const std::string& path, const std::vector<std::string>& documents,
@@ -198,10 +272,15 @@ bool LaunchServices::LaunchApplication(const std::string& path, const std::vecto
 }
 
 bool LaunchServices::OpenDocument(const std::string& path, std::string* error) {
-  if (auto app = DefaultFor(MimeTypeOf(path))) return LaunchApplication(app->Path(), {path}, error);
-  bool ok = QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(path.c_str())));
-  if (!ok && error) *error = "no application opens " + path;
-  return ok;
+  const std::string mime = MimeTypeOf(path);
+  if (auto app = DefaultFor(mime)) return LaunchApplication(app->Path(), {path}, error);
+  // The desktop's generic opener may run a program it is handed; a program is not a
+  // document, so without an application for its type nothing is done.
+  if (IsProgramType(mime) || EndsWith(path, ".desktop") || IsExecutableFile(path)) {
+    if (error) *error = path + " is a program and is not run as a document";
+    return false;
+  }
+  return Backend().OpenWithDesktop(path, true, error);
 }
 
 bool LaunchServices::IsOpenableURL(const std::string& url) {
@@ -215,10 +294,9 @@ bool LaunchServices::OpenURL(const std::string& url, const std::string& browserE
     if (error) *error = "only web and mail links are opened";
     return false;
   }
-  if (!browserEntry.empty()) return LaunchApplication(browserEntry, {url}, error);
-  bool ok = QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
-  if (!ok && error) *error = "no browser opened " + url;
-  return ok;
+  if (!browserEntry.empty() && LaunchApplication(browserEntry, {url}, error)) return true;
+  // The chosen application cannot be started: the desktop's handler of the scheme.
+  return Backend().OpenWithDesktop(url, false, error);
 }
 
 }  // namespace platform

@@ -11,8 +11,25 @@
 
 namespace platform {
 
+// What LaunchServices finally asks of the system: start an argument vector detached, or
+// hand a file or link to the desktop's default handler. Tests put a recorder in its place.
+class LaunchBackend {
+ public:
+  virtual ~LaunchBackend() = default;
+  // Starts `argv` detached from us, in `workingFolder` when given.
+  virtual bool StartDetached(const std::vector<std::string>& argv, const std::string& workingFolder,
+                             std::string* error) = 0;
+  // Opens a local file (`isFile`, a path) or a link with the desktop's default handler.
+  virtual bool OpenWithDesktop(const std::string& target, bool isFile, std::string* error) = 0;
+};
+
 class LaunchServices {
  public:
+  // The backend in use; the system's unless a test set its own.
+  static LaunchBackend& Backend();
+  // Puts `backend` in place (not owned; nullptr puts the system's back).
+  static void SetBackend(LaunchBackend* backend);
+
   // The folders holding desktop entries, the user's first.
   static std::vector<std::string> ApplicationFolders();
   // The desktop entry with this id ("org.gnome.Nautilus.desktop"), if installed.
@@ -35,15 +52,25 @@ class LaunchServices {
                        std::string* error = nullptr) {
     return LaunchApplication(appPath, documents, error);
   }
-  // Opens a document with its default application.
+  // Opens a document with its default application. A document is never run: a program
+  // file or desktop entry with no application that opens its type is refused.
   static bool OpenDocument(const std::string& path, std::string* error = nullptr);
-  // Opens a web or mail link with `browserEntry` (a desktop entry path) or, when that
-  // is empty, with the default browser. Only http, https and mailto links are opened.
+  // Opens `path` as the desktop would when it is double-clicked: an application is
+  // started, a folder goes to the default folder handler, anything else is a document.
+  static bool Open(const std::string& path, std::string* error = nullptr);
+  // Opens a folder with the desktop's default folder handler (the file manager).
+  static bool OpenFolder(const std::string& path, std::string* error = nullptr);
+  // Whether `path` is something LaunchApplication starts (a desktop entry of an
+  // application, an AppDir, an executable regular file).
+  static bool IsLaunchable(const std::string& path);
+  // Opens a web or mail link with `browserEntry` (a desktop entry or a program) as one
+  // argument or, when that is empty, with the desktop's handler of the link's scheme.
+  // Only http, https and mailto links are opened.
   static bool OpenURL(const std::string& url, const std::string& browserEntry = {},
                       std::string* error = nullptr);
   static bool IsOpenableURL(const std::string& url);
 
-  // Starts `argv` detached from us, in `workingFolder` when given.
+  // Starts `argv` detached from us, in `workingFolder` when given (through the backend).
   static bool StartDetached(const std::vector<std::string>& argv, const std::string& workingFolder,
                             std::string* error);
 };

@@ -112,6 +112,9 @@ TEST(Urls, IsValidURL) {
                {"MAILTO:first.last@host", true},
                {"mailto:me.example.com", false},
                {"mailto:me@host", false},
+               {"ftp://example.com", false},
+               {"file:///tmp/a.txt", false},
+               {"javascript:alert(document.cookie)", false},
                {"", false}};
   for (const auto& c : cases) EXPECT_EQ(Globals::IsValidURL(c.text), c.valid) << c.text;
 }
@@ -121,7 +124,16 @@ TEST(Urls, CheckURL) {
     const char* text;
     const char* link;
   } cases[] = {
-      {"Look at http://example.com/page now", "http://example.com/page now"},
+      // The address ends at the first blank or control character.
+      {"Look at http://example.com/page now", "http://example.com/page"},
+      {"see http://a.org for details", "http://a.org"},
+      {"http://a.org\nsecond line", "http://a.org"},
+      {"http://a.org/x\ty", "http://a.org/x"},
+      {"mailto:me@example.com\rBcc:x@y.z", "mailto:me@example.com"},
+      // Other schemes never become links.
+      {"ftp://example.com/file", ""},
+      {"file:///etc/passwd", ""},
+      {"javascript:alert(1)", ""},
       {"  https://example.com/a \t", "https://example.com/a"},
       {"https://secure.example.com then http://plain.example.com", "http://plain.example.com"},
       {"http://localhost", ""},

@@ -25,7 +25,7 @@ TEST(AskURL, OkNeedsANameAndAValidLinkAndTheLinkIsCleaned) {
     d.OKBtn->Push();
   });
   std::string name = "old";
-  EXPECT_EQ(Globals::AskURL(name, ""), "http://example.org/a b");
+  EXPECT_EQ(Globals::AskURL(name, ""), "http://example.org/a");  // the link ends at the blank
   EXPECT_EQ(name, "Example");
 }
 

@@ -1,0 +1,49 @@
+#include "launcher/actions/LaunchTargets.h"
+
+#include <cstdlib>
+
+#include "launcher/model/Prefs_Launcher.h"
+#include "platform/LaunchServices.h"
+
+namespace LaunchTargets {
+
+bool IsFileManagerEntry(const FileDict& entry) {
+  return entry.LauncherType() == 6 && entry.ID() == Prefs::kFinderID;
+}
+
+bool OpenItem(const platform::FolderItem& file, std::string* error) {
+  if (!file || !file.Exists()) {
+    if (error) *error = "the file cannot be found";
+    return false;
+  }
+  return platform::LaunchServices::Open(file.Path(), error);
+}
+
+bool OpenFileManager(std::string* error) {
+  const char* home = std::getenv("HOME");
+  const std::string folder = home && *home ? home : "/";
+  return platform::LaunchServices::OpenFolder(folder, error);
+}
+
+bool OpenDocumentWith(const platform::FolderItem& document, const platform::FolderItem& app, std::string* error) {
+  if (!document || !document.Exists()) {
+    if (error) *error = "the document cannot be found";
+    return false;
+  }
+  std::string ignored;
+  if (app && app.Exists() && platform::LaunchServices::IsLaunchable(app.Path()) &&
+      platform::LaunchServices::OpenWith(app.Path(), {document.Path()}, &ignored))
+    return true;
+  return platform::LaunchServices::OpenDocument(document.Path(), error);
+}
+
+bool OpenSettingsPanel(FileDict& panel, std::string* error) {
+  const platform::FolderItem file = panel.GetFile();
+  if (!file || !file.Exists() || !platform::LaunchServices::IsLaunchable(file.Path())) {
+    if (error) *error = "the settings panel cannot be found";
+    return false;
+  }
+  return platform::LaunchServices::LaunchApplication(file.Path(), {}, error);
+}
+
+}  // namespace LaunchTargets
