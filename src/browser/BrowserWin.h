@@ -1,39 +1,252 @@
 #pragma once
-// The file browser: one folder at a time in a list. (The list and its commands come with
-// the browser's own work; this is its frame.)
+// The file browser: one folder at a time (or the Computer view, one row per volume) in a
+// ten-column list, with a path pop-up, a volume pop-up, command buttons and a disclosure
+// triangle for the view options. At most one is open; BrowserWin() gives it.
+//
+// A folder display runs as a small state machine: ShowDirectory starts a listing on a
+// worker and returns; the rows arrive in batches (one screenful first), and the steps
+// that follow a listing (path pop-up, current volume, item count, sort, selection,
+// change watch, volume pop-up, buttons) run when its last batch has arrived. Each display
+// has a generation number; a newer display drops what an older one still delivers.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "browser/DirectoryLoader.h"
+#include "core/Receiver.h"
+#include "filesys/CFolder.h"
+#include "filesys/CVolume.h"
+#include "filesys/DirectoryEntry.h"
+#include "platform/Array.h"
 #include "platform/FolderItem.h"
 #include "platform/Ref.h"
 #include "platform/Timer.h"
-#include "platform/Window.h"
+#include "platform/VolumeInfo.h"
+#include "widgets/WinCheckWin.h"
 
-class BrowserWin : public platform::Window {
+namespace platform {
+class BevelButton;
+class DisclosureTriangle;
+class FolderWatcher;
+class PopupMenu;
+class PushButton;
+class StaticText;
+}  // namespace platform
+class EjecterButton;
+class KeyList;
+class LoadDirectoryTimer;
+class Notification;
+
+class BrowserWin : public WinCheckWin, public Receiver {
  public:
   BrowserWin();
+  ~BrowserWin() override;
 
+  // ---- fields ----
+  std::string currPath;  // the shown folder's path, for showing
+  platform::FolderItem CurrDirectory;
+  // While set, the browser's own control events, folder-change notices, the button update
+  // and the saving of the bounds do nothing.
+  bool BrowserIgnore = false;
+  int32_t CurrentVolNum = 0;
+  platform::FolderItem CurrentVol;
+  bool WinIsOpen = false;
+  int32_t volCount = 0;
+  platform::Ref<CFolder> FChain;
+  bool dirty = false;
+  bool InfoLock = false;
+
+  // ---- controls ----
+  KeyList* lb = nullptr;
+  platform::PushButton* CopyBtn = nullptr;
+  platform::PushButton* MoveBtn = nullptr;
+  platform::PushButton* DeleteBtn = nullptr;
+  platform::PushButton* OpenBtn = nullptr;
+  platform::PopupMenu* folderMenu = nullptr;
+  platform::PopupMenu* VolMenu = nullptr;
+  platform::StaticText* StaticText2 = nullptr;
+  platform::StaticText* StaticText3 = nullptr;
+  platform::StaticText* itemLabel[2] = {nullptr, nullptr};
+  platform::DisclosureTriangle* PrefsDiscloser = nullptr;
+  EjecterButton* EjectBtn = nullptr;
+  platform::BevelButton* ToolBtn = nullptr;
+  platform::BevelButton* SpecialFoldersBtn = nullptr;
+  std::unique_ptr<platform::FolderWatcher> fcn;
+
+  // ---- the operations other windows and the application call ----
+  void ShowStartFolder();
+  void ShowComputer();
+  // Shows `folder` unless updates are held, it is missing, or its parent is hidden by the
+  // view filter (then the Computer view).
+  void ShowDirectory(const platform::FolderItem& folder);
+  // Lists `folder` and selects `toSelect` (compared by name, byte for byte) when it is
+  // listed; returns once the listing has started.
+  void ShowDirectory(const platform::FolderItem& folder, const platform::FolderItem& toSelect);
+  void SetColumnVisAndWidths();
+  void AddDirDictItem(const platform::Ref<DirectoryEntry>& entry, int32_t rowID);
+  void SetVolumeMenu(bool flag);
+  virtual void HandleVolumeChange();
+  void HandleNotification(const platform::Ref<Notification>& n) override;
   // True from opening and each activation until the next deactivation.
   bool isFront = false;
-
-  // Brings the browser up to date after a volume was mounted or unmounted; nothing once
-  // the application is closing.
-  virtual void HandleVolumeChange();
-
-  // While set, the browser's own control events and folder-change notices do nothing;
-  // file operations hold it while they run.
-  bool BrowserIgnore = false;
-  // The folder shown; nil before the first one and in the Computer view.
-  platform::FolderItem CurrDirectory;
+  void Update();
   // Shows `folder` 200 ms from now, if it still exists then. Only the latest request is
   // kept, so a burst of them ends in one display.
   void ShowDelayedFolder(const platform::FolderItem& folder);
 
+  // ---- navigation ----
+  void OpenFolder(const platform::Ref<DirectoryEntry>& entry);
+  void GoUpOneLevel();
+  void SetFolderMenu();
+  platform::FolderItem GetFolderByIndex(int32_t row);
+  void ViewFolder(const std::string& name);
+  platform::FolderItem GetBootVolume();
+  void ShowSpecialFolder(const std::string& code);
+  void HandleCommandShift(const std::string& key);
+  bool HandleCommandControl(const std::string& key);
+
+  // ---- volumes ----
+  void ShowVolume(int32_t n);
+  void HandleTopViewClick(int32_t n);
+  void GoNextVol();
+  void GoPrevVol();
+  void SetCurrentVol(const platform::FolderItem& item, bool show);
+  void SetVolMenuLabel();
+  std::string GetFreeVolumeSpace(const platform::FolderItem& volume);
+  void SetVolCount();
+  void SetEjectBtn(const platform::FolderItem& item);
+
+  // ---- list, rows and buttons ----
+  platform::Ref<DirectoryEntry> GetDirectoryItem(int32_t rowID);
+  platform::Ref<DirectoryEntry> CheckAlias(const platform::FolderItem& item, int32_t rowID);
+  bool IsAlias(const platform::FolderItem& item);
+  platform::FolderItem AliasTrueItem(const platform::FolderItem& item, const platform::FolderItem& parent);
+  void SelectAllInList();
+  void SortListByColumn(int32_t column);
+  void SetSortMenuCheck(int32_t column);
+  void SetViewMenuCheck();
+  void SetViewKeys();
+  void SetBtns();
+  void DisableAllBtns();
+  void SetTrashBtnName(const platform::FolderItem& item);
+  void SetWindowPrefs();
+
+  // ---- control handlers ----
+  void lb_Open();
+  void lb_Change();
+  bool lb_CompareRows(int32_t row1, int32_t row2, int32_t column, int32_t& result);
+  bool lb_HeaderPressed(int32_t column);
+  bool lb_KeyDown(const std::string& key);
+  bool lb_MouseDown(int32_t x, int32_t y);
+  void lb_MouseDrag(int32_t x, int32_t y);
+  void lb_DoubleClick();
+  void OpenBtn_Action();
+  void folderMenu_Change();
+  void VolMenu_Change();
+  void VolMenu_Open();
+  void PrefsDiscloser_Open();
+  void PrefsDiscloser_Action();
+  void fcn_DirectoryChanged();
+  void EjectBtn_Action();
+  bool SpecialFoldersBtn_MouseDown(int32_t x, int32_t y);
+
+  // ---- sort commands ----
+  bool _BrowserSortbyName_Action();
+  bool _BrowserSortbySize_Action();
+  bool _BrowserSortbyModifiedDate_Action();
+  bool _BrowserSortbyTypeCreator_Action();
+  bool _BrowserSortbyInvisible_Action();
+  bool _FileClose_Action();
+
+  // ---- the display's state, for whoever waits for a listing ----
+  // A listing is under way (started and not yet complete).
+  bool Listing() const { return displaying_; }
+  // Displays started so far; the one on screen when Listing() is false.
+  uint64_t DisplayGeneration() const { return generation_; }
+  // Late cells (counts, own icons, types from the content) still being filled.
+  bool FillingCells() const { return filling_; }
+  // The number of rows in the list.
+  int32_t RowCount() const;
+
  protected:
-  void Event_Open() override;
+  void Open() override;
+  void Moved() override;
   bool Event_Close() override;
-  void Event_Activate() override { isFront = true; }
-  void Event_Deactivate() override { isFront = false; }
+  void Event_Resized() override;
+  void Event_Activate() override;
+  void Event_Deactivate() override;
+  void Event_EnableMenuItems() override;
 
  private:
-  platform::Ref<platform::Timer> ShowDirTimer;
+  void CreateControls();
+  void AddMenuHandlers();
+  // The steps after a listing, once its last batch is in.
+  void OnBatch(uint64_t generation, LoaderBatch& batch);
+  void FinishDisplay();
+  void FinishDisplaySecondHalf(uint64_t generation);
+  void EndDisplay();
+  void StartLateCells(std::vector<LateCell> cells);
+  void OnLateCells(std::vector<LateCell>& cells);
+  int32_t RowOfID(int32_t id);
+  void InsertRows(std::vector<ListedRow>& rows);
+  platform::Ref<platform::Picture> GenericIcon(const ListedFacts& f) const;
+  // What to bring back after a reload: the selected items and the row at the top.
+  struct Keep {
+    std::vector<std::string> selected;  // names, bytes
+    std::string top;
+  };
+  Keep RememberSelection();
+  const std::vector<platform::Volume>& Volumes();
+  void FillComputerRow(int32_t row, const struct VolumeFacts& facts);
+  void UpdateComputerRows();
+  void VolumeFactsArrived();
+
+  int32_t SortColumn = 0;
+  int32_t MoveCopyErrCnt = 0;
+  platform::Array<int32_t> ViewKeys;
+  platform::Array<CVolume> VolArray;
+  int32_t VolumeCountDelta = 0;
+  platform::Array<platform::FolderItem> FilesToMove;
+  platform::Ref<LoadDirectoryTimer> ShowDirTimer;
+
+  // Row ID to entry: entries made when asked for, from the facts the listing gave.
+  // Indexed by row ID - 1000 (IDs of a listing are dense); an empty name marks no row.
+  std::vector<ListedFacts> listed_;
+  const ListedFacts* FactsOfRow(int32_t row) const;
+  const ListedFacts* FactsOfID(int32_t id) const;
+  std::unordered_map<int32_t, platform::Ref<DirectoryEntry>> DirDict;
+  platform::FolderItem listedFolder_;
+
+  // The display's state.
+  std::shared_ptr<DisplayLink> link_;
+  uint64_t generation_ = 0;
+  bool displaying_ = false;
+  bool filling_ = false;
+  platform::FolderItem toSelect_;
+  platform::FolderItem passedFolder_;  // as asked for, before an alias was resolved
+  Keep keep_;
+  bool keepSelection_ = false;
+  bool changedWhileListing_ = false;
+  bool savedBrowserIgnore_ = false;
+  platform::Ref<platform::Thread> loader_;
+  platform::Ref<platform::Thread> filler_;
+  platform::Ref<platform::Timer> finishTimer_;
+  std::vector<LateCell> pendingLate_;
+  ListingSettings settings_;
+  std::unordered_map<int32_t, int32_t> rowOfID_;
+  bool rowMapValid_ = false;
+  // Icons already drawn for this display, by theme key.
+  std::vector<std::pair<platform::IconKey, platform::Ref<platform::Picture>>> icons_;
+  // Volumes, asked once per change of the mount table.
+  std::vector<platform::Volume> volumes_;
+  bool volumesValid_ = false;
+  // Volume entries by mount point, made once per change of the mount table (making one
+  // asks whether its drive can be ejected).
+  std::unordered_map<std::string, CVolume> volumeEntries_;
+  // Free-space answers that have come in, by mount point.
+  std::shared_ptr<struct FreeSpaceCache> free_;
 };
 
 // The single browser window: the open one, or a new one.

@@ -1,14 +1,32 @@
-// The browser's deferred folder display.
+// The browser's deferred display.
 #include "browser/BrowserWin.h"
+#include "browser/LoadDirectoryTimer.h"
+#include "core/Globals_Windows.h"
+#include "core/Guard.h"
+
+LoadDirectoryTimer::LoadDirectoryTimer(const platform::FolderItem& folder) { init(folder); }
+
+void LoadDirectoryTimer::init(const platform::FolderItem& folder) {
+  item = folder;
+  Period = 200;
+  Mode = ModeSingle;
+}
+
+void LoadDirectoryTimer::Event_Action() {
+  Reported("LoadDirectoryTimer.Action", [&] {
+    if (item.IsNil() || !item.Exists()) return;
+    const platform::FolderItem folder = item;
+    item = {};
+    if (Globals::HasBrowserWin()) BrowserWin()->ShowDirectory(folder);
+  });
+}
 
 void BrowserWin::ShowDelayedFolder(const platform::FolderItem& folder) {
-  auto timer = platform::New<platform::Timer>();
-  timer->Action = [this, folder] {
-    // The listing itself comes with the browser's own work; until then showing a folder
-    // means making it the current one.
-    if (!folder.IsNil() && folder.Exists() && !Closed()) CurrDirectory = folder;
-  };
-  timer->Period = 200;
-  timer->Mode = platform::Timer::ModeSingle;
-  ShowDirTimer = timer;  // drops the request made before
+  Guarded("BrowserWin.ShowDelayedFolder", [&] {
+    ShowDirTimer = platform::New<LoadDirectoryTimer>(folder);  // drops the request made before
+  });
+}
+
+void BrowserWin::Update() {
+  Guarded("BrowserWin.Update", [&] { ShowDirTimer = platform::New<LoadDirectoryTimer>(CurrDirectory); });
 }

@@ -83,6 +83,10 @@ bool WritableDataFolder() {
   return folder && folder.Directory() && folder.IsWriteable() && Globals::DiskLockTest(folder);
 }
 
+// Set while the Open event runs. An alert shown during start-up runs a modal loop in
+// which the desktop's first activation can arrive; until the start-up is done no
+// activation brings windows back (the launcher would open over the alert).
+bool g_opening = false;
 
 }  // namespace
 
@@ -90,6 +94,7 @@ void App::Event_Open() {
   ReportedExcept<platform::EndException>(
       "App.Open",
       [this] {
+        FlagHold opening(g_opening);
         Prefs::MakeLauncherStores();
         fInfo = platform::New<OSXFileInfo>(true);
         if (!Startup()) {
@@ -135,7 +140,7 @@ bool App::Startup() {
       return false;
     }
     Globals::HasAqua = true;
-    if (!RegisterHelp()) TLFAlertAskConfirmMethods::myAlert("There is a problem registering Apple Help.", true);
+    if (!RegisterHelp()) TLFAlertAskConfirmMethods::myAlert("There is a problem registering the Tallowfen help.", true);
     Globals::LoadUnixFolderArray();
     return true;
   });
@@ -143,6 +148,7 @@ bool App::Startup() {
 
 void App::Event_Activate() {
   Guarded("App.Activate", [this] {
+    if (g_opening) return;
     if (Ignore || Globals::IgnoreUpdate) {
       Globals::IgnoreUpdate = false;
       return;
@@ -205,6 +211,14 @@ void App::ShowWindows() {
 
 void App::HideMe() {
   Guarded("App.HideMe", [this] { Hide(); });
+}
+
+void App::SplashClosed() {
+  Guarded("App.SplashClosed", [this] {
+    if (!LauncherAtStart) return;
+    LauncherAtStart = false;
+    HandleLauncherKeys();
+  });
 }
 
 platform::Ref<platform::Picture> App::GetSplashArt() { return DrawSplashArt(); }

@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Application.h"
+#include "platform/Array.h"
 #include "platform/FolderItem.h"
 #include "platform/Ref.h"
 #include "platform/WindowWeakRef.h"
@@ -84,6 +87,12 @@ class App : public platform::Application {
   platform::Ref<platform::Picture> GetSplashArt();
   // Lets the lifecycle tests deliver the application's events.
   friend struct AppTestPeer;
+  // Set when this first start was asked for the launcher (`tallowfen --launcher`): the
+  // launcher then shows once the splash has closed, as a running program would show it.
+  bool LauncherAtStart = false;
+  // The splash window has closed and the application has hidden: shows the launcher
+  // when LauncherAtStart asks for it (once).
+  void SplashClosed();
   // ---- end lifecycle ----
 
   // ---- application menu commands ----
@@ -136,13 +145,48 @@ class App : public platform::Application {
   // ---- icons ----
   // Puts the item's 16-pixel icon into `row` of the list; false, leaving the row as it
   // was, when the item has none. `size` is accepted for the callers' sake and changes
-  // nothing. Safe on a worker thread.
+  // nothing. Safe on a worker thread, where each call is one hand-off to the GUI thread
+  // (about 70 us): not for loops over rows. A worker filling many rows uses SetIcons.
   bool SetIcon(const platform::FolderItem& item, int32_t row, platform::ListBox& list, int32_t size);
+  // SetIcon for a batch of rows, each pair an item and its row, with one hand-off to the
+  // GUI thread for the whole batch. Rows whose item is nil are left as they were. Returns
+  // how many rows got a picture. Safe on a worker thread.
+  int32_t SetIcons(const std::vector<std::pair<platform::FolderItem, int32_t>>& rows, platform::ListBox& list);
   // The item's 64-pixel icon with its mask; nil for a nil item.
   platform::Ref<platform::Picture> GetBigIconPic(const platform::FolderItem& item);
   // There is no favourites folder: always nil.
   platform::FolderItem zz_GetTLFFavoritesFolderItem();
   // ---- end icons ----
+
+  // ---- copy and move engine, shell file commands, aliases ----
+  // Start a batch that copies (moves) the items into `destination`; refused with a beep
+  // while a batch runs and for a list or destination that is missing. `working` is set
+  // only when a batch has really started.
+  void DoCopy(const platform::Array<platform::FolderItem>& items, const platform::FolderItem& destination,
+              bool unused);
+  void DoMove(const platform::Array<platform::FolderItem>& items, const platform::FolderItem& destination);
+  // Stops the running batch.
+  void StopCopier();
+  // A batch is under way: Copy, Move and Make Alias are refused meanwhile.
+  bool CopyEngineBusy() const;
+  // Copies or moves `item` into `destination` under `newName` (its own name when empty)
+  // with the system tools; never over an existing entry. `operation` "Copy" or "Move".
+  bool ShellCopyMove(const platform::FolderItem& item, const platform::FolderItem& destination,
+                     const std::string& operation, const std::string& newName);
+  // Removes each item with everything in it; True when all went.
+  bool HardDelete(const platform::Array<platform::FolderItem>& items, OSXFileInfo& wrapper);
+  // Removes the private trash folder; tells the user when that fails.
+  void EmptyTLFTrash();
+  // Retired: only checks that its folders are there.
+  void zz_RecoverTrash(void* unusedOperation);
+  // Makes `name` (the item's own name when empty) in `folder` a symbolic link to the
+  // item's absolute path. True also when such a link to the same item is already there.
+  bool MakeFileAlias(const platform::FolderItem& item, const platform::FolderItem& folder, const std::string& name);
+  // The bytes of a package's icon file as its Info.plist names it; empty when none.
+  std::string GetBundleICNS(const platform::FolderItem& bundle);
+  // The item a saved alias record names; nil when it cannot be found.
+  platform::FolderItem Get10Alias(const std::string& record);
+  // ---- end copy and move engine ----
 
   // Made once by _NewAppInstance, released when the run ends.
   static void _Create(int& argc, char** argv);

@@ -34,7 +34,7 @@ void App::InitMyHotKey(int32_t attempt) {
     // help and an alert at every start would only nag; `tallowfen --launcher` stands in.
     if (!platform::GlobalHotKey::Available()) return;
     if (attempt >= kLastAttempt) {
-      TLFAlertAskConfirmMethods::myAlert("The hotkey could not be registered with Mac OS. Please try again.", false);
+      TLFAlertAskConfirmMethods::myAlert("The hotkey could not be registered with the desktop. Please try again.", false);
       return;
     }
     InitMyHotKey(attempt + 1);

@@ -1,13 +1,19 @@
 // The menu commands that belong to no window, and the application's share of the menu
 // refresh.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "browser/BrowserWin.h"
 #include "core/App.h"
 #include "core/BMenu.h"
 #include "core/Guard.h"
 #include "core/ScriptBridge.h"
+#include "core/TLFAlertAskConfirmMethods.h"
 #include "finder/FindFilesWin.h"
+#include "platform/FolderItem.h"
+#include "platform/Text.h"
+#include "platform/Trash.h"
 #include "launcher/window/Launcher.h"
 #include "settings_online/prefsWin.h"
 #include "widgets/About.h"
@@ -55,9 +61,16 @@ bool App::_FileFindFiles_Action() {
   return false;
 }
 
-// Asks nothing: the command itself is the confirmation.
+// Asks nothing: the command itself is the confirmation. What would not go stays in the
+// Trash, restorable, and the user is told which items those are.
 bool App::_FileEmptyTrash_Action() {
-  EmptyTrash();
+  std::vector<std::string> notRemoved;
+  if (!platform::Trash::Empty(nullptr, &notRemoved) && !notRemoved.empty()) {
+    const std::string eol(platform::EndOfLine);
+    std::string text = "Some items could not be removed from the Trash:" + eol + eol;
+    for (size_t i = 0; i < notRemoved.size(); ++i) text += (i ? eol : "") + platform::FolderItem(notRemoved[i]).DisplayName();
+    TLFAlertAskConfirmMethods::myAlert(text, false);
+  }
   return true;
 }
 

@@ -17,10 +17,31 @@ CAEvents::CAEvents(int periodMs) : periodMs_(periodMs) {}
 CAEvents::~CAEvents() = default;
 
 void CAEvents::Listen() {
-  if (watcher_) return;
-  watcher_ = std::make_unique<platform::ProcessWatcher>(periodMs_);
-  watcher_->Launched = [this](const platform::ProcessInfo& p) { Event_ApplicationLaunched(p); };
-  watcher_->Terminated = [this](const platform::ProcessInfo& p) { Event_ApplicationTerminated(p); };
+  listening_ = true;
+  // A launcher made before the listener tells no one; it is looked for here.
+  launcherOpen_ = launcherOpen_ || Launcher::OpenLauncher() != nullptr;
+  Apply();
+}
+
+void CAEvents::SetLauncherOpen(bool open) {
+  launcherOpen_ = open;
+  Apply();
+}
+
+bool CAEvents::Watching() const { return watcher_ && watcher_->Running(); }
+
+void CAEvents::Apply() {
+  const bool wanted = listening_ && launcherOpen_;
+  if (!wanted) {
+    if (watcher_) watcher_->Pause();
+    return;
+  }
+  if (!watcher_) {
+    watcher_ = std::make_unique<platform::ProcessWatcher>(periodMs_, false);
+    watcher_->Launched = [this](const platform::ProcessInfo& p) { Event_ApplicationLaunched(p); };
+    watcher_->Terminated = [this](const platform::ProcessInfo& p) { Event_ApplicationTerminated(p); };
+  }
+  watcher_->Resume();
 }
 
 void CAEvents::Event_ApplicationTerminated(const platform::ProcessInfo&) {

@@ -1,7 +1,9 @@
 #pragma once
 // The listener for other applications starting and ending, made once at start-up and
 // kept for the whole run, so that the launcher's running markers stay current whether
-// or not a hot key is set.
+// or not a hot key is set. The markers are seen only in the launcher window, so the
+// process list is watched only while one is open; the program hidden in the background
+// reads nothing. Elsewhere processes are looked up when they are asked for.
 #include <memory>
 
 namespace platform {
@@ -17,14 +19,23 @@ class CAEvents {
   CAEvents(const CAEvents&) = delete;
   CAEvents& operator=(const CAEvents&) = delete;
 
-  // From now on starts and ends of processes reach the two events.
+  // From now on starts and ends of processes reach the two events, while a launcher
+  // window is open.
   void Listen();
+  // The launcher window tells when it opens and when it closes.
+  void SetLauncherOpen(bool open);
+  // Whether the process list is being watched now.
+  bool Watching() const;
 
   // Both refresh the launcher's lists of running applications while it is shown.
   virtual void Event_ApplicationTerminated(const platform::ProcessInfo& process);
   virtual void Event_ApplicationLaunched(const platform::ProcessInfo& process);
 
  private:
+  void Apply();
+
   int periodMs_;
+  bool listening_ = false;
+  bool launcherOpen_ = false;
   std::unique_ptr<platform::ProcessWatcher> watcher_;
 };

@@ -28,6 +28,24 @@ Ref<Picture> GetIcon(const platform::FolderItem& item, int32_t size) {
   return RenderOnMain(platform::IconSource::IconFor(item.Path()), size);
 }
 
+std::vector<Ref<Picture>> GetIcons(const std::vector<platform::FolderItem>& items, int32_t size) {
+  std::vector<Ref<Picture>> pictures(items.size());
+  if (size < 1) return pictures;
+  // Finding each icon is the worker's own work; the drawing goes over in one batch.
+  std::vector<platform::IconKey> keys;
+  std::vector<size_t> at;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].IsNil()) continue;
+    keys.push_back(platform::IconSource::IconFor(items[i].Path()));
+    at.push_back(i);
+  }
+  if (keys.empty()) return pictures;
+  std::vector<Ref<Picture>> drawn;
+  platform::Thread::OnMain([&] { drawn = platform::IconSource::RenderMany(keys, size); });
+  for (size_t k = 0; k < at.size(); ++k) pictures[at[k]] = drawn[k];
+  return pictures;
+}
+
 }  // namespace Utilities
 
 namespace Globals {

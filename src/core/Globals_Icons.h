@@ -3,6 +3,7 @@
 // the GUI thread; called from a worker, the drawing is handed to it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/FolderItem.h"
 #include "platform/Picture.h"
@@ -13,6 +14,10 @@ namespace Utilities {
 // A new `size` by `size` picture of the item's icon, transparent around the icon's
 // shape; nil for a nil item or a size below 1.
 platform::Ref<platform::Picture> GetIcon(const platform::FolderItem& item, int32_t size);
+// GetIcon for many items, in their order, with one hand-off to the GUI thread for all of
+// them (a worker's GetIcon costs one hand-off each). Nil for nil items, and for all of
+// them when the size is below 1.
+std::vector<platform::Ref<platform::Picture>> GetIcons(const std::vector<platform::FolderItem>& items, int32_t size);
 
 }  // namespace Utilities
 

@@ -26,6 +26,21 @@ const char kSearchPrefsFileName[] = "com.Corvistone.TallowfenSearch.plist";
 
 bool Quitting() { return App()->isQuitting; }
 
+// Set when the file is there but cannot be opened or read (a folder in its place, no
+// read permission): the list starts empty and the file is left as it is for this run,
+// so that what it holds is not replaced by the empty list.
+bool g_fileUnreadable = false;
+
+// The file's bytes; false when it cannot be opened or read.
+bool ReadFileBytes(const platform::FolderItem& file, std::string& text) {
+  try {
+    text = platform::BinaryStream(file, platform::BinaryStream::Mode::Read).ReadAll();
+    return true;
+  } catch (platform::IOException&) {
+    return false;
+  }
+}
+
 // Whether a saved reference still leads to a folder on a mounted volume.
 bool IsAvailableFolder(const std::string& saveInfo) {
   if (!Utilities::FolderItemAvailable(saveInfo)) return false;
@@ -45,8 +60,14 @@ void AddTargetsFrom(const XmlNode& list) {
 void ReadSearchPrefsBody() {
   if (Quitting()) return;
   const platform::FolderItem file = GetSearchPrefFile();
+  g_fileUnreadable = false;
   if (file.IsNil() || !file.Exists()) return;
-  const std::string text = platform::BinaryStream(file, platform::BinaryStream::Mode::Read).ReadAll();
+  std::string text;
+  if (!ReadFileBytes(file, text)) {
+    SearchTargets.Clear();
+    g_fileUnreadable = true;
+    return;
+  }
   SearchTargets.Clear();
   if (text.empty()) return;
   auto doc = platform::New<XmlDocument>();
@@ -77,7 +98,7 @@ std::string SearchPrefsFileText() {
 
 void WriteSearchPrefs() {
   Guarded("prefs:WriteSearchPrefs", [] {
-    if (Quitting()) return;
+    if (Quitting() || g_fileUnreadable) return;
     const platform::FolderItem file = GetSearchPrefFile();
     try {
       platform::AtomicFile::Write(file, SearchPrefsFileText());

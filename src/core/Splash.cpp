@@ -10,6 +10,7 @@
 #include "platform/Picture.h"
 #include "platform/Text.h"
 #include "TallowfenVersion.h"
+#include "widgets/WindowLimits.h"
 
 namespace {
 
@@ -30,13 +31,11 @@ platform::StaticText* AddText(class Splash& w, int32_t left, int32_t top, int32_
 
 }  // namespace
 
-Splash::Splash() : WinCheckWin(Frame::ModalDialog) {
+// A splash has no title bar: the plain box is what the old modal-dialog frame looked like.
+Splash::Splash() : WinCheckWin(Frame::PlainBox) {
   SetTitle("Untitled");
   SetBounds(0, 0, kWidth, kCreatedHeight);
-  SetMinWidth(64);
-  SetMinHeight(64);
-  SetMaxWidth(32000);
-  SetMaxHeight(32000);
+  SetWindowLimits(*this);
   SetBackColor(platform::Color::FromInt(0xF9F9F9));
   CenterOnScreen();
 
@@ -81,13 +80,15 @@ void Splash::Status(const std::string& text) {
 }
 
 void Splash::CloseMe() {
-  if (Closable) {
+  const bool closing = Closable;
+  if (closing) {
     Close();
   } else {
     Hide();
     closeTimer.Mode = platform::Timer::ModeMultiple;
   }
   ::App()->HideMe();
+  if (closing) ::App()->SplashClosed();
 }
 
 void Splash::splashtime_Action() {

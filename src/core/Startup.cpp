@@ -44,7 +44,11 @@ int _Main(int argc, char** argv) {
   bool forwarded = platform::Application::ForwardToRunningInstance(request);
   if (!forwarded && !::App()->ListenForOtherInstances())
     forwarded = platform::Application::ForwardToRunningInstance(request);
-  if (!forwarded) status = ::App()->Run();
+  if (!forwarded) {
+    // Nobody ran to take the request: this start does what was asked itself.
+    ::App()->LauncherAtStart = request == "launcher";
+    status = ::App()->Run();
+  }
   App::_Destroy();
   AppFileTypes::_Release();
   return status;

@@ -7,7 +7,8 @@ namespace ShellTest {
 bool ShellTest(OSXFileInfo& info) {
   try {
     info.Execute("whoami");
-    return true;
+    // A command that ran but failed says nothing good about running commands.
+    return info.ErrorCode == 0;
   } catch (...) {
     return false;
   }

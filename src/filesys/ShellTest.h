@@ -3,6 +3,7 @@
 class OSXFileInfo;
 
 namespace ShellTest {
-// True when "whoami" runs through the wrapper; False when that raises.
+// True when "whoami" ran through the wrapper and succeeded; False when it failed or
+// could not be started.
 bool ShellTest(OSXFileInfo& info);
 }  // namespace ShellTest

@@ -1,6 +1,6 @@
 #pragma once
-// The Find Files window. (Its criteria and search come with the finder's own work; this
-// is its frame.)
+// The Find Files window.
+// Not built yet: its criteria and the search; this is the window's frame.
 #include "platform/Window.h"
 
 class FindFilesWin : public platform::Window {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "platform/detail/Path.h"
 #include "platform/detail/PathFacts.h"
 #include "platform/MountTable.h"
 
@@ -55,52 +56,7 @@ bool IsFolder(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string ParentPath(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-}
-
-std::string Join(const std::string& folder, const std::string& name) {
-  return folder == "/" ? "/" + name : folder + "/" + name;
-}
-
-std::vector<std::string> Components(const std::string& path) {
-  std::vector<std::string> parts;
-  size_t i = 0;
-  while (i < path.size()) {
-    size_t j = path.find('/', i);
-    if (j == std::string::npos) j = path.size();
-    if (j > i) parts.push_back(path.substr(i, j - i));
-    i = j + 1;
-  }
-  return parts;
-}
-
-// `path` as seen from `base`, both absolute and tidy: "sub/file", "../other/file", ".".
-std::string RelativeTo(const std::string& path, const std::string& base) {
-  std::vector<std::string> p = Components(path), b = Components(base);
-  size_t common = 0;
-  while (common < p.size() && common < b.size() && p[common] == b[common]) ++common;
-  std::string rel;
-  for (size_t i = common; i < b.size(); ++i) rel += rel.empty() ? ".." : "/..";
-  for (size_t i = common; i < p.size(); ++i) rel += (rel.empty() ? "" : "/") + p[i];
-  return rel.empty() ? "." : rel;
-}
-
-// `relative` (made by RelativeTo) applied to `base`, its ".." taken away lexically.
-std::string ApplyRelative(const std::string& base, const std::string& relative) {
-  std::vector<std::string> parts = Components(base);
-  for (const std::string& part : Components(relative)) {
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (part != ".") {
-      parts.push_back(part);
-    }
-  }
-  std::string path;
-  for (const std::string& part : parts) path += "/" + part;
-  return path.empty() ? "/" : path;
-}
+using detail::ParentPath;
 
 // The path with its folders' links resolved, so that it can be matched with mount points.
 std::string RealPath(const std::string& path) {
@@ -109,7 +65,7 @@ std::string RealPath(const std::string& path) {
   if (!real) return path;
   std::string folder(real);
   std::free(real);
-  return Join(folder, path.substr(path.rfind('/') + 1));
+  return detail::JoinPath(folder, path.substr(path.rfind('/') + 1));
 }
 
 // ---- Mount table --------------------------------------------------------------------
@@ -123,24 +79,6 @@ std::vector<Mount> ReadMounts() {
   std::vector<Mount> mounts;
   for (const MountEntry& m : ReadMountTable()) mounts.push_back({makedev(m.Major, m.Minor), m.MountPoint});
   return mounts;
-}
-
-bool Below(const std::string& path, const std::string& folder) {
-  if (folder == "/") return true;
-  return path.compare(0, folder.size(), folder) == 0 &&
-         (path.size() == folder.size() || path[folder.size()] == '/');
-}
-
-// The mount point of the file system holding `realPath` (device `dev`).
-std::string MountPointOf(const std::string& realPath, uint64_t dev) {
-  std::string best, bestAnyDev;
-  for (const Mount& m : ReadMounts()) {
-    if (!Below(realPath, m.point)) continue;
-    if (m.point.size() >= bestAnyDev.size()) bestAnyDev = m.point;
-    if (m.dev == dev && m.point.size() >= best.size()) best = m.point;
-  }
-  if (!best.empty()) return best;
-  return bestAnyDev.empty() ? "/" : bestAnyDev;
 }
 
 // The UUID of the block device behind `dev`, else statfs's file system id.
@@ -223,7 +161,7 @@ class Budget {
 AliasRecord AliasRecord::Describe(const FolderItem& item, const FolderItem& base, bool withStamp) {
   AliasRecord r;
   r.path_ = item.Path();
-  if (!base.IsNil()) r.relative_ = RelativeTo(r.path_, base.Path());
+  if (!base.IsNil()) r.relative_ = detail::RelativePath(r.path_, base.Path());
   Facts f = Look(r.path_);
   if (!f.ok) return r;
   r.dev_ = f.dev;
@@ -235,7 +173,8 @@ AliasRecord AliasRecord::Describe(const FolderItem& item, const FolderItem& base
     r.mtimeNs_ = f.mtimeNs;
   }
   std::string real = RealPath(r.path_);
-  r.mountPoint_ = MountPointOf(real, f.dev);
+  r.mountPoint_ = MountOf(real, ReadMountTable(), f.dev).MountPoint;
+  if (r.mountPoint_.empty()) r.mountPoint_ = "/";
   r.volumeId_ = VolumeIdOf(r.mountPoint_, f.dev);
   return r;
 }
@@ -314,7 +253,7 @@ std::optional<AliasRecord> AliasRecord::TryParse(std::string_view bytes) {
 
 FolderItem AliasRecord::Resolve(const FolderItem& base) const {
   if (!base.IsNil() && !relative_.empty() && relative_.find('\0') == std::string::npos) {
-    FolderItem candidate(ApplyRelative(base.Path(), relative_));
+    FolderItem candidate(detail::ApplyRelativePath(base.Path(), relative_));
     if (candidate.Exists()) return candidate;
   }
   FolderItem atPath(path_);
@@ -367,7 +306,7 @@ FolderItem AliasRecord::Search() const {
       while (struct dirent* e = ::readdir(dir)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
         if (!budget.Spend()) break;
-        std::string path = Join(folder, e->d_name);
+        std::string path = detail::JoinPath(folder, e->d_name);
         if (e->d_ino == ino_ && matches(path)) {
           ::closedir(dir);
           return FolderItem(path);

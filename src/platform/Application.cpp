@@ -16,6 +16,7 @@
 #include "platform/detail/CancelKeys.h"
 #include "platform/detail/GuiWait.h"
 #include "platform/detail/InstanceChannel.h"
+#include "platform/detail/OwnIcon.h"
 #include "platform/detail/QuitSignals.h"
 
 namespace platform {
@@ -112,7 +113,13 @@ struct Application::Impl {
 
 Application::Application(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
   if (!QCoreApplication::instance()) d_->ownApp = std::make_unique<QApplication>(argc, argv);
-  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) gui->setQuitOnLastWindowClosed(false);
+  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    gui->setQuitOnLastWindowClosed(false);
+    // Taskbars and docks match our windows to the desktop entry by this name and show its
+    // icon; the window icon serves those that look at the windows themselves.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(detail::kApplicationId));
+    QGuiApplication::setWindowIcon(detail::OwnIcon());
+  }
   g_instance = this;
   Thread::AcceptMainThreadCalls();
   d_->context = std::make_unique<QObject>();

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/DesktopEntry.h"
+#include "platform/detail/Path.h"
 
 namespace fs = std::filesystem;
 
@@ -25,18 +26,7 @@ bool IsDir(const std::string& p) {
   return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
-  if (s.size() < suffix.size()) return false;
-  return std::equal(suffix.rbegin(), suffix.rend(), s.rbegin(),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buf;
-  buf << in.rdbuf();
-  return buf.str();
-}
+using detail::EndsWithNoCase;
 
 // The desktop entry at the top of an AppDir.
 std::string AppDirEntry(const std::string& dir) {
@@ -72,7 +62,7 @@ std::optional<Bundle> Bundle::Open(const std::string& path) {
   }
   if (IsDir(path) && EndsWithNoCase(path, ".app")) {
     b.kind_ = Kind::AppBundle;
-    b.info_ = ParsePropertyList(ReadFile(path + "/Contents/Info.plist"));
+    b.info_ = ParsePropertyList(detail::ReadWholeFile(path + "/Contents/Info.plist").value_or(""));
     if (b.info_ && !b.info_->IsDict()) b.info_.reset();
     return b;
   }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/MenuHandlers.h"
+#include "platform/Rect.h"
 
 class QWidget;
 
@@ -51,6 +52,9 @@ class Control {
   void SetWidth(int32_t width);
   void SetHeight(int32_t height);
   void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
+  // Left, Top, Width and Height as one value.
+  Rect Bounds() const { return {Left(), Top(), Width(), Height()}; }
+  void SetBounds(const Rect& r) { SetBounds(r.Left, r.Top, r.Width, r.Height); }
 
   // Which window edges the control keeps its distance to when the window is resized.
   // Locked left and right, it stretches with the window; locked right only, it moves

@@ -1,19 +1,14 @@
 #include "platform/DesktopEntry.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "platform/Text.h"
+#include "platform/detail/Path.h"
 
 namespace platform {
 
 namespace {
-
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
-}
 
 // Decodes the escapes of a string value: \s \n \t \r \\ (and, in lists, \;).
 std::string Unescape(const std::string& raw, bool keepListSeparators) {
@@ -71,11 +66,9 @@ std::vector<std::string> LocaleCandidates(std::string locale) {
 }  // namespace
 
 std::optional<DesktopEntry> DesktopEntry::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream buf;
-  buf << in.rdbuf();
-  return Parse(buf.str(), path);
+  std::optional<std::string> text = detail::ReadWholeFile(path);
+  if (!text) return std::nullopt;
+  return Parse(*text, path);
 }
 
 std::optional<DesktopEntry> DesktopEntry::Parse(const std::string& text, const std::string& path) {

@@ -8,12 +8,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QTreeView>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/Dispatch.h"
@@ -121,6 +125,33 @@ struct FileDialog::Impl {
   }
 };
 
+namespace {
+
+// Qt's panel opens small, with its detail columns squeezed behind the name: it opens at
+// a size where every column is readable, each column as wide as its heading and a
+// typical value.
+void FitColumns(QFileDialog& dialog) {
+  const QFontMetrics fm(dialog.font());
+  const QSize wanted(fm.averageCharWidth() * 110, fm.lineSpacing() * 30);
+  dialog.resize(dialog.size().expandedTo(wanted));
+  auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!tree) return;
+  QHeaderView* header = tree->header();
+  const char* const samples[] = {"", "1,023.9 KiB", "Folder", "12/31/2026 12:59 PM"};
+  for (int column = 1; column < header->count() && column < 4; ++column) {
+    const QString title = header->model() ? header->model()->headerData(column, Qt::Horizontal).toString() : QString();
+    const int heading = fm.horizontalAdvance(title) + 4 * fm.averageCharWidth();
+    const int value = fm.horizontalAdvance(QString::fromLatin1(samples[column])) + 2 * fm.averageCharWidth();
+    header->resizeSection(column, std::max(heading, value));
+  }
+  // The name takes what is left.
+  int others = 0;
+  for (int column = 1; column < header->count(); ++column) others += header->sectionSize(column);
+  header->resizeSection(0, std::max(header->sectionSize(0), fm.averageCharWidth() * 110 * 2 / 3 - others));
+}
+
+}  // namespace
+
 FileDialog::FileDialog() : d_(std::make_unique<Impl>()) {
   auto* dlg = new QFileDialog;
   d_->dialog = dlg;
@@ -216,7 +247,16 @@ int32_t FileDialog::AddCheckBox(int32_t left, int32_t top, int32_t width, int32_
     d_->Grid()->addWidget(d_->accessory, row, 0, 1, d_->Grid()->columnCount(), Qt::AlignLeft);
   }
   auto* box = new QCheckBox(ToQt(title), d_->accessory);
-  box->setGeometry(left, top, width, height);
+  // The size asked for was reckoned for another system's font; the box is never smaller
+  // than its own text, and the row grows to hold it.
+  const QSize fit = box->sizeHint();
+  box->setGeometry(left, top, std::max(width, fit.width()), std::max(height, fit.height()));
+  const QSize room(std::max(d_->accessorySize.width(), box->geometry().right() + 1),
+                   std::max(d_->accessorySize.height(), box->geometry().bottom() + 1));
+  if (room != d_->accessorySize) {
+    d_->accessorySize = room;
+    d_->accessory->setFixedSize(room);
+  }
   QObject::connect(box, &QCheckBox::clicked, box, [clicked = std::move(clicked)] {
     if (clicked) Dispatch(clicked);
   });
@@ -241,6 +281,7 @@ void FileDialog::Begin(const FolderItem& folder, const std::string& name) {
   d_->proxy->shownFolder = QDir(dir).absolutePath();
   d_->dialog->setDirectory(dir);
   if (!name.empty()) d_->dialog->selectFile(ToQt(name));
+  FitColumns(*d_->dialog);
   d_->open = true;
   d_->dialog->show();
 }

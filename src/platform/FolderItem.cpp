@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "platform/Exceptions.h"
+#include "platform/detail/Path.h"
 #include "platform/detail/PathFacts.h"
 
 namespace platform {
@@ -48,25 +49,13 @@ std::string Tidy(const std::string& raw) {
   return out.empty() ? "/" : out;
 }
 
-std::string ParentPath(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  return folder == "/" ? "/" + name : folder + "/" + name;
-}
+using detail::EndsWithNoCase;
+using detail::JoinPath;
+using detail::ParentPath;
 
 bool ValidName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
-}
-
-bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
-  if (s.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), s.end() - suffix.size(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  });
 }
 
 // The length of the valid UTF-8 sequence at s[i], or 0 when the byte starts none.

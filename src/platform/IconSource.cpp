@@ -11,9 +11,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cctype>
 
 #include "platform/Bundle.h"
+#include "platform/detail/OwnIcon.h"
 
 namespace platform {
 
@@ -106,7 +108,8 @@ QImage FromTheme(const IconKey& key, int size) {
     if (!pm.isNull()) return pm.toImage();
   }
   for (const auto& name : key.ThemeNames) {
-    QIcon icon = QIcon::fromTheme(QString::fromStdString(name));
+    // Our own icon is built in: it shows whether or not it is installed in the theme.
+    QIcon icon = name == detail::kApplicationId ? detail::OwnIcon() : QIcon::fromTheme(QString::fromStdString(name));
     if (icon.isNull()) continue;
     QPixmap pm = icon.pixmap(size, size);
     if (!pm.isNull()) return pm.toImage();
@@ -118,6 +121,11 @@ QImage FromTheme(const IconKey& key, int size) {
 
 IconKey IconSource::IconFor(const std::string& path) {
   IconKey key;
+  if (detail::IsOwnExecutable(path.c_str())) {
+    key.ThemeNames = {detail::kApplicationId};
+    key.Kind = IconKey::Fallback::Application;
+    return key;
+  }
   struct stat st;
   bool exists = ::stat(path.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode) && !Bundle::IsPackage(path)) {
@@ -224,6 +232,22 @@ Ref<Picture> IconSource::Render(const IconKey& key, int32_t size, bool selected)
     }
   }
   return New<Picture>(img);
+}
+
+std::vector<Ref<Picture>> IconSource::RenderMany(const std::vector<IconKey>& keys, int32_t size) {
+  std::vector<Ref<Picture>> pictures;
+  pictures.reserve(keys.size());
+  // A folder's files mostly share a handful of icons: each distinct one is drawn once.
+  std::vector<std::pair<const IconKey*, Ref<Picture>>> drawn;
+  for (const IconKey& key : keys) {
+    auto it = std::find_if(drawn.begin(), drawn.end(), [&](const auto& d) { return *d.first == key; });
+    if (it == drawn.end()) {
+      drawn.emplace_back(&key, Render(key, size));
+      it = std::prev(drawn.end());
+    }
+    pictures.push_back(it->second);
+  }
+  return pictures;
 }
 
 bool IconSource::OpaqueAt(const Picture& picture, int32_t x, int32_t y) {

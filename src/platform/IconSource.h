@@ -37,6 +37,10 @@ class IconSource {
   static Ref<Picture> Render(const IconKey& key, int32_t size);
   // As Render; `selected` gives the darker look of a selected icon. GUI thread only.
   static Ref<Picture> Render(const IconKey& key, int32_t size, bool selected);
+  // Render for many keys in one call, in their order: what a worker hands over for a
+  // batch of rows in one OnMain. Equal keys share one picture, drawn once. GUI thread
+  // only.
+  static std::vector<Ref<Picture>> RenderMany(const std::vector<IconKey>& keys, int32_t size);
   // Whether the picture has paint (is not fully transparent) at (x, y); false outside.
   static bool OpaqueAt(const Picture& picture, int32_t x, int32_t y);
   // Whether the theme itself (not our fallback) has one of the key's icons.

@@ -298,6 +298,59 @@ void ListBox::SetRowPicture(int32_t row, const Ref<Picture>& picture) {
   Model()->RowChanged(row);
 }
 
+namespace {
+
+// Each distinct picture of one batch becomes one icon.
+class IconsOfBatch {
+ public:
+  QIcon For(const Ref<Picture>& picture) {
+    if (!picture) return {};
+    for (const auto& [p, icon] : made_)
+      if (p == picture.Get()) return icon;
+    made_.emplace_back(picture.Get(), QIcon(QPixmap::fromImage(picture->Image())));
+    return made_.back().second;
+  }
+
+ private:
+  std::vector<std::pair<const Picture*, QIcon>> made_;
+};
+
+}  // namespace
+
+void ListBox::AddRowsWithPictures(std::vector<std::vector<std::string>> rows,
+                                  const std::vector<Ref<Picture>>& pictures) {
+  ListBoxModel* m = Model();
+  if (!m || rows.empty()) return;
+  IconsOfBatch icons;
+  std::vector<ListBoxModel::Row> made(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    made[i].cells = std::move(rows[i]);
+    if (i < pictures.size() && pictures[i]) {
+      made[i].pictureRef = pictures[i];
+      made[i].picture = icons.For(pictures[i]);
+    }
+  }
+  m->Append(std::move(made));
+  lastIndex_ = m->Rows() - 1;
+}
+
+void ListBox::SetRowPictures(const std::vector<std::pair<int32_t, Ref<Picture>>>& rowPictures) {
+  ListBoxModel* m = Model();
+  if (!m || rowPictures.empty()) return;
+  // Every row is checked before any changes, so a bad batch changes nothing.
+  for (const auto& entry : rowPictures) CheckRow(entry.first);
+  IconsOfBatch icons;
+  int32_t first = m->Rows(), last = -1;
+  for (const auto& [row, picture] : rowPictures) {
+    ListBoxModel::Row& r = m->Edit(row);
+    r.pictureRef = picture;
+    r.picture = icons.For(picture);
+    first = std::min(first, row);
+    last = std::max(last, row);
+  }
+  m->RowsChanged(first, last);
+}
+
 bool ListBox::CellBold(int32_t row, int32_t column) const {
   CheckCell(row, column);
   const auto& styles = Model()->At(row).styles;
@@ -480,10 +533,31 @@ void ListBox::UpdateSortIndicator() {
                                                                              : Qt::AscendingOrder);
 }
 
+ListBox::ColumnCompare ListBox::ColumnCompareMode(int32_t column) const {
+  if (column < 0 || column >= static_cast<int32_t>(compareModes_.size())) return ColumnCompare::Event;
+  return compareModes_[static_cast<size_t>(column)];
+}
+
+void ListBox::SetColumnCompareMode(int32_t column, ColumnCompare how) {
+  if (column < 0) throw OutOfBoundsException("list column out of bounds");
+  if (column >= static_cast<int32_t>(compareModes_.size()))
+    compareModes_.resize(static_cast<size_t>(column) + 1, ColumnCompare::Event);
+  compareModes_[static_cast<size_t>(column)] = how;
+}
+
 std::vector<int> ListBox::SortOrder(int32_t column) {
   ListBoxModel* m = Model();
   const int n = m->Rows();
   const int direction = ColumnSortDirection(column) < 0 ? -1 : 1;
+  ColumnCompare how = ColumnCompareMode(column);
+  // With no handler every pair is left to the text comparison: keys give the same order.
+  if (how == ColumnCompare::Event && !CompareRows && !HasOwnCompareRows()) how = ColumnCompare::Text;
+  if (how != ColumnCompare::Event) {
+    std::vector<const std::string*> cells(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) cells[static_cast<size_t>(i)] = &m->CellText(i, column);
+    return how == ColumnCompare::Number ? ListBoxSortOrderByNumber(cells, direction)
+                                        : ListBoxSortOrderByText(cells, direction);
+  }
   auto compare = [&](int a, int b) {
     int32_t result = 0;
     if (!Event_CompareRows(a, b, column, result)) result = TextCompare(m->CellText(a, column), m->CellText(b, column));

@@ -19,6 +19,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Control.h"
@@ -96,6 +97,12 @@ class ListBox : public Control {
   // The picture drawn at the left of column 0, as it is when set; nil removes it.
   Ref<Picture> RowPicture(int32_t row) const;
   void SetRowPicture(int32_t row, const Ref<Picture>& picture);
+  // Batch forms for long lists, each drawing a picture shared by many rows once: rows
+  // appended with their pictures (pictures[i] for rows[i]; nil or missing for none), and
+  // pictures put into many rows with one repaint notice (every row is checked before any
+  // changes). A worker hands a whole batch of rows over in one OnMain this way.
+  void AddRowsWithPictures(std::vector<std::vector<std::string>> rows, const std::vector<Ref<Picture>>& pictures);
+  void SetRowPictures(const std::vector<std::pair<int32_t, Ref<Picture>>>& rowPictures);
 
   bool CellBold(int32_t row, int32_t column) const;
   void SetCellBold(int32_t row, int32_t column, bool bold);
@@ -129,6 +136,16 @@ class ListBox : public Control {
   // Sorts all rows by the sort column in its direction. Rows keep their tags, pictures
   // and selection; rows that compare equal keep their order.
   void Sort();
+  // How a column's rows compare when sorting. Event (every column at first): CompareRows
+  // is asked about each pair, and the pair it leaves alone compares as text. Text: as
+  // text, without asking CompareRows. Number: the cells read as numbers (a text holding
+  // no number reads as 0), whole numbers exactly, without asking CompareRows. A list
+  // whose handler would only ever leave a column to the text comparison or compare its
+  // numbers says so here, and the sort then makes one key per row instead of one event
+  // per pair.
+  enum class ColumnCompare { Event = 0, Text = 1, Number = 2 };
+  ColumnCompare ColumnCompareMode(int32_t column) const;
+  void SetColumnCompareMode(int32_t column, ColumnCompare how);
 
   // --- Scrolling and geometry -------------------------------------------------------
   // The row shown at the top.
@@ -198,6 +215,9 @@ class ListBox : public Control {
   virtual bool Event_CellTextPaint(Graphics& g, int32_t row, int32_t column, int32_t x, int32_t y);
   virtual bool Event_DragRow(std::vector<std::string>& files);
   virtual void Event_DropObject(const ListBoxDrop& drop, int32_t action);
+  // A subclass that overrides Event_CompareRows answers true here, so that sorting asks
+  // it about every pair of a column left in Event mode.
+  virtual bool HasOwnCompareRows() const { return false; }
 
  private:
   friend class ListBoxView;
@@ -230,6 +250,7 @@ class ListBox : public Control {
   int32_t rowHeight_ = 0;
   int32_t sortColumn_ = -1;
   std::vector<int32_t> sortDirections_;
+  std::vector<ColumnCompare> compareModes_;
   std::vector<int32_t> headerEventsRunning_;
   std::vector<FileType> acceptedFileTypes_;
   bool acceptText_ = false;

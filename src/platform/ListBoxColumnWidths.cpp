@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/Text.h"
+
 namespace platform {
 
 namespace {
@@ -13,22 +15,15 @@ struct WidthEntry {
   double weight = 0;  // share of the rest, for star entries
 };
 
-std::string Trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
-
 // One entry of the text: "25", "30%", "*", "2*" or blank. A number is read from the
 // start of the entry, as the framework reads numbers; an entry without one is 0.
 WidthEntry ParseEntry(const std::string& raw, int totalWidth) {
-  std::string s = Trimmed(raw);
+  std::string s = Trim(raw);
   if (s.empty() || s == "*") return {0, 1};
   char* end = nullptr;
   double n = std::strtod(s.c_str(), &end);
   if (end == s.c_str()) n = 0;
-  std::string rest = Trimmed(std::string(end));
+  std::string rest = Trim(end);
   if (!rest.empty() && rest[0] == '*') return {0, std::max(n, 0.0)};
   if (!rest.empty() && rest[0] == '%') return {std::max(n, 0.0) * totalWidth / 100.0, 0};
   return {std::max(n, 0.0), 0};

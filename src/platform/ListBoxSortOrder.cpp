@@ -1,7 +1,13 @@
 #include "platform/ListBoxSortOrder.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <numeric>
+#include <thread>
+
+#include "platform/Text.h"
 
 namespace platform {
 
@@ -26,6 +32,102 @@ std::vector<int> ListBoxSortOrder(int n, const std::function<int(int a, int b)>&
     }
     order.swap(buffer);
   }
+  return order;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+std::vector<int> ListBoxSortOrderByText(const std::vector<const std::string*>& cells, int direction) {
+  // Each row's key with its first eight bytes as one number, so that most comparisons
+  // are one integer compare on a contiguous array; equal keys keep the rows' order.
+  struct Item {
+    uint64_t head;
+    int index;
+    std::string key;
+  };
+  std::vector<Item> items(cells.size());
+  auto make = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      Item& it = items[i];
+      it.key = TextSortKey(*cells[i]);
+      it.index = static_cast<int>(i);
+      uint64_t head = 0;
+      for (size_t b = 0; b < 8; ++b)
+        head = (head << 8) | (b < it.key.size() ? static_cast<unsigned char>(it.key[b]) : 0u);
+      it.head = head;
+    }
+  };
+  // Long lists make their keys on a few threads: the keys are most of the work.
+  const size_t n = cells.size();
+  const size_t parts = n >= 20000 ? std::min<size_t>(4, std::max(1u, std::thread::hardware_concurrency())) : 1;
+  std::vector<std::thread> helpers;
+  for (size_t p = 1; p < parts; ++p) helpers.emplace_back(make, n * p / parts, n * (p + 1) / parts);
+  make(0, n / parts);
+  for (std::thread& t : helpers) t.join();
+  auto keyLess = [](const Item& a, const Item& b) {
+    if (a.head != b.head) return a.head < b.head;
+    const size_t n = std::min(a.key.size(), b.key.size());
+    const int c = n > 8 ? std::memcmp(a.key.data() + 8, b.key.data() + 8, n - 8) : 0;
+    return c != 0 ? c < 0 : a.key.size() < b.key.size();
+  };
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    if (direction < 0 ? keyLess(b, a) : keyLess(a, b)) return true;
+    if (direction < 0 ? keyLess(a, b) : keyLess(b, a)) return false;
+    return a.index < b.index;
+  });
+  std::vector<int> order(items.size());
+  for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].index;
+  return order;
+}
+
+CellNumber ReadCellNumber(const std::string& text) {
+  CellNumber v;
+  const char* s = text.c_str();
+  while (*s == ' ' || *s == '\t') ++s;
+  const char* p = s;
+  if (*p == '+' || *p == '-') ++p;
+  const char* digits = p;
+  while (*p >= '0' && *p <= '9') ++p;
+  const bool fraction = *p == '.' || *p == 'e' || *p == 'E';
+  if (!fraction && p > digits) {
+    errno = 0;
+    char* end = nullptr;
+    const long long i = std::strtoll(s, &end, 10);
+    if (errno != ERANGE) {
+      v.i = i;
+      return v;
+    }
+  }
+  char* end = nullptr;
+  const long double d = std::strtold(s, &end);
+  if (end == s || d != d) return v;  // no number (or not a number): 0
+  v.whole = false;
+  v.d = d;
+  return v;
+}
+
+int CompareCellNumbers(const CellNumber& a, const CellNumber& b) {
+  if (a.whole && b.whole) return a.i < b.i ? -1 : (a.i > b.i ? 1 : 0);
+  const long double x = a.whole ? static_cast<long double>(a.i) : a.d;
+  const long double y = b.whole ? static_cast<long double>(b.i) : b.d;
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+std::vector<int> ListBoxSortOrderByNumber(const std::vector<const std::string*>& cells, int direction) {
+  struct Item {
+    CellNumber n;
+    int index;
+  };
+  std::vector<Item> items(cells.size());
+  for (size_t i = 0; i < cells.size(); ++i) items[i] = {ReadCellNumber(*cells[i]), static_cast<int>(i)};
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    const int c = CompareCellNumbers(a.n, b.n) * (direction < 0 ? -1 : 1);
+    return c != 0 ? c < 0 : a.index < b.index;
+  });
+  std::vector<int> order(items.size());
+  for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].index;
   return order;
 }
 

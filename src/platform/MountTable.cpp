@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 
 #include <fcntl.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -103,20 +104,34 @@ std::vector<MountEntry> ParseMountInfo(const std::string& text) {
 
 std::vector<MountEntry> ReadMountTable() { return ParseMountInfo(ReadAll("/proc/self/mountinfo")); }
 
-MountEntry MountOf(const std::string& path, const std::vector<MountEntry>& table) {
-  MountEntry best;
-  size_t bestLen = 0;
-  for (const auto& m : table) {
-    const std::string& mp = m.MountPoint;
-    bool under = path == mp || mp == "/" ||
-                 (StartsWith(path, mp) && path.size() > mp.size() && path[mp.size()] == '/');
-    // Later mounts on the same point hide earlier ones, so ">=" keeps the last.
-    if (under && mp.size() >= bestLen) {
-      best = m;
-      bestLen = mp.size();
-    }
-  }
+namespace {
+
+bool Holds(const MountEntry& m, const std::string& path) {
+  const std::string& mp = m.MountPoint;
+  return path == mp || mp == "/" || (StartsWith(path, mp) && path.size() > mp.size() && path[mp.size()] == '/');
+}
+
+// The longest mount point holding `path` among those `eligible` lets through; later
+// mounts on the same point hide earlier ones, so ">=" keeps the last.
+template <class Eligible>
+const MountEntry* Longest(const std::string& path, const std::vector<MountEntry>& table, Eligible eligible) {
+  const MountEntry* best = nullptr;
+  for (const auto& m : table)
+    if (Holds(m, path) && eligible(m) && (!best || m.MountPoint.size() >= best->MountPoint.size())) best = &m;
   return best;
+}
+
+}  // namespace
+
+MountEntry MountOf(const std::string& path, const std::vector<MountEntry>& table) {
+  const MountEntry* m = Longest(path, table, [](const MountEntry&) { return true; });
+  return m ? *m : MountEntry{};
+}
+
+MountEntry MountOf(const std::string& path, const std::vector<MountEntry>& table, uint64_t device) {
+  if (const MountEntry* m = Longest(path, table, [&](const MountEntry& e) { return makedev(e.Major, e.Minor) == device; }))
+    return *m;
+  return MountOf(path, table);
 }
 
 struct MountWatcher::Impl {

@@ -34,6 +34,11 @@ std::vector<MountEntry> ParseMountInfo(const std::string& text);
 std::vector<MountEntry> ReadMountTable();
 // The mount that holds `path` (the longest mount point that is a prefix of it).
 MountEntry MountOf(const std::string& path, const std::vector<MountEntry>& table);
+// As above, but of the mounts that hold `path`, the longest whose file system is
+// `device` (a stat st_dev) wins: a file on a folder that something else has been
+// mounted over, or reached through a bind mount, still names its own file system.
+// Without such a mount, the longest of all.
+MountEntry MountOf(const std::string& path, const std::vector<MountEntry>& table, uint64_t device);
 
 // Reports changes of the mount table on the GUI thread. The kernel flags
 // /proc/self/mountinfo with a priority event when it changes; the watch compares the

@@ -15,17 +15,13 @@
 #include <sstream>
 
 #include "platform/Dispatch.h"
+#include "platform/detail/Path.h"
 
 namespace platform {
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buf;
-  buf << in.rdbuf();
-  return buf.str();
-}
+std::string ReadFile(const std::string& path) { return detail::ReadWholeFile(path).value_or(""); }
 
 uint32_t RealUid(const std::string& status) {
   std::istringstream lines(status);
@@ -90,11 +86,17 @@ struct ProcessWatcher::Impl {
   QFutureWatcher<std::vector<ProcessInfo>> pending;
   std::vector<ProcessInfo> last;
   bool primed = false;
+  bool running = false;
+  int periodMs = 1000;
+  std::function<void()> look;
 };
 
-ProcessWatcher::ProcessWatcher(int periodMs) : d_(std::make_unique<Impl>()) {
+ProcessWatcher::ProcessWatcher(int periodMs, bool running) : d_(std::make_unique<Impl>()) {
+  d_->periodMs = periodMs;
   // The first look only records what runs already; changes are reported from then on.
   QObject::connect(&d_->pending, &QFutureWatcherBase::finished, [this] {
+    // A look that was under way when the watch paused tells nobody anything.
+    if (!d_->running) return;
     std::vector<ProcessInfo> now = d_->pending.result();
     std::vector<ProcessInfo> before = std::move(d_->last);
     d_->last = now;
@@ -112,7 +114,7 @@ ProcessWatcher::ProcessWatcher(int periodMs) : d_(std::make_unique<Impl>()) {
     for (const auto& p : now)
       if (!has(before, p) && Launched) Dispatch([&] { Launched(p); });
   });
-  auto look = [this] {
+  d_->look = [this] {
     if (!d_->pending.isRunning()) d_->pending.setFuture(QtConcurrent::run([] {
       auto list = ProcessList::Snapshot();
       std::sort(list.begin(), list.end(), [](const ProcessInfo& a, const ProcessInfo& b) {
@@ -121,10 +123,24 @@ ProcessWatcher::ProcessWatcher(int periodMs) : d_(std::make_unique<Impl>()) {
       return list;
     }));
   };
-  QObject::connect(&d_->timer, &QTimer::timeout, look);
-  d_->timer.start(periodMs);
-  look();
+  QObject::connect(&d_->timer, &QTimer::timeout, [this] { d_->look(); });
+  if (running) Resume();
 }
+
+void ProcessWatcher::Pause() {
+  d_->running = false;
+  d_->timer.stop();
+}
+
+void ProcessWatcher::Resume() {
+  if (d_->running) return;
+  d_->running = true;
+  d_->primed = false;
+  d_->timer.start(d_->periodMs);
+  d_->look();
+}
+
+bool ProcessWatcher::Running() const { return d_->running; }
 
 ProcessWatcher::~ProcessWatcher() {
   d_->timer.stop();

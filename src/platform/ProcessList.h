@@ -29,11 +29,16 @@ class ProcessList {
 };
 
 // Looks at the process list about once a second on a worker thread and reports
-// processes that started and ended on the GUI thread.
+// processes that started and ended on the GUI thread. A paused watcher reads nothing and
+// wakes nobody; resumed, its first look again only records what runs.
 class ProcessWatcher {
  public:
-  explicit ProcessWatcher(int periodMs = 1000);
+  explicit ProcessWatcher(int periodMs = 1000, bool running = true);
   ~ProcessWatcher();
+
+  void Pause();
+  void Resume();
+  bool Running() const;
   ProcessWatcher(const ProcessWatcher&) = delete;
   ProcessWatcher& operator=(const ProcessWatcher&) = delete;
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/Rect.h"
+
 namespace platform {
 
 class Screen {
@@ -24,6 +26,10 @@ class Screen {
   int32_t AvailableTop = 0;
   int32_t AvailableWidth = 0;
   int32_t AvailableHeight = 0;
+
+  // The same two rectangles as values.
+  Rect Bounds() const { return {Left, Top, Width, Height}; }
+  Rect Available() const { return {AvailableLeft, AvailableTop, AvailableWidth, AvailableHeight}; }
 
   // Runs `callback` on the GUI thread after a screen was added or removed or changed its
   // size or place. The subscription lasts as long as the returned token is held.

@@ -1,5 +1,6 @@
 #include "platform/StaticText.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace platform {
@@ -51,6 +52,20 @@ void StaticText::SetTextColor(Color color) {
   QPalette pal = Label()->palette();
   pal.setColor(QPalette::WindowText, QColor(color.Red, color.Green, color.Blue));
   Label()->setPalette(pal);
+}
+
+int32_t StaticText::LineHeight() const {
+  if (!Label()) return 0;
+  return QFontMetrics(Label()->font()).lineSpacing();
+}
+
+bool StaticText::Fits(const std::string& text) const {
+  if (!Label()) return true;
+  const QFontMetrics metrics(Label()->font());
+  const QRect room(0, 0, Label()->width(), Label()->height());
+  const int flags = Qt::AlignLeft | Qt::AlignTop | (Label()->wordWrap() ? Qt::TextWordWrap : 0);
+  const QRect needed = metrics.boundingRect(room, flags, DisplayText(text));
+  return needed.width() <= room.width() && needed.height() <= room.height();
 }
 
 }  // namespace platform

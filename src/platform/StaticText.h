@@ -26,6 +26,12 @@ class StaticText : public Control {
   Color TextColor() const { return color_; }
   void SetTextColor(Color color);
 
+  // The height of one line of text in the control's font, in pixels.
+  int32_t LineHeight() const;
+  // Whether `text` fits in the control's rectangle as it would be shown (wrapped at the
+  // width for a multi-line text).
+  bool Fits(const std::string& text) const;
+
  private:
   QLabel* Label() const;
   std::string text_;

@@ -27,6 +27,10 @@ inline constexpr std::string_view EndOfLine = "\n";
 bool TextEquals(std::string_view a, std::string_view b);
 // Order ignoring letter case: negative, 0 or positive. Texts that are TextEquals give 0.
 int TextCompare(std::string_view a, std::string_view b);
+// A key whose byte order (memcmp, shorter first on a common prefix) is the order of
+// TextCompare: each character's folded code written in the UTF-8 pattern, stretched to
+// the codes that stand for stray bytes. Sorting many texts makes each key once.
+std::string TextSortKey(std::string_view s);
 // The framework's StrComp: mode 0 compares bytes (case counts), any other mode ignores
 // case. -1, 0 or 1.
 int32_t StrComp(std::string_view a, std::string_view b, int32_t mode);

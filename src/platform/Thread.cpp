@@ -45,6 +45,11 @@ std::vector<std::weak_ptr<MainCall>>& PendingCalls() {
   return calls;
 }
 
+std::atomic<uint64_t>& HandOffs() {
+  static std::atomic<uint64_t> count{0};
+  return count;
+}
+
 void RunOnGui(const std::shared_ptr<MainCall>& call) {
   {
     std::lock_guard lock(call->mutex);
@@ -200,6 +205,7 @@ void Thread::OnMain(const std::function<void()>& work) {
     work();
     return;
   }
+  HandOffs().fetch_add(1, std::memory_order_relaxed);
   auto call = std::make_shared<MainCall>();
   call->work = &work;
   {
@@ -225,6 +231,8 @@ void Thread::OnMain(const std::function<void()>& work) {
   if (call->abandoned) throw ThreadEndException("the application has ended");
   if (call->error) std::rethrow_exception(call->error);
 }
+
+uint64_t Thread::HandOffCount() { return HandOffs().load(std::memory_order_relaxed); }
 
 void Thread::KillAll() {
   auto& reg = Threads();

@@ -60,6 +60,10 @@ class Thread : public std::enable_shared_from_this<Thread> {
   // is raised again in the caller. Called on the GUI thread it simply runs `work`. Once the
   // application's event loop has ended, a worker's call raises ThreadEndException instead.
   static void OnMain(const std::function<void()>& work);
+  // How many OnMain calls of workers have been handed to the GUI thread so far in this
+  // process (calls made on the GUI thread itself are not hand-offs). For the tests and
+  // benchmarks that check that work crosses over in batches.
+  static uint64_t HandOffCount();
 
   // The platform Thread whose body the calling thread runs, or nullptr.
   static Thread* Current();

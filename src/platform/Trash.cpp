@@ -96,22 +96,31 @@ bool Fail(std::string* error, const std::string& what, int err) {
   return false;
 }
 
-bool RemoveContents(const std::string& dir, std::string* error) {
+// Removes every entry of a trash's files/ folder it can. The info record of an entry goes
+// only with the entry, so that what stays can still be restored or seen by other tools.
+bool RemoveContents(const std::string& top, std::string* error, std::vector<std::string>* notRemoved) {
+  const std::string files = top + "/files";
+  const std::string info = top + "/info";
   std::error_code ec;
-  if (!fs::exists(fs::symlink_status(dir, ec))) return true;
-  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+  if (!fs::exists(fs::symlink_status(files, ec))) return true;
+  bool ok = true;
+  auto note = [&](const std::string& what, const std::string& message) {
+    if (ok && error) *error = what + ": " + message;
+    ok = false;
+  };
+  for (auto it = fs::directory_iterator(files, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
     std::error_code rec;
     fs::remove_all(it->path(), rec);
-    if (rec) {
-      if (error) *error = it->path().string() + ": " + rec.message();
-      return false;
+    if (rec || fs::exists(fs::symlink_status(it->path(), rec))) {
+      note(it->path().string(), rec ? rec.message() : std::strerror(EPERM));
+      if (notRemoved) notRemoved->push_back(it->path().string());
+      continue;
     }
+    ::unlink((info + "/" + name + ".trashinfo").c_str());
   }
-  if (ec) {
-    if (error) *error = dir + ": " + ec.message();
-    return false;
-  }
-  return true;
+  if (ec) note(files, ec.message());
+  return ok;
 }
 
 }  // namespace
@@ -174,12 +183,11 @@ std::vector<std::string> Trash::Folders() {
   return out;
 }
 
-bool Trash::Empty(std::string* error) {
+bool Trash::Empty(std::string* error, std::vector<std::string>* notRemoved) {
   bool ok = true;
   for (const auto& files : Folders()) {
     std::string top = fs::path(files).parent_path().string();
-    if (!RemoveContents(files, ok ? error : nullptr)) ok = false;
-    RemoveContents(top + "/info", nullptr);
+    if (!RemoveContents(top, ok ? error : nullptr, notRemoved)) ok = false;
     ::unlink((top + "/directorysizes").c_str());
   }
   return ok;
@@ -189,6 +197,48 @@ bool Trash::HasItems() {
   std::error_code ec;
   for (const auto& files : Folders())
     if (fs::directory_iterator(files, ec) != fs::directory_iterator()) return true;
+  return false;
+}
+
+bool Trash::MoveToTrashRecordedAs(const std::string& path, const std::string& originalPath, std::string* error) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return Fail(error, path, errno);
+  const std::string abs = fs::absolute(path).lexically_normal().string();
+  const std::string original = fs::absolute(originalPath).lexically_normal().string();
+  const std::string trash = TrashFor(abs);
+  if (trash.empty() || !EnsureDir(trash + "/files") || !EnsureDir(trash + "/info")) {
+    if (error) *error = "no trash can be used for " + abs;
+    return false;
+  }
+  std::string name = fs::path(original).filename().string();
+  if (name.empty()) name = "item";
+  for (int n = 1; n < 10000; ++n) {
+    const std::string candidate = n == 1 ? name : name + "." + std::to_string(n);
+    const std::string info = trash + "/info/" + candidate + ".trashinfo";
+    int fd = ::open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return Fail(error, info, errno);
+    }
+    std::string recorded = original;
+    if (trash != HomeTrash()) {
+      std::string top = fs::path(trash).parent_path().string();
+      if (fs::path(top).filename().string() == ".Trash") top = fs::path(top).parent_path().string();
+      recorded = fs::path(original).lexically_relative(top).string();
+    }
+    const std::string text = "[Trash Info]\nPath=" + Encode(recorded) + "\nDeletionDate=" + Now() + "\n";
+    bool wrote = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    wrote = ::fsync(fd) == 0 && wrote;
+    ::close(fd);
+    const std::string dest = trash + "/files/" + candidate;
+    if (!wrote || ::renameat2(AT_FDCWD, abs.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE) != 0) {
+      const int err = errno;
+      ::unlink(info.c_str());
+      return Fail(error, abs, wrote ? err : EIO);
+    }
+    return true;
+  }
+  if (error) *error = "too many items of that name in the trash";
   return false;
 }
 

@@ -57,17 +57,40 @@ void MoveToFront(Window* w) {
   list.insert(list.begin(), w);
 }
 
+// The kind of window each frame is. Every kind but the plain box and the drawer gets the
+// window manager's decorations; which title-bar buttons it has is added by TitleBarFlags.
 Qt::WindowFlags FlagsFor(Window::Frame frame) {
   switch (frame) {
     case Window::Frame::Document: return Qt::Window;
     case Window::Frame::MovableModal: return Qt::Dialog;
-    case Window::Frame::ModalDialog: return Qt::Dialog | Qt::CustomizeWindowHint;
+    case Window::Frame::ModalDialog: return Qt::Dialog;
     case Window::Frame::Floating: return Qt::Tool;
     case Window::Frame::PlainBox: return Qt::Window | Qt::FramelessWindowHint;
     case Window::Frame::Sheet: return Qt::Sheet;
     case Window::Frame::Drawer: return Qt::Widget;
   }
   return Qt::Window;
+}
+
+bool HasTitleBar(Window::Frame frame) { return frame != Window::Frame::PlainBox && frame != Window::Frame::Drawer; }
+
+// A decorated window with the title-bar buttons asked for. A window of fixed size has no
+// maximize button, whatever it asked for.
+Qt::WindowFlags TitleBarFlags(Window::Frame frame, bool closeBox, bool minimizeBox, bool maximizeBox, bool resizeable) {
+  Qt::WindowFlags flags = FlagsFor(frame);
+  if (!HasTitleBar(frame)) return flags;
+  flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+  if (closeBox) flags |= Qt::WindowCloseButtonHint;
+  if (minimizeBox) flags |= Qt::WindowMinimizeButtonHint;
+  if (maximizeBox && resizeable) flags |= Qt::WindowMaximizeButtonHint;
+  return flags;
+}
+
+// The program's name stands in a title bar where a window has no title of its own: the
+// framework's placeholder "Untitled" or none at all.
+QString ShownTitle(Window::Frame frame, const std::string& title) {
+  if (HasTitleBar(frame) && (title.empty() || title == "Untitled")) return QStringLiteral("Tallowfen");
+  return QString::fromStdString(title);
 }
 
 }  // namespace
@@ -118,6 +141,8 @@ struct Window::Impl {
   bool closed = false;
   bool deleteWhenClosed = false;
   bool resizeable = true;
+  bool closeBox = true, minimizeBox = true, maximizeBox = true;
+  std::string title;
   bool minimized = false;
   int32_t minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
   QEventLoop* modalLoop = nullptr;
@@ -214,6 +239,17 @@ struct Window::Impl {
 
   void EndModal() {
     if (modalLoop) modalLoop->quit();
+  }
+
+  // Gives the widget the flags of its frame and buttons. Changing a widget's flags hides
+  // it, so one that was showing is shown again.
+  void ApplyWindowFlags(Frame as) {
+    if (!widget || !widget->isWindow()) return;
+    const Qt::WindowFlags flags = TitleBarFlags(as, closeBox, minimizeBox, maximizeBox, resizeable);
+    if (widget->windowFlags() == flags) return;
+    const bool shown = widget->isVisible();
+    widget->setWindowFlags(flags);
+    if (shown) widget->show();
   }
 
   void Forget() {
@@ -333,7 +369,8 @@ Window::Window(Frame frame, bool visible, Window* parent) : d_(std::make_unique<
   QWidget* parentWidget = nullptr;
   if (parent && frame == Frame::Drawer) parentWidget = parent->Widget();
   else if (parent && frame == Frame::Sheet) parentWidget = parent->Widget();
-  d_->widget = new WindowWidget(this, parentWidget, FlagsFor(frame));
+  d_->widget = new WindowWidget(this, parentWidget, frame == Frame::Drawer ? FlagsFor(frame) : TitleBarFlags(frame, true, true, true, true));
+  d_->widget->setWindowTitle(ShownTitle(frame, d_->title));
   d_->widget->setAttribute(Qt::WA_DeleteOnClose, false);
   d_->content = new ContentWidget(this, d_->widget);
   // A click on the bare content area leaves the focus where it is.
@@ -394,9 +431,26 @@ Window* Window::FromWidget(const QWidget* widget) {
 Window::Frame Window::FrameType() const { return d_->frame; }
 Window* Window::ParentWindow() const { return d_->parent; }
 
-std::string Window::Title() const { return d_->widget ? d_->widget->windowTitle().toStdString() : std::string(); }
+std::string Window::Title() const { return d_->title; }
 void Window::SetTitle(const std::string& title) {
-  if (d_->widget) d_->widget->setWindowTitle(QString::fromStdString(title));
+  d_->title = title;
+  if (d_->widget) d_->widget->setWindowTitle(ShownTitle(d_->frame, title));
+}
+
+bool Window::CloseButton() const { return d_->closeBox; }
+bool Window::MinimizeButton() const { return d_->minimizeBox; }
+bool Window::MaximizeButton() const { return d_->maximizeBox; }
+void Window::SetCloseButton(bool shown) {
+  d_->closeBox = shown;
+  d_->ApplyWindowFlags(d_->frame);
+}
+void Window::SetMinimizeButton(bool shown) {
+  d_->minimizeBox = shown;
+  d_->ApplyWindowFlags(d_->frame);
+}
+void Window::SetMaximizeButton(bool shown) {
+  d_->maximizeBox = shown;
+  d_->ApplyWindowFlags(d_->frame);
 }
 
 int32_t Window::Left() const {
@@ -448,6 +502,7 @@ bool Window::Resizeable() const { return d_->resizeable; }
 void Window::SetResizeable(bool resizeable) {
   d_->resizeable = resizeable;
   if (!d_->widget) return;
+  d_->ApplyWindowFlags(d_->frame);
   if (resizeable) {
     d_->widget->setMinimumSize(0, 0);
     d_->widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -576,7 +631,8 @@ void Window::ShowModal() {
 void Window::ShowModalWithin(Window& parent) {
   if (d_->closed || !d_->widget) return;
   if (d_->widget->parentWidget() != parent.Widget() && d_->frame != Frame::Drawer) {
-    d_->widget->setParent(parent.Widget(), FlagsFor(d_->frame == Frame::Sheet ? Frame::Sheet : Frame::MovableModal));
+    const Frame as = d_->frame == Frame::Sheet ? Frame::Sheet : Frame::MovableModal;
+    d_->widget->setParent(parent.Widget(), TitleBarFlags(as, d_->closeBox, d_->minimizeBox, d_->maximizeBox, d_->resizeable));
   }
   d_->EnsureOpened();
   if (d_->closed || !d_->widget) return;

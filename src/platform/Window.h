@@ -22,6 +22,7 @@
 #include "platform/Color.h"
 #include "platform/Control.h"
 #include "platform/MenuHandlers.h"
+#include "platform/Rect.h"
 
 class QWidget;
 class QMenuBar;
@@ -70,8 +71,19 @@ class Window {
   Frame FrameType() const;
   Window* ParentWindow() const;
 
+  // The title as set. A window with a title bar whose title is empty or "Untitled" shows
+  // the program's name there instead.
   std::string Title() const;
   void SetTitle(const std::string& title);
+
+  // The title bar's close, minimize and maximize buttons (all shown unless switched off).
+  // A window that is not resizeable never shows a maximize button.
+  bool CloseButton() const;
+  bool MinimizeButton() const;
+  bool MaximizeButton() const;
+  void SetCloseButton(bool shown);
+  void SetMinimizeButton(bool shown);
+  void SetMaximizeButton(bool shown);
 
   int32_t Left() const;
   int32_t Top() const;
@@ -82,6 +94,9 @@ class Window {
   void SetWidth(int32_t width);
   void SetHeight(int32_t height);
   void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
+  // Left, Top, Width and Height as one value.
+  Rect Bounds() const { return {Left(), Top(), Width(), Height()}; }
+  void SetBounds(const Rect& r) { SetBounds(r.Left, r.Top, r.Width, r.Height); }
 
   // The height of the frame above the content area (title bar and menu bar), in pixels;
   // 0 where the window system does not say.

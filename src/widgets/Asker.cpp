@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "core/Guard.h"
+#include "core/SingleWindow.h"
 #include "platform/Text.h"
+#include "widgets/DialogPlacement.h"
 #include "widgets/PromptLines.h"
 #include "widgets/QuitCommand.h"
+#include "widgets/WindowLimits.h"
 
 namespace {
-class Asker* g_open = nullptr;
-
 // The prompt is reckoned at this many characters a line, and each line 16 pixels high.
 constexpr int32_t kCharsPerLine = 40;
 constexpr int32_t kLineHeight = 16;
@@ -18,26 +19,21 @@ constexpr int32_t kLineHeight = 16;
 Asker::Asker() : platform::Window(Frame::ModalDialog) {
   Layout();
   CreateControls();
-  g_open = this;
 }
 
-Asker::~Asker() {
-  if (g_open == this) g_open = nullptr;
-}
+Asker::~Asker() = default;
 
 class Asker* Asker() {
-  if (!g_open || g_open->Closed()) platform::Window::Launch<class Asker>();
-  return g_open;
+  return OpenOrMakeWindow<class Asker>();
 }
 
 void Asker::Layout() {
   SetTitle("Untitled");
   SetBounds(Left(), Top(), 406, 128);
   SetResizeable(false);
-  SetMinWidth(64);
-  SetMinHeight(64);
-  SetMaxWidth(32000);
-  SetMaxHeight(32000);
+  SetCloseButton(false);
+  SetMaximizeButton(false);
+  SetWindowLimits(*this);
 }
 
 void Asker::CreateControls() { _CreateControls0(); }
@@ -133,6 +129,7 @@ std::string Asker::init(const std::string& defaultText, const std::string& promp
     // The answer lands in a local: once closed, the window deletes itself.
     std::string answer;
     answer_ = &answer;
+    PlaceOverFrontWindow(*this);
     ShowModal();
     return answer;
   });

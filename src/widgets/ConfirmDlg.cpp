@@ -1,22 +1,19 @@
 #include "widgets/ConfirmDlg.h"
 
 #include "core/Guard.h"
+#include "core/SingleWindow.h"
 #include "widgets/DialogPlacement.h"
 #include "widgets/PromptLines.h"
-
-namespace {
-class ConfirmDlg* g_open = nullptr;
-}
+#include "widgets/WindowLimits.h"
 
 ConfirmDlg::ConfirmDlg()
     : platform::Window(Frame::ModalDialog) {
   SetTitle("Untitled");
   SetBounds(Left(), Top(), 364, 132);
-  SetMinWidth(64);
-  SetMinHeight(64);
-  SetMaxWidth(32000);
-  SetMaxHeight(32000);
+  SetWindowLimits(*this);
   SetResizeable(false);
+  SetCloseButton(false);
+  SetMaximizeButton(false);
   // The controls are made once the window has its size, so that those tied to its
   // right and bottom edges start where they are laid out.
   prompt = Add<platform::StaticText>("", 96, 14, 248, 48);
@@ -32,16 +29,12 @@ ConfirmDlg::ConfirmDlg()
   btns->HandleOKPress = [this] { btns_HandleOKPress(); };
   btns->HandleCancelPress = [this] { btns_HandleCancelPress(); };
   CancelBtn->Action = [this] { CancelBtn_Action(); };
-  g_open = this;
 }
 
-ConfirmDlg::~ConfirmDlg() {
-  if (g_open == this) g_open = nullptr;
-}
+ConfirmDlg::~ConfirmDlg() = default;
 
 class ConfirmDlg* ConfirmDlg() {
-  if (!g_open || g_open->Closed()) platform::Window::Launch<class ConfirmDlg>();
-  return g_open;
+  return OpenOrMakeWindow<class ConfirmDlg>();
 }
 
 void ConfirmDlg::btns_Open() {

@@ -1,13 +1,11 @@
 #include "widgets/ConfirmDlgSheet.h"
 
 #include "core/Guard.h"
+#include "core/SingleWindow.h"
 #include "widgets/DialogPlacement.h"
 #include "widgets/PromptLines.h"
 #include "widgets/QuitCommand.h"
-
-namespace {
-class ConfirmDlgSheet* g_open = nullptr;
-}
+#include "widgets/WindowLimits.h"
 
 // Not attached as a sheet: the question is asked for a window but not tied to it, so it
 // stands as a movable modal dialog over the window in front.
@@ -15,11 +13,10 @@ ConfirmDlgSheet::ConfirmDlgSheet()
     : platform::Window(Frame::MovableModal) {
   SetTitle("Confirm");
   SetBounds(Left(), Top(), 364, 134);
-  SetMinWidth(64);
-  SetMinHeight(64);
-  SetMaxWidth(32000);
-  SetMaxHeight(32000);
+  SetWindowLimits(*this);
   SetResizeable(false);
+  SetCloseButton(false);
+  SetMaximizeButton(false);
   // The controls are made once the window has its size, so that those tied to its
   // right and bottom edges start where they are laid out.
   prompt = Add<platform::StaticText>("", 96, 15, 248, 48);
@@ -34,16 +31,12 @@ ConfirmDlgSheet::ConfirmDlgSheet()
   btns->HandleCancelPress = [this] { btns_HandleCancelPress(); };
   btns->HandleOKPress = [this] { btns_HandleOKPress(); };
   btns->Open = [this] { btns_Open(); };
-  g_open = this;
 }
 
-ConfirmDlgSheet::~ConfirmDlgSheet() {
-  if (g_open == this) g_open = nullptr;
-}
+ConfirmDlgSheet::~ConfirmDlgSheet() = default;
 
 class ConfirmDlgSheet* ConfirmDlgSheet() {
-  if (!g_open || g_open->Closed()) platform::Window::Launch<class ConfirmDlgSheet>();
-  return g_open;
+  return OpenOrMakeWindow<class ConfirmDlgSheet>();
 }
 
 void ConfirmDlgSheet::Timer1_Action() {

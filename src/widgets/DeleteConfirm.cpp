@@ -13,6 +13,9 @@ DeleteConfirm::DeleteConfirm() : ModalTypeWindow(Frame::MovableModal) {
   SetTitle("Delete");
   SetBounds(Left(), Top(), 418, 148);
   SetResizeable(false);
+  SetCloseButton(false);
+  SetMinimizeButton(false);
+  SetMaximizeButton(false);
   prompt = Add<platform::StaticText>("", 96, 22, 302, 56);
   prompt->SetMultiLine(true);
   prompt->SetTextAlign(platform::StaticText::AlignLeft);

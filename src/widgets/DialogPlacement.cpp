@@ -1,8 +1,9 @@
 #include "widgets/DialogPlacement.h"
 
 void PlaceOverFrontWindow(platform::Window& dialog) {
-  platform::Window* front = nullptr;
-  for (int32_t i = 0; i < platform::Window::WindowCount(); ++i) {
+  platform::Window* front = dialog.ParentWindow();
+  if (front && !front->Visible()) front = nullptr;
+  for (int32_t i = 0; !front && i < platform::Window::WindowCount(); ++i) {
     platform::Window* w = platform::Window::WindowAt(i);
     if (w != &dialog && w->Visible()) {
       front = w;

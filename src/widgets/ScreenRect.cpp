@@ -14,29 +14,8 @@ constexpr int32_t kMinVisible = 10;
 // A window put back vertically goes this far below its screen's top.
 constexpr int32_t kTopInset = 60;
 
-int64_t OverlapX(const ScreenRect::Box& w, const ScreenRect::Area& a) {
-  int64_t lo = std::max<int64_t>(w.Left, a.AvailableLeft);
-  int64_t hi = std::min<int64_t>(int64_t{w.Left} + w.Width, int64_t{a.AvailableLeft} + a.AvailableWidth);
-  return std::max<int64_t>(0, hi - lo);
-}
-
-int64_t Overlap(const ScreenRect::Box& w, const ScreenRect::Area& a) {
-  int64_t lo = std::max<int64_t>(w.Top, a.Top);
-  int64_t hi = std::min<int64_t>(int64_t{w.Top} + w.Height, int64_t{a.Top} + a.Height);
-  int64_t x = std::max<int64_t>(0, std::min<int64_t>(int64_t{w.Left} + w.Width, int64_t{a.Left} + a.Width) -
-                                       std::max<int64_t>(w.Left, a.Left));
-  return x * std::max<int64_t>(0, hi - lo);
-}
-
-// How far the window's rectangle lies from the screen's; 0 when they touch or overlap.
-int64_t Distance(const ScreenRect::Box& w, const ScreenRect::Area& a) {
-  auto gap = [](int64_t lo1, int64_t hi1, int64_t lo2, int64_t hi2) {
-    return std::max<int64_t>({0, lo2 - hi1, lo1 - hi2});
-  };
-  int64_t dx = gap(w.Left, int64_t{w.Left} + w.Width, a.Left, int64_t{a.Left} + a.Width);
-  int64_t dy = gap(w.Top, int64_t{w.Top} + w.Height, a.Top, int64_t{a.Top} + a.Height);
-  return dx * dx + dy * dy;
-}
+// The columns the window shares with the usable part of the screen.
+int64_t OverlapX(const ScreenRect::Box& w, const ScreenRect::Area& a) { return w.OverlapWidth(a.Available()); }
 
 std::vector<ScreenRect::Area> CurrentScreens() {
   std::vector<ScreenRect::Area> areas;
@@ -70,7 +49,7 @@ int32_t ScreenRect::ScreenOf(const Box& window) const {
   int32_t best = 0;
   int64_t bestOverlap = 0;
   for (size_t i = 0; i < Screens.size(); ++i) {
-    int64_t o = Overlap(window, Screens[i]);
+    int64_t o = window.OverlapArea(Screens[i].Bounds());
     if (o > bestOverlap) {
       bestOverlap = o;
       best = static_cast<int32_t>(i);
@@ -79,7 +58,7 @@ int32_t ScreenRect::ScreenOf(const Box& window) const {
   if (bestOverlap > 0) return best;
   int64_t nearest = std::numeric_limits<int64_t>::max();
   for (size_t i = 0; i < Screens.size(); ++i) {
-    int64_t d = Distance(window, Screens[i]);
+    int64_t d = window.DistanceSquared(Screens[i].Bounds());
     if (d < nearest) {
       nearest = d;
       best = static_cast<int32_t>(i);
@@ -102,7 +81,7 @@ bool ScreenRect::TopOnAScreen(const Box& w) const {
 
 // The window's bottom edge lies within the usable part of a screen it shares columns with.
 bool ScreenRect::BottomOnAScreen(const Box& w) const {
-  const int64_t bottom = int64_t{w.Top} + w.Height;
+  const int64_t bottom = w.Bottom();
   return std::any_of(Screens.begin(), Screens.end(), [&](const Area& a) {
     return OverlapX(w, a) > 0 && bottom > a.AvailableTop && bottom <= int64_t{a.AvailableTop} + a.AvailableHeight;
   });

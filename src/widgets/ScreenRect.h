@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Rect.h"
+
 class ScreenRect {
  public:
   struct Area {
@@ -17,13 +19,11 @@ class ScreenRect {
     int32_t AvailableTop = 0;
     int32_t AvailableWidth = 0;
     int32_t AvailableHeight = 0;
+    platform::Rect Bounds() const { return {Left, Top, Width, Height}; }
+    platform::Rect Available() const { return {AvailableLeft, AvailableTop, AvailableWidth, AvailableHeight}; }
   };
-  struct Box {
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Width = 0;
-    int32_t Height = 0;
-  };
+  // A window's place.
+  using Box = platform::Rect;
 
   // The screens as they are now.
   ScreenRect();

@@ -54,7 +54,7 @@ void WinCheckWin::Event_Restore() {}
 void WinCheckWin::WinCheck() {
   Guarded("WinCheckWin.WinCheck", [this] {
     if (!platform::Screen::CanPlaceWindows() || checking_) return;
-    const ScreenRect::Box now{Left(), Top(), Width(), Height()};
+    const ScreenRect::Box now = Bounds();
     const ScreenRect::Box back = rect().PutBack(now);
     if (back.Left == now.Left && back.Top == now.Top) return;
     // Moving the window raises Moved again; the corrected place needs no second look.
@@ -70,7 +70,7 @@ void WinCheckWin::WinCheck() {
 int32_t WinCheckWin::GetMyScreen(platform::Window* w) {
   return Guarded("WinCheckWin.GetMyScreen", [&] {
     platform::Window* win = w ? w : this;
-    return rect().ScreenOf({win->Left(), win->Top(), win->Width(), win->Height()});
+    return rect().ScreenOf(win->Bounds());
   });
 }
 

@@ -1,10 +1,13 @@
 #include "widgets/wait.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/Globals_SizeTexts.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"
+#include "widgets/WindowLimits.h"
 
 namespace {
 constexpr int32_t kShortHeight = 100;
@@ -14,11 +17,9 @@ constexpr int32_t kTallHeight = 132;
 wait::wait() : ModalTypeWindow(Frame::Floating) {
   SetTitle("");
   SetBounds(Left(), Top(), 290, kShortHeight);
-  SetMinWidth(64);
-  SetMinHeight(kShortHeight);
-  SetMaxWidth(32000);
-  SetMaxHeight(kTallHeight);
+  SetWindowLimits(*this, kWindowMinSide, kShortHeight, kWindowMaxSide, kTallHeight);
   SetResizeable(false);
+  SetCloseButton(false);
   CenterOnScreen();
   pb = Add<platform::ProgressBar>(12, 60, 258, 20);
   pb->SetMaximum(0);
@@ -67,19 +68,41 @@ void wait::init(const std::string& message, double fraction) {
   ShowNow();
 }
 
+// The status line with the name in quotes. A name too long for the caption is cut short
+// with an ellipsis inside the quotes, so that the closing quote and the byte counts stay
+// in view.
+std::string wait::StatusLine(const std::string& name, const std::string& operation, const std::string& counts) const {
+  auto line = [&](const std::string& shown) {
+    std::string text = operation;
+    if (!name.empty()) text += " \"" + shown + "\"";
+    return text + counts;
+  };
+  if (name.empty() || st->Fits(line(name))) return line(name);
+  // The longest start of the name (cut between characters) that fits with the ellipsis.
+  std::vector<size_t> cuts;
+  for (size_t i = 0; i < name.size(); ++i)
+    if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80) cuts.push_back(i);
+  size_t lo = 0, hi = cuts.size();  // cuts[lo] fits (or nothing does); cuts[hi] does not
+  while (hi - lo > 1) {
+    const size_t mid = (lo + hi) / 2;
+    if (st->Fits(line(name.substr(0, cuts[mid]) + "\u2026"))) lo = mid;
+    else hi = mid;
+  }
+  return line(name.substr(0, cuts.empty() ? 0 : cuts[lo]) + "\u2026");
+}
+
 void wait::init(const std::string& name, const std::string& operation, const platform::FileOperationStatus* status) {
   Guarded("wait.init1", [&] {
     StopBtn->SetVisible(true);
     SetHeight(MaxHeight());
-    std::string text = operation;
-    if (!name.empty()) text += " \"" + name + "\"";
+    std::string counts;
     if (status) {
-      text += " (" + Globals::FormatBytes(status->BytesComplete) + " of " + Globals::FormatBytes(status->TotalBytes) +
-              ")";
+      counts = " (" + Globals::FormatBytes(status->BytesComplete) + " of " + Globals::FormatBytes(status->TotalBytes) +
+               ")";
       pb->SetMaximum(status->TotalBytes);
       pb->SetValue(status->BytesComplete);
     }
-    st->SetText(text);
+    st->SetText(StatusLine(name, operation, counts));
     ShowNow();
   });
 }

@@ -39,5 +39,6 @@ class wait : public ModalTypeWindow {
 
  private:
   void Forget();
+  std::string StatusLine(const std::string& name, const std::string& operation, const std::string& counts) const;
   void ShowNow();
 };

@@ -36,7 +36,7 @@
 
 namespace {
 
-const char kAlertText[] = "The hotkey could not be registered with Mac OS. Please try again.";
+const char kAlertText[] = "The hotkey could not be registered with the desktop. Please try again.";
 constexpr int32_t kBackslashVirtualKey = 42;  // the default key
 constexpr uint32_t kBackslashX11 = 51;        // the same key on the X server
 

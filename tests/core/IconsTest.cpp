@@ -9,11 +9,15 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/App.h"
 #include "core/Globals_Icons.h"
 #include "platform/FolderItem.h"
+#include "platform/FunctionThread.h"
 #include "platform/ListBox.h"
 #include "platform/Picture.h"
 #include "platform/Thread.h"
@@ -59,6 +63,29 @@ class IconSetter : public platform::Thread {
   FolderItem item_;
   platform::ListBox& list_;
 };
+
+// Runs a body on a worker, as the directory loaders do, and waits for it on the GUI thread.
+void RunOnWorker(std::function<void()> body) {
+  auto worker = platform::New<platform::FunctionThread>(std::move(body));
+  worker->Run();
+  QElapsedTimer clock;
+  clock.start();
+  while (!worker->Finished() && clock.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(worker->Finished());
+}
+
+// A folder of files of a few kinds, as a listing would hand them over.
+std::vector<FolderItem> SomeFiles(int count) {
+  const std::string dir = testsupport::MakeTempDir("batch");
+  const char* const kinds[] = {".txt", ".png", ".html", ""};
+  std::vector<FolderItem> items;
+  for (int i = 0; i < count; ++i) {
+    const std::string path = dir + "/file" + std::to_string(i) + kinds[i % 4];
+    std::ofstream(path) << "x";
+    items.emplace_back(path);
+  }
+  return items;
+}
 
 // The App operations need the one application object.
 class AppIcons : public ::testing::Test {
@@ -137,6 +164,68 @@ TEST_F(AppIcons, SetIconFromALoaderThread) {
   EXPECT_TRUE(setter->result);
   ASSERT_FALSE(list.RowPicture(0).IsNil());
   EXPECT_EQ(list.RowPicture(0)->Width(), 16);
+}
+
+// A worker's batch of rows crosses to the GUI thread once, however many rows it holds;
+// a nil item leaves its row alone.
+TEST_F(AppIcons, SetIconsFillsABatchOfRowsInOneHandOff) {
+  platform::Window window;
+  platform::ListBox list(window);
+  const std::vector<FolderItem> files = SomeFiles(300);
+  std::vector<std::pair<FolderItem, int32_t>> rows;
+  for (size_t i = 0; i < files.size(); ++i) {
+    list.AddRow(std::to_string(i));
+    rows.emplace_back(files[i], static_cast<int32_t>(i));
+  }
+  list.AddRow("no item");
+  const Ref<Picture> kept = platform::New<Picture>(8, 8);
+  list.SetRowPicture(300, kept);
+  rows.emplace_back(FolderItem(), 300);
+
+  int32_t set = -1;
+  uint64_t handOffs = 0;
+  RunOnWorker([&] {
+    const uint64_t before = platform::Thread::HandOffCount();
+    set = App()->SetIcons(rows, list);
+    handOffs = platform::Thread::HandOffCount() - before;
+  });
+  EXPECT_EQ(handOffs, 1u);
+  EXPECT_EQ(set, 300);
+  for (int32_t row = 0; row < 300; ++row) {
+    ASSERT_FALSE(list.RowPicture(row).IsNil()) << row;
+    EXPECT_EQ(list.RowPicture(row)->Width(), 16) << row;
+  }
+  EXPECT_EQ(list.RowPicture(300), kept);
+  // The same pictures as one row at a time would give.
+  ASSERT_TRUE(App()->SetIcon(files[1], 0, list, 16));
+  EXPECT_EQ(list.RowPicture(0)->Image(), list.RowPicture(1)->Image());
+}
+
+TEST_F(AppIcons, SetIconFromAWorkerIsOneHandOffAndGetIconsOneForAll) {
+  platform::Window window;
+  platform::ListBox list(window);
+  list.AddRow("row");
+  std::vector<FolderItem> files = SomeFiles(40);
+  files.insert(files.begin() + 5, FolderItem());
+  uint64_t single = 0, many = 0;
+  std::vector<Ref<Picture>> icons;
+  RunOnWorker([&] {
+    uint64_t before = platform::Thread::HandOffCount();
+    App()->SetIcon(files[0], 0, list, 16);
+    single = platform::Thread::HandOffCount() - before;
+    before = platform::Thread::HandOffCount();
+    icons = Utilities::GetIcons(files, 16);
+    many = platform::Thread::HandOffCount() - before;
+  });
+  EXPECT_EQ(single, 1u) << "drawing and setting go over together";
+  EXPECT_EQ(many, 1u);
+  ASSERT_EQ(icons.size(), files.size());
+  EXPECT_TRUE(icons[5].IsNil());
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (i == 5) continue;
+    ASSERT_FALSE(icons[i].IsNil()) << i;
+    EXPECT_EQ(icons[i]->Image(), Utilities::GetIcon(files[i], 16)->Image()) << i;
+  }
 }
 
 TEST_F(AppIcons, BigIconAndFavourites) {

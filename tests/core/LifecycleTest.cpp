@@ -169,6 +169,26 @@ TEST_F(Lifecycle, QuitDuringTheLauncherReadLeavesTheLauncherFileAsItWas) {
   EXPECT_EQ(ReadBytes(path), text);
 }
 
+// The reader hands its entries to the GUI thread in batches: a long launcher file costs a
+// few hand-offs, not one or two per entry.
+TEST_F(Lifecycle, ALongLauncherFileIsReadWithAFewHandOffs) {
+  constexpr int kEntries = 250;
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root >";
+  for (int i = 0; i < kEntries; ++i)
+    text += "<File FileName=\"App " + std::to_string(i) + "\" LauncherType=\"1\" FileID=\"" + std::to_string(1000 + i) +
+            "\" ResID=\"0\" FileTypes=\"\" Extensions=\"\" FileInfo=\"\" Icon=\"\" Mask=\"\"/>";
+  text += "</root>";
+  WriteBytes(PrefsPath("Tallowfen Launchers"), text);
+  const uint64_t before = platform::Thread::HandOffCount();
+  auto reader = platform::New<LaunchPrefsReaderThread>(nullptr);
+  reader->Run();
+  for (int i = 0; i < 1000 && (!Prefs::LaunchersReadDone || platform::Thread::RunningCount() > 0); ++i) QTest::qWait(10);
+  ASSERT_TRUE(Prefs::LaunchersReadDone);
+  EXPECT_EQ(Prefs::LaunchApps->size(), static_cast<size_t>(kEntries + 1)) << "every entry and the Finder";
+  EXPECT_EQ(Prefs::LaunchApps->count(1000 + kEntries - 1), 1u);
+  EXPECT_LT(platform::Thread::HandOffCount() - before, 10u);
+}
+
 TEST_F(Lifecycle, AFileThatWillNotParseStillLetsTheSplashCloseAndIsNeverRewritten) {
   const std::string path = PrefsPath("Tallowfen Launchers");
   const std::string broken = "<?xml version=\"1.0\"?><root><File FileName=\"A\"";

@@ -162,10 +162,11 @@ TEST_F(ProcessHelpersApp, ShowingOrHidingAProgramThatDoesNotRunDoesNothing) {
 }
 
 TEST_F(ProcessHelpersApp, WatcherReportsStartAndEndAndRefreshesAShownLauncher) {
+  // Processes are watched only while a launcher window is open.
+  auto* launcher = platform::Window::Launch<CountingLauncher>();
   RecordingEvents events;
   events.Listen();
   QTest::qWait(300);  // the watcher's first look only learns what runs already
-  auto* launcher = platform::Window::Launch<CountingLauncher>();
 
   // The launcher is closed or hidden: the watcher reports, the launcher is left alone.
   auto first = Start("sleep", {"30"});

@@ -9,6 +9,7 @@
 #include "core/Globals_State.h"
 #include "core/ProjectPictures.h"
 #include "core/Splash.h"
+#include "launcher/window/Launcher.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowTestSupport.h"
 
@@ -100,6 +101,33 @@ TEST_F(SplashLife, ReturnAndEnterAreLeftAloneOtherKeysEndIt) {
     EXPECT_FALSE(splash->Visible());
     EXPECT_TRUE(app->Hidden());
   }
+}
+
+// `tallowfen --launcher` as the first start: the launcher comes once the splash has
+// closed (not while it only hides for a busy reader), after the application has hidden,
+// and only once.
+TEST_F(SplashLife, LauncherAskedForAtStartShowsOnceTheSplashHasClosed) {
+  app->LauncherAtStart = true;
+  splash->Event_MouseDown(10, 10);  // the reader is still busy: the splash only hides
+  EXPECT_FALSE(closed());
+  EXPECT_EQ(Launcher::OpenLauncher(), nullptr) << "no launcher before the launcher data are in";
+  splash->Closable = true;
+  for (int i = 0; i < 200 && !closed(); ++i) QTest::qWait(10);
+  ASSERT_TRUE(closed());
+  ASSERT_NE(Launcher::OpenLauncher(), nullptr);
+  EXPECT_TRUE(Launcher::OpenLauncher()->Visible()) << "shown after the application hid";
+  EXPECT_FALSE(app->LauncherAtStart);
+  Launcher::OpenLauncher()->Close();
+  app->SplashClosed();
+  EXPECT_EQ(Launcher::OpenLauncher(), nullptr) << "asked once, shown once";
+}
+
+TEST_F(SplashLife, WithoutTheLauncherAskedForTheSplashLeavesNothingOpen) {
+  splash->Closable = true;
+  splash->Event_MouseDown(10, 10);
+  EXPECT_TRUE(closed());
+  EXPECT_EQ(Launcher::OpenLauncher(), nullptr);
+  EXPECT_TRUE(app->Hidden());
 }
 
 TEST_F(SplashLife, StatusLineFollowsTheReaderAndThePictureShows) {

@@ -91,3 +91,50 @@ TEST(FolderItemList, CountIsTheLastIndexAndAliasesGiveTheirTrueItem) {
   EXPECT_TRUE(list.GetItem(-1).IsNil());
   EXPECT_THROW(list.Append(nullptr, 5), ErrorException);
 }
+
+TEST(DirectoryEntry, KindLettersOfLinksDesktopEntriesAndAppDirs) {
+  Fixture f;
+  fs::create_symlink(f.dir + "/Docs", f.dir + "/to-docs");
+  fs::create_symlink(f.dir + "/nowhere", f.dir + "/broken");
+  std::ofstream(f.dir + "/editor.desktop") << "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\n";
+  fs::create_directories(f.dir + "/Tool.AppDir");
+  std::ofstream(f.dir + "/Tool.AppDir/AppRun") << "#!/bin/sh\n";
+  fs::permissions(f.dir + "/Tool.AppDir/AppRun", fs::perms::owner_all);
+  std::ofstream(f.dir + "/Tool.AppDir/tool.desktop") << "[Desktop Entry]\nType=Application\nName=Tool\nExec=AppRun\n";
+  struct Case {
+    const char* name;
+    const char* kind;
+    bool directory, visible;
+  } cases[] = {{"notes.txt", "D", false, true},     {".secret", "D", false, false},
+               {"Docs", "F", true, true},           {"to-docs", "L", false, true},
+               {"broken", "L", false, true},        {"editor.desktop", "A", false, true},
+               {"Tool.AppDir", "A", false, true}};
+  for (const auto& c : cases) {
+    DirectoryEntry e = f.Entry(c.name);
+    EXPECT_EQ(e.GetType(), c.kind) << c.name;
+    EXPECT_EQ(e.Directory, c.directory) << c.name;
+    EXPECT_EQ(e.Visible, c.visible) << c.name;
+    EXPECT_EQ(e.Alias, std::string(c.kind) == "L") << c.name;
+    EXPECT_FALSE(e.Directory && (e.IsBundle() || e.isApp)) << c.name;
+  }
+  // Without a true item nothing counts as an alias.
+  DirectoryEntry plain(7, FolderItem(f.dir + "/to-docs"), FolderItem(), FolderItem(f.dir));
+  EXPECT_FALSE(plain.Alias);
+  EXPECT_NE(plain.GetType(), "L");
+  EXPECT_EQ(plain.GetID(), 7);
+  // A volume row of the Computer view is listed nowhere and opens as a folder.
+  DirectoryEntry volume(-1000, FolderItem("/"), FolderItem("/"), FolderItem());
+  EXPECT_EQ(volume.GetType(), "F");
+  EXPECT_TRUE(volume.where.IsNil());
+}
+
+TEST(FolderItemList, EmptyAndOneItemTable) {
+  Fixture f;
+  FolderItemList list;
+  EXPECT_TRUE(list.GetItem(0).IsNil());
+  auto one = platform::New<DirectoryEntry>(f.Entry("Docs"));
+  list.Append(one, 1004);
+  EXPECT_EQ(list.Count(), 0);
+  for (int32_t i : {-1, 1, 2}) EXPECT_TRUE(list.GetItem(i).IsNil()) << i;
+  EXPECT_EQ(list.GetItem(0), FolderItem(f.dir + "/Docs"));
+}

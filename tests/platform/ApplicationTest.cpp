@@ -152,6 +152,19 @@ TEST(Application, ExceptionsNeverEscapeDispatchOrTheHandler) {
   EXPECT_NE(printed.find("nil"), std::string::npos);
 }
 
+// Taskbars match windows to the desktop entry by the desktop file name and show the
+// window icon; both must be set before the first window opens.
+TEST(Application, NamesItsDesktopEntryAndCarriesItsOwnIcon) {
+  LogApp app;
+  EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("com.corvistone.Tallowfen"));
+  const QIcon icon = QGuiApplication::windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  for (int size : {16, 32, 48, 64, 128, 256})
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+  QWidget window;
+  EXPECT_EQ(window.windowIcon().cacheKey(), icon.cacheKey()) << "windows take the application's icon";
+}
+
 TEST(Application, HideRemembersVisibleWindowsAndSkipsOnesClosedMeanwhile) {
   LogApp app;
   QWidget a, b, never;

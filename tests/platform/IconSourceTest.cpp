@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/ExecutableFile.h"
 #include "platform/IconSource.h"
 #include "support/TestEnvironment.h"
 
@@ -57,4 +58,27 @@ TEST(IconSource, RenderAlwaysGivesASquarePictureWithTransparency) {
     EXPECT_GT(qAlpha(img.pixel(size / 2, size / 2)), 0);
   }
   EXPECT_FALSE(IconSource::Render(IconKey{}, 0));
+}
+
+// The program's own executable (here the test program) shows the program's icon, built
+// in, with no icon theme installed: the dialogs' icon canvases rely on it.
+TEST(IconSource, OwnExecutableShowsTheProgramsOwnIcon) {
+  const std::string exe = platform::ExecutableFile().Path();
+  ASSERT_FALSE(exe.empty());
+  IconKey own = IconSource::IconFor(exe);
+  ASSERT_EQ(own.ThemeNames, std::vector<std::string>{"com.corvistone.Tallowfen"});
+  EXPECT_EQ(own.Kind, IconKey::Fallback::Application);
+  EXPECT_TRUE(IconSource::ThemeHas(own)) << "the icon is built in, not left to the theme";
+
+  IconKey generic;
+  generic.Kind = IconKey::Fallback::Application;
+  for (int size : {16, 64}) {
+    QImage mine = IconSource::Render(own, size)->Image();
+    QImage other = IconSource::Render(generic, size)->Image();
+    EXPECT_NE(mine, other) << size;
+    // The fen-green tile fills the square up to its rounded corners.
+    const QColor tile = mine.pixelColor(size / 2, size * 9 / 10);
+    EXPECT_GT(tile.green(), tile.red()) << size;
+    EXPECT_GT(tile.alpha(), 200) << size;
+  }
 }

@@ -278,6 +278,22 @@ TEST_F(ListBoxFixture, RowsAndCellsOutsideTheListRaiseOutOfBounds) {
   EXPECT_EQ(list->Cell(0, 1), "");
 }
 
+// Many row pictures in one call; a row outside the list raises before anything changes.
+TEST_F(ListBoxFixture, RowPicturesSetInOneCallAllOrNothing) {
+  for (int i = 0; i < 5; ++i) list->AddRow(std::to_string(i));
+  auto a = New<Picture>(16, 16), b = New<Picture>(16, 16);
+  list->SetRowPictures({{4, a}, {1, b}, {2, a}});
+  EXPECT_EQ(list->RowPicture(4), a);
+  EXPECT_EQ(list->RowPicture(1), b);
+  EXPECT_EQ(list->RowPicture(2), a);
+  EXPECT_TRUE(list->RowPicture(0).IsNil());
+  EXPECT_THROW(list->SetRowPictures({{0, a}, {5, b}}), OutOfBoundsException);
+  EXPECT_TRUE(list->RowPicture(0).IsNil()) << "nothing changes when one row is outside";
+  list->SetRowPictures({{2, nullptr}});
+  EXPECT_TRUE(list->RowPicture(2).IsNil());
+  list->SetRowPictures({});
+}
+
 TEST_F(ListBoxFixture, KeysReachKeyDownFirstAndUnhandledOnesMoveTheSelection) {
   list->AddRows({{"a"}, {"b"}, {"c"}});
   list->SetListIndex(0);

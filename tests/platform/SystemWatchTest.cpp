@@ -6,6 +6,7 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -38,6 +39,32 @@ TEST(MountTable, ParsesEscapesOptionalFieldsAndSkipsJunk) {
   EXPECT_EQ(MountOf("/media/My Disk/a/b", table).Source, "/dev/sdb1");
   EXPECT_EQ(MountOf("/media/My Diskette", table).Source, "/dev/sda1");
   EXPECT_EQ(MountOf("/etc", table).Source, "/dev/sda1");
+}
+
+// With the file's own device given, the mount of that file system wins over a longer
+// mount point that lies over it (a folder mounted over, a bind mount); a device that no
+// mount has falls back to the longest mount point.
+TEST(MountTable, MountOfPrefersTheMountOfTheFilesOwnDevice) {
+  const auto table = ParseMountInfo(
+      "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+      "30 22 8:17 / /data rw - ext4 /dev/sdb1 rw\n"
+      "31 30 0:50 / /data/cache rw - tmpfs tmpfs rw\n"
+      "32 30 8:17 /sub /data/cache/bound rw - ext4 /dev/sdb1 rw\n");
+  const uint64_t sdb1 = makedev(8, 17), sda1 = makedev(8, 1), tmpfs = makedev(0, 50);
+  struct Case {
+    std::string path;
+    uint64_t device;
+    std::string mountPoint;
+  };
+  for (const Case& c : {Case{"/data/cache/x", sdb1, "/data"},            // hidden under the tmpfs
+                        Case{"/data/cache/x", tmpfs, "/data/cache"},
+                        Case{"/data/cache/bound/y", sdb1, "/data/cache/bound"},
+                        Case{"/data/cache/x", makedev(9, 9), "/data/cache"},  // no such device
+                        Case{"/etc/hosts", sda1, "/"}}) {
+    EXPECT_EQ(MountOf(c.path, table, c.device).MountPoint, c.mountPoint) << c.path;
+  }
+  EXPECT_EQ(MountOf("/data/cache/x", table).MountPoint, "/data/cache");
+  EXPECT_TRUE(MountOf("/x", {}, sda1).MountPoint.empty());
 }
 
 TEST(MountTable, WatchReportsMountAndUnmount) {

@@ -215,7 +215,10 @@ TEST_F(OpenPanel, CheckBoxesAndSelectButtonWhereTheyBelong) {
   QCheckBox* invisibles = Box(*panel, "Show invisible files");
   ASSERT_TRUE(invisibles);
   EXPECT_TRUE(invisibles->isVisible());
-  EXPECT_EQ(invisibles->geometry(), QRect(140, 10, 132, 20));
+  // Where it was put, and at least as large as asked (wider where its text needs it).
+  EXPECT_EQ(invisibles->geometry().topLeft(), QPoint(140, 10));
+  EXPECT_GE(invisibles->width(), 132);
+  EXPECT_GE(invisibles->height(), 20);
   // Under the file list, and inside the dialog.
   auto* list = dlg->findChild<QSplitter*>("splitter");
   const QRect box(invisibles->mapTo(dlg, QPoint(0, 0)), invisibles->size());

@@ -143,3 +143,61 @@ platform::Ref<FileDict> Launcher::PasteDocInto(int32_t appID) {
     return doc;
   });
 }
+
+// ---- The Edit menu's Copy, Cut and Paste on the documents list ----
+
+void Launcher::CopyDoc(int32_t row) {
+  Guarded("Launcher.CopyDoc", [&] {
+    if (programsList->ListIndex() < 0) {
+      platform::Beep();
+      return;
+    }
+    auto app = AppEntry(CurrentAppID);
+    if (!app) return;  // a set
+    auto doc = app->GetDocDictionary() ? app->GetDocFileDict(GetDocID(CurrentAppID, row)) : nullptr;
+    if (!doc) {
+      platform::Beep();
+      return;
+    }
+    PutDocOnClipboard(*doc);
+  });
+}
+
+void Launcher::CutDoc(int32_t row) {
+  Guarded("Launcher.CutDoc", [&] {
+    if (row < 0 || programsList->ListIndex() < 0) {
+      platform::Beep();
+      return;
+    }
+    auto entry = RowEntry(programsList->ListIndex());
+    auto app = entry ? AppEntry(entry->ID()) : nullptr;
+    if (!app) {
+      platform::Beep();
+      return;
+    }
+    const int32_t id = GetDocID(app->ID(), row);
+    if (id > 0) {
+      if (auto doc = app->GetDocFileDict(id)) {
+        PutDocOnClipboard(*doc);
+        doc->icon = nullptr;
+        Prefs::RemoveDocument(app->ID(), id);  // reaches the file now
+        docsList->RemoveRow(row);
+        Undoer = MakeUndo(doc, "Cut Document");
+      }
+    }
+    HiliteDocList(HasDocHilite);
+    if (docsList->ListCount() > 0) docsList->SetListIndex(0);
+  });
+}
+
+void Launcher::PasteDoc(int32_t appID) {
+  Guarded("Launcher.PasteDoc", [&] {
+    if (!PasteDocInto(appID)) return;
+    ShowDocuments(appID);
+    if (docsList->ListCount() > 0) {
+      docsList->SetFocus();
+      docsList->SetListIndex(0);
+    }
+    Event_EnableMenuItems();
+  });
+}

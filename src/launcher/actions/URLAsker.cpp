@@ -2,13 +2,10 @@
 
 #include "core/Globals_Urls.h"
 #include "core/Guard.h"
+#include "core/SingleWindow.h"
 #include "platform/Keyboard.h"
 #include "platform/Text.h"
 #include "widgets/QuitCommand.h"
-
-namespace {
-class URLAsker* g_open = nullptr;
-}
 
 URLAsker::URLAsker() : ModalTypeWindow(Frame::ModalDialog) {
   SetTitle("Untitled");
@@ -60,16 +57,12 @@ URLAsker::URLAsker() : ModalTypeWindow(Frame::ModalDialog) {
     });
   };
   CancelBtn->Action = [this] { Reported("URLAsker.CancelBtn.Action", [this] { Close(); }); };
-  g_open = this;
 }
 
-URLAsker::~URLAsker() {
-  if (g_open == this) g_open = nullptr;
-}
+URLAsker::~URLAsker() = default;
 
 class URLAsker* URLAsker() {
-  if (!g_open || g_open->Closed()) platform::Window::Launch<class URLAsker>();
-  return g_open;
+  return OpenOrMakeWindow<class URLAsker>();
 }
 
 void URLAsker::Event_Open() {

@@ -1,38 +1,265 @@
 #pragma once
-// The launcher window: applications and sets on the left, their documents on the right.
-// (The lists and commands come with the launcher's own work; this is its frame.)
+// The launcher window: applications and sets on the left, the documents, web links,
+// settings panels or set items of the selected entry on the right, a column of eight
+// command buttons, a splitter between the lists and a help tag for full paths.
+//
+// There is one launcher window; the accessor Launcher() gives it, making it when none is
+// open. The lists draw from a per-entry status cache (existence, resolved path, program,
+// icon) that a worker refreshes, so an entry on a hung network mount never stalls the
+// window; running markers come from a walk of the process list, also on a worker.
+//
+// Operations on entries (adding, launching, removing, renaming, relinking, the clipboard,
+// undo and sets) are methods of this class too; they live in src/launcher/actions.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/Receiver.h"
+#include "launcher/model/FileDict.h"
+#include "launcher/model/FolderArray.h"
+#include "platform/Array.h"
+#include "platform/FolderItem.h"
+#include "platform/ListBoxDrop.h"
+#include "platform/PushButton.h"
 #include "platform/Ref.h"
-#include "platform/Window.h"
+#include "platform/StaticText.h"
+#include "platform/Timer.h"
+#include "widgets/KeyList.h"
+#include "widgets/WinCheckWin.h"
 
-class FileDict;
-class FolderArray;
+class ObjectDragger;
+class Helper;
+class LauncherStatus;
 class LauncherUndo;
+class URLLauncher;
+namespace platform {
+class Canvas;
+class Graphics;
+}  // namespace platform
 
-class Launcher : public platform::Window {
+class Launcher : public WinCheckWin, public Receiver {
  public:
+  // List codes: which list asks or has the focus.
+  static constexpr int32_t kProgramsList = -1;
+  static constexpr int32_t kDocsList = 1;
+  // Cell tag (row, 0) marks.
+  static constexpr int32_t kSetMark = 3;
+  static constexpr int32_t kMissingMark = -1;
+
   Launcher();
+  ~Launcher() override;
 
   // The open launcher window, or nullptr.
   static Launcher* OpenLauncher();
 
-  // Refills the applications-and-sets list from the launcher's stores.
-  void ShowApplications();
+  // --- Fields -------------------------------------------------------------------------
+  // Which list has the focus: kProgramsList, kDocsList, 0 neither.
+  int32_t ListHilite = 0;
+  platform::FolderItem LastLaunchFolder;
+  platform::Ref<LauncherUndo> Undoer;
+  bool HasDocHilite = false;
+  platform::Array<int32_t> Triangle{std::vector<int32_t>(7, 0)};
+  int32_t CurrentAppID = 0;
+  // The running programs as last walked: their executables' resolved paths.
+  std::vector<std::string> ProcSigs;
+  // True while the window lays itself out on opening (a counted hold: see IgnoreHold).
+  bool LauncherIgnore() const { return launcherIgnoreHolds_ > 0; }
+  bool WindowInited() const { return windowInited_; }
 
-  // Gives the keyboard focus to the programs list ("programsList"), unless App.Ignore
-  // is set.
+  // --- Controls -----------------------------------------------------------------------
+  platform::Canvas* grouper = nullptr;
+  platform::PushButton* AddAppBtn = nullptr;
+  platform::PushButton* AddDocBtn = nullptr;
+  platform::PushButton* LaunchBtn = nullptr;
+  platform::PushButton* RemoveBtn = nullptr;
+  platform::PushButton* RenameBtn = nullptr;
+  platform::PushButton* OtherAppBtn = nullptr;
+  platform::PushButton* AddURLBtn = nullptr;
+  platform::PushButton* NewSetBtn = nullptr;
+  KeyList* programsList = nullptr;
+  KeyList* docsList = nullptr;
+  ObjectDragger* listDragger = nullptr;
+  platform::Ref<URLLauncher> DelayLauncher;
+  platform::Ref<platform::Timer> ProgramsListHiliter;
+  platform::StaticText* header[2] = {nullptr, nullptr};
+  Helper* HelpViewer = nullptr;
+
+  // --- Command buttons ----------------------------------------------------------------
+  void AddAppBtn_Action();
+  void AddDocBtn_Action();
+  void LaunchBtn_Action();
+  void RemoveBtn_Action();
+  void RenameBtn_Action();
+  void OtherAppBtn_Action();
+  void AddURLBtn_Action();
+  void AddURLBtn_MouseEnter();
+  void AddURLBtn_MouseExit();
+  void AddURLBtn_MouseMove(int32_t x, int32_t y);
+  void NewSetBtn_Action();
+  void NewSetBtn_MouseEnter();
+  void NewSetBtn_MouseExit();
+
+  // --- Applications list --------------------------------------------------------------
+  void programsList_LostFocus();
+  void programsList_Open();
+  void programsList_Change();
+  bool programsList_MouseDown(int32_t x, int32_t y);
+  bool programsList_CellTextPaint(platform::Graphics& g, int32_t row, int32_t column, int32_t x, int32_t y);
+  void programsList_DoubleClick();
+  void programsList_DropObject(const platform::ListBoxDrop& drop, int32_t action);
+  void programsList_GotFocus();
+  bool programsList_KeyDown(const std::string& key);
+  void programsList_MouseUp(int32_t x, int32_t y);
+
+  // --- Documents list -----------------------------------------------------------------
+  void docsList_Open();
+  void docsList_LostFocus();
+  bool docsList_MouseDown(int32_t x, int32_t y);
+  void docsList_DoubleClick();
+  bool docsList_CellTextPaint(platform::Graphics& g, int32_t row, int32_t column, int32_t x, int32_t y);
+  void docsList_Change();
+  void docsList_DropObject(const platform::ListBoxDrop& drop, int32_t action);
+  void docsList_GotFocus();
+  bool docsList_KeyDown(const std::string& key);
+  void docsList_MouseUp(int32_t x, int32_t y);
+  void docsList_HandleCopy();
+  // A drag out of the documents list: the selected document's file.
+  bool docsList_DragRow(std::vector<std::string>& files);
+
+  // --- Splitter and timer -------------------------------------------------------------
+  void listDragger_MouseUp();
+  void listDragger_MouseDrag(int32_t x, int32_t y);
+  void ProgramsListHiliter_Action();
+
+  // --- Menus and keys -----------------------------------------------------------------
+  void AddMenuHandlers();
+  void Event_EnableMenuItems() override;
+  bool _FileClose_Action();
+  bool _EditUndo_Action();
+  bool _EditPaste_Action();
+  bool _EditCut_Action();
+  bool _AppleTallowfenPreferences_Action();
+  bool _EditCopy_Action();
+  bool HandleCommandKey(const std::string& key);
+  bool Event_KeyDown(const std::string& key) override;
+
+  // --- Lists --------------------------------------------------------------------------
+  void ShowApplications(const std::string& key = {}, bool noSelect = false);
+  void ShowAppItem(const platform::Ref<FileDict>& entry);
+  void ShowSetItem(const platform::Ref<FolderArray>& set);
+  void SortListBox(platform::ListBox& list);
+  int32_t FindAppInProgramList(int32_t id);
+  void DrawTriangle();
+  void ShowDocuments(int32_t id);
+  void ShowDocItem(const platform::Ref<FileDict>& doc, bool pane);
+  void ShowSetFilesInDocList(int32_t id);
+  int32_t GetDocID(int32_t appID, int32_t row);
+  platform::Ref<FileDict> GetCurrentDoc();
+  void ClearDocsList();
+  void AdjustListHeaders();
+
+  // --- Focus and buttons --------------------------------------------------------------
+  void SetBtns();
+  void DisableAllButtons();
+  void HiliteDocList(bool wantDocs);
   virtual void HiliteProgramsList();
-  // Rebuilds the list of running ordinary applications; nothing while an open panel is
-  // up or App.Ignore is set.
+  void SetListHilite();
+  void SetURLButtonCaption(platform::PushButton& button, bool leaving);
+
+  // --- Help tags ----------------------------------------------------------------------
+  void ShowPath(platform::ListBox& list);
+
+  // --- Running applications -----------------------------------------------------------
+  // Walks the running processes (on a worker) and redraws the running markers; nothing
+  // while an open panel is up or App.Ignore is held.
   virtual void UpdateProcessLists();
-  // The executables of the running ordinary applications, as last rebuilt.
-  std::vector<std::string> RunningApps;
+  bool IsRunning(const platform::Ref<FileDict>& entry);
+  // Number of process walks started so far (one per fill at most).
+  int32_t ProcessWalks() const { return processWalks_; }
+  // Whether a walk or a status refresh is under way on a worker.
+  bool WorkerBusy() const;
+  // Asks the worker to look at every entry's file again.
+  void RefreshEntryStatus();
+  // The cached state of an entry's file: whether it is missing, its resolved path.
+  bool EntryMissing(const platform::Ref<FileDict>& entry) const;
+  std::string EntryPath(const platform::Ref<FileDict>& entry) const;
+
+  // --- Operations of the launcher's actions (src/launcher/actions) ---------------------
+  virtual void AddApplication();
+  virtual void OpenOtherApp();
+  virtual void AddDocument(int32_t id);
+  virtual void AddURL();
+  virtual void AddCurrent();
+  virtual void AddSet();
+  virtual void EditSet();
+  bool IsHTMLHandler(int32_t row);
+  virtual void HandleLaunchBtn(int32_t list);
+  virtual void HandleRenameBtn();
+  virtual void HandleRemoveBtn();
+  virtual void RemoveApplication();
+  virtual void RemoveDocument();
+  virtual void FixListing(int32_t appRow, int32_t docRow);
+  virtual void CopyDoc(int32_t row);
+  virtual void CutDoc(int32_t row);
+  virtual void PasteDoc(int32_t appID);
+  virtual void HandleUndo();
+  void HandleAddApplication(const std::vector<platform::FolderItem>& files);
+  void HandleAddDocuments(int32_t appID, const std::vector<platform::FolderItem>& files);
+  void HandleURLDropOnDocList(const std::string& text, int32_t appID);
+  void LoadSystemPrefsList(const platform::Ref<FileDict>& entry);
+  void HandleNotification(const platform::Ref<Notification>& n) override;
+
+  // The entry behind a row of the applications list, nil for none.
+  platform::Ref<FileIdentifier> RowEntry(int32_t row) const;
+  // The application entry under `id`, nil for none (sets are not application entries).
+  static platform::Ref<FileDict> AppEntry(int32_t id);
+  static bool IsSettingsEntry(const platform::Ref<FileDict>& entry);
+
+  // Tells a contextual click; nil: Control held. Tests set it.
+  static inline std::function<bool()> ContextualClickHook;
+  // Tells whether Shift is held now; nil: the keyboard's state. Tests set it.
+  static inline std::function<bool()> ShiftHook;
+
+  // For tests: how many times the lists have been refilled, and the status hand-offs.
+  int32_t AppFills() const { return appFills_; }
+  int32_t StatusHandOffs() const;
 
  protected:
-  void Event_Open() override;
+  void Open() override;
   bool Event_Close() override;
+  void Event_Resizing() override;
+  void Event_Resized() override;
+  void Event_Activate() override;
+  void Event_Deactivate() override;
+
+ private:
+  friend class LauncherIgnoreHold;
+  void Layout();
+  void CreateControls();
+  void _CreateControls0();
+  void ResizeLists();
+  // Redraws the pictures of the listed rows from the cache and the walk, in place: the
+  // rows, the selection and the focus stay as they are.
+  void RefreshRowPictures();
+  platform::Ref<platform::Picture> AppPicture(const platform::Ref<FileDict>& entry);
+  platform::Ref<platform::Picture> DocPicture(const platform::Ref<FileDict>& doc, bool missing);
+
+  int32_t launcherIgnoreHolds_ = 0;
+  bool windowInited_ = false;
+  int32_t processWalks_ = 0;
+  int32_t appFills_ = 0;
+  int32_t showDepth_ = 0;
+  bool walkAskedThisFill_ = false;
+  // The second command of New Set and Add URL, chosen with Option over the button.
+  bool newSetChosen_ = false;
+  bool addCurrentChosen_ = false;
+  std::string finderExe_;
+  std::set<std::string> running_;
+  std::shared_ptr<LauncherStatus> status_;
+
   // ---- clipboard, undo, removing, renaming and sets ----
  public:
   // The clipboard record of one document entry: target, ID, name and kind joined by
@@ -48,14 +275,22 @@ class Launcher : public platform::Window {
   // Adds the document on the clipboard to the application `appID`; the new document, or
   // nil after a beep when nothing was added.
   platform::Ref<FileDict> PasteDocInto(int32_t appID);
-  // Reverses the undo record and keeps its inverse.
-  void HandleUndo();
   // The set editor's results.
   void HandleAddSet(const platform::Ref<FolderArray>& set);
   void HandleEditSet(const platform::Ref<FolderArray>& set);
-  // The one undo record (nil before the first undoable change).
-  platform::Ref<LauncherUndo> Undoer;
   // ---- end of clipboard, undo, removing, renaming and sets ----
+};
+
+// Holds the window's own ignore flag for its lifetime; holds nest.
+class LauncherIgnoreHold {
+ public:
+  explicit LauncherIgnoreHold(Launcher& w) : w_(w) { ++w_.launcherIgnoreHolds_; }
+  ~LauncherIgnoreHold() { --w_.launcherIgnoreHolds_; }
+  LauncherIgnoreHold(const LauncherIgnoreHold&) = delete;
+  LauncherIgnoreHold& operator=(const LauncherIgnoreHold&) = delete;
+
+ private:
+  Launcher& w_;
 };
 
 // The single launcher window: the open one, or a new one.

@@ -85,6 +85,10 @@ void ListBoxModel::RowChanged(int row) {
   emit dataChanged(index(row, 0), index(row, columns_ - 1));
 }
 
+void ListBoxModel::RowsChanged(int first, int last) {
+  emit dataChanged(index(first, 0), index(last, columns_ - 1));
+}
+
 void ListBoxModel::Reorder(const std::vector<int>& order) {
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::vector<int> newIndexOf(order.size());

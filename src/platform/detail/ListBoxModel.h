@@ -55,6 +55,8 @@ class ListBoxModel : public QAbstractTableModel {
   void Clear();
   // Reports that a row's cells, tags, styles or picture changed, for repainting.
   void RowChanged(int row);
+  // The same for the rows from `first` to `last`, in one report.
+  void RowsChanged(int first, int last);
   // Puts the rows in a new order: order[i] is the old index of the row that goes to i.
   void Reorder(const std::vector<int>& order);
 

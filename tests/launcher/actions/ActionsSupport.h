@@ -1,5 +1,6 @@
 #pragma once
 // A ready launcher with one or two application entries made for the test.
+#include "core/AppFileTypes.h"
 #include "core/BMenu.h"
 #include "launcher/model/LauncherModelSupport.h"
 #include "platform/Application.h"
@@ -10,6 +11,7 @@ class LauncherActions : public LauncherModel {
  protected:
   void SetUp() override {
     LauncherModel::SetUp();
+    AppFileTypes::_Initialize();  // the launcher window's lists need them
     ASSERT_TRUE(Prefs::ReadLauncherPrefs());  // no file yet: ready with the file manager
     ASSERT_TRUE(Prefs::LauncherReady());
     // The Undo item the records rename.

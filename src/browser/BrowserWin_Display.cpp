@@ -1,0 +1,363 @@
+// The folder display: a listing on a worker, its rows taken in batches, and the steps
+// that follow once the last batch is in.
+#include <algorithm>
+
+#include "browser/BrowserWin.h"
+#include "core/App.h"
+#include "core/Globals_SizeTexts.h"
+#include "core/Globals_State.h"
+#include "core/Guard.h"
+#include "platform/FolderWatcher.h"
+#include "platform/Picture.h"
+#include "platform/StaticText.h"
+#include "platform/Timer.h"
+#include "widgets/KeyList.h"
+
+using platform::FolderItem;
+using platform::Picture;
+using platform::Ref;
+
+namespace {
+
+// An entry made from the facts a listing gave, without looking at the item again.
+class ListedEntry : public DirectoryEntry {
+ public:
+  ListedEntry(int32_t rowID, const FolderItem& folder, const ListedFacts& f) {
+    ID = rowID;
+    item = FolderItem(folder.Path() == "/" ? "/" + f.name : folder.Path() + "/" + f.name);
+    TrueItem = item;
+    where = folder;
+    Alias = f.alias;
+    isApp = f.isApp;
+    Directory = f.directory;
+    Visible = f.visible;
+    Bundle = f.bundle;
+    Type = std::string(1, f.type);
+  }
+};
+
+// Runs `end` when the scope is left by an exception, so a failing step never leaves the
+// display's flags set.
+template <class F>
+class OnFailure {
+ public:
+  explicit OnFailure(F end) : end_(std::move(end)), count_(std::uncaught_exceptions()) {}
+  ~OnFailure() {
+    if (std::uncaught_exceptions() > count_) end_();
+  }
+
+ private:
+  F end_;
+  int count_;
+};
+
+}  // namespace
+
+void BrowserWin::ShowDirectory(const FolderItem& folder, const FolderItem& toSelect) {
+  Guarded("BrowserWin.ShowDirectory(FolderItem,FolderItem)", [&] {
+    if (folder.IsNil() || !folder.Exists()) return;
+    if (App()->working) return;
+    // A display under way gives way to this one: what it still delivers is dropped.
+    const bool wasDisplaying = displaying_;
+    if (!wasDisplaying) savedBrowserIgnore_ = BrowserIgnore;
+    ++generation_;
+    link_->current.store(generation_);
+    displaying_ = true;
+    filling_ = false;
+    changedWhileListing_ = false;
+    OnFailure guard([this] { EndDisplay(); });
+    BrowserIgnore = true;
+    if (FChain.IsNil()) {
+      FChain = platform::New<CFolder>(folder);
+      if (folder.Alias()) FChain->SetChainFromFolderItem(folder);
+      else FChain->SetNextFolder(folder, 0);
+    }
+    const int32_t screenful = lb->Height() / std::max(lb->DefaultRowHeight(), 1) + 1;
+    // A folder reached through an alias is listed as the folder it leads to.
+    FolderItem target = folder;
+    if (folder.Alias()) {
+      target = folder.Resolved();
+      if (target.IsNil() || !target.Directory()) {
+        EndDisplay();
+        return;
+      }
+    }
+    passedFolder_ = folder;
+    toSelect_ = toSelect;
+    CurrDirectory = target;
+    listedFolder_ = target;
+    // Watched from now on, so that a change made while the listing runs is not missed.
+    if (fcn) fcn->Subscribe(target.Path());
+    DirDict.clear();
+    listed_.clear();
+    icons_.clear();
+    rowMapValid_ = false;
+    settings_ = ListingSettings::FromPrefs();
+    const uint64_t generation = generation_;
+    loader_ = platform::New<DirectoryLoader>(target, settings_, screenful, link_, generation,
+                                             [this, generation](LoaderBatch& b) { OnBatch(generation, b); });
+    loader_->Run();
+    // The old rows go while the worker reads the first screenful; its rows can only
+    // arrive once this has returned.
+    lb->DeleteAllRows();
+  });
+}
+
+int32_t BrowserWin::RowCount() const { return lb ? lb->ListCount() : 0; }
+
+Ref<Picture> BrowserWin::GenericIcon(const ListedFacts& f) const {
+  class App* app = App();
+  if (f.isApp) return app->appIcon;
+  if (f.directory) return app->FolderIcon;
+  return app->docIcon;
+}
+
+void BrowserWin::InsertRows(std::vector<ListedRow>& rows) {
+  std::vector<std::vector<std::string>> cells;
+  std::vector<Ref<Picture>> pictures;
+  cells.reserve(rows.size());
+  pictures.reserve(rows.size());
+  for (ListedRow& r : rows) {
+    pictures.push_back(GenericIcon(r.facts));
+    const size_t at = static_cast<size_t>(r.ID - 1000);
+    if (listed_.size() <= at) listed_.resize(std::max(at + 1, listed_.size() * 2));
+    listed_[at] = std::move(r.facts);
+    cells.push_back(std::move(r.cells));
+  }
+  lb->AddRowsWithPictures(std::move(cells), pictures);
+  rowMapValid_ = false;
+}
+
+void BrowserWin::OnBatch(uint64_t generation, LoaderBatch& batch) {
+  Reported("DirectoryLoader.Run", [&] {
+    if (generation != generation_ || !displaying_) return;
+    OnFailure guard([this] { EndDisplay(); });
+    InsertRows(batch.rows);
+    if (batch.last) {
+      std::vector<LateCell> late = std::move(batch.late);
+      FinishDisplay();
+      StartLateCells(std::move(late));
+    }
+  });
+}
+
+void BrowserWin::EndDisplay() {
+  displaying_ = false;
+  BrowserIgnore = savedBrowserIgnore_;
+  if (changedWhileListing_) {
+    changedWhileListing_ = false;
+    fcn_DirectoryChanged();
+  }
+}
+
+BrowserWin::Keep BrowserWin::RememberSelection() {
+  Keep k;
+  if (!lb || CurrDirectory.IsNil()) return k;
+  for (int32_t row = 0; row < lb->ListCount(); ++row) {
+    if (!lb->Selected(row)) continue;
+    if (const ListedFacts* f = FactsOfRow(row)) k.selected.push_back(f->name);
+  }
+  const int32_t top = lb->ScrollPosition();
+  if (top >= 0 && top < lb->ListCount()) {
+    if (const ListedFacts* f = FactsOfRow(top)) k.top = f->name;
+  }
+  return k;
+}
+
+void BrowserWin::FinishDisplay() {
+  OnFailure guard([this] { EndDisplay(); });
+  const FolderItem folder = listedFolder_;
+  currPath = folder.DisplayPath();
+  SetFolderMenu();
+  SetCurrentVol(folder, false);
+  itemLabel[0]->SetText(Globals::FormatItems(lb->ListCount()) + " items");
+  Globals::LastView = folder;
+  lb->SetHeadingIndex(SortColumn);
+  rowMapValid_ = false;
+  // The rest on the event loop's next turn, so that a long list's sort and the steps
+  // after it are two short pauses instead of one long one.
+  const uint64_t generation = generation_;
+  auto next = platform::New<platform::Timer>();
+  std::weak_ptr<DisplayLink> alive = link_;
+  next->Action = [this, generation, alive] {
+    auto link = alive.lock();
+    if (link && link->Current(generation) && displaying_) FinishDisplaySecondHalf(generation);
+  };
+  next->Period = 0;
+  next->Mode = platform::Timer::ModeSingle;
+  finishTimer_ = next;
+}
+
+void BrowserWin::FinishDisplaySecondHalf(uint64_t /*generation*/) {
+  OnFailure guard([this] { EndDisplay(); });
+  lb->SetFocus();
+  // The row to select is found by the item's name, byte for byte, after sorting; with a
+  // reload, the rows that were selected and the row at the top come back the same way.
+  std::vector<std::string> wanted;
+  std::string top;
+  if (keepSelection_) {
+    wanted = keep_.selected;
+    top = keep_.top;
+  } else if (!toSelect_.IsNil()) {
+    wanted.push_back(toSelect_.Name());
+  }
+  keepSelection_ = false;
+  bool any = false;
+  if (!wanted.empty() || !top.empty()) {
+    int32_t topRow = -1;
+    std::vector<int32_t> rows;
+    for (int32_t row = 0; row < lb->ListCount(); ++row) {
+      const ListedFacts* f = FactsOfRow(row);
+      if (!f) continue;
+      if (std::find(wanted.begin(), wanted.end(), f->name) != wanted.end()) rows.push_back(row);
+      if (!top.empty() && f->name == top) topRow = row;
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (i == 0) lb->SetListIndex(rows[i]);
+      else lb->SetSelected(rows[i], true);
+      any = true;
+    }
+    if (topRow >= 0) lb->SetScrollPosition(topRow);
+    else if (!rows.empty()) lb->ScrollRowIntoView(rows.front());
+  }
+  if (!any && lb->ListCount() > 0 && wanted.empty()) lb->SetListIndex(0);
+  SetVolumeMenu(true);
+  EndDisplay();
+  SetBtns();
+  SetTrashBtnName(passedFolder_);
+  std::vector<LateCell> late = std::move(pendingLate_);
+  pendingLate_.clear();
+  StartLateCells(std::move(late));
+}
+
+// ---- late cells ---------------------------------------------------------------------
+
+int32_t BrowserWin::RowOfID(int32_t id) {
+  if (!rowMapValid_) {
+    rowOfID_.clear();
+    rowOfID_.reserve(static_cast<size_t>(lb->ListCount()));
+    for (int32_t row = 0; row < lb->ListCount(); ++row)
+      rowOfID_[static_cast<int32_t>(std::atoi(lb->Cell(row, 7).c_str()))] = row;
+    rowMapValid_ = true;
+  }
+  auto it = rowOfID_.find(id);
+  return it == rowOfID_.end() ? -1 : it->second;
+}
+
+void BrowserWin::StartLateCells(std::vector<LateCell> cells) {
+  if (cells.empty()) return;
+  // The rows on screen first, then the rest from the top.
+  const int32_t top = std::max(lb->ScrollPosition(), 0);
+  const int32_t visible = std::max(lb->VisibleRowCount(), 1);
+  auto rank = [&](const LateCell& c) {
+    const int32_t row = RowOfID(c.ID);
+    if (row < 0) return INT32_MAX;
+    return row >= top && row < top + visible ? row - top : visible + row;
+  };
+  std::vector<std::pair<int32_t, size_t>> order;
+  order.reserve(cells.size());
+  for (size_t i = 0; i < cells.size(); ++i) order.emplace_back(rank(cells[i]), i);
+  std::stable_sort(order.begin(), order.end());
+  std::vector<LateCell> ordered;
+  ordered.reserve(cells.size());
+  for (const auto& [r, i] : order) ordered.push_back(std::move(cells[i]));
+  filling_ = true;
+  const uint64_t generation = generation_;
+  filler_ = platform::New<LateCellFiller>(listedFolder_, std::move(ordered), link_, generation,
+                                          [this, generation](std::vector<LateCell>& batch, bool last) {
+                                            if (generation != generation_) return;
+                                            OnLateCells(batch);
+                                            if (last) filling_ = false;
+                                          });
+  filler_->Run();
+}
+
+void BrowserWin::OnLateCells(std::vector<LateCell>& cells) {
+  Reported("BrowserWin.FillCells", [&] {
+    std::vector<std::pair<int32_t, Ref<Picture>>> pictures;
+    for (LateCell& c : cells) {
+      const int32_t row = RowOfID(c.ID);
+      if (row < 0) continue;
+      switch (c.kind) {
+        case LateCell::Count: lb->SetCell(row, 4, c.text); break;
+        case LateCell::Type: lb->SetCell(row, 3, c.text); break;
+        case LateCell::Icon: {
+          Ref<Picture> picture;
+          for (const auto& [key, p] : icons_)
+            if (key == c.icon) picture = p;
+          if (!picture) {
+            picture = platform::IconSource::Render(c.icon, 16);
+            icons_.emplace_back(c.icon, picture);
+          }
+          if (picture) pictures.emplace_back(row, picture);
+          break;
+        }
+      }
+    }
+    lb->SetRowPictures(pictures);
+  });
+}
+
+// ---- entries ------------------------------------------------------------------------
+
+const ListedFacts* BrowserWin::FactsOfID(int32_t id) const {
+  if (id < 1000 || static_cast<size_t>(id - 1000) >= listed_.size()) return nullptr;
+  const ListedFacts& f = listed_[static_cast<size_t>(id - 1000)];
+  return f.name.empty() ? nullptr : &f;
+}
+
+const ListedFacts* BrowserWin::FactsOfRow(int32_t row) const {
+  const std::string id = lb->Cell(row, 7);
+  return FactsOfID(static_cast<int32_t>(std::atoi(id.c_str())));
+}
+
+void BrowserWin::AddDirDictItem(const Ref<DirectoryEntry>& entry, int32_t rowID) {
+  Guarded("BrowserWin.AddDirDictItem", [&] { DirDict[rowID] = entry; });
+}
+
+Ref<DirectoryEntry> BrowserWin::GetDirectoryItem(int32_t rowID) {
+  auto it = DirDict.find(rowID);
+  if (it != DirDict.end()) return it->second;
+  const ListedFacts* f = FactsOfID(rowID);
+  if (!f) return nullptr;
+  Ref<DirectoryEntry> entry = platform::New<ListedEntry>(rowID, listedFolder_, *f);
+  DirDict[rowID] = entry;
+  return entry;
+}
+
+Ref<DirectoryEntry> BrowserWin::CheckAlias(const FolderItem& item, int32_t rowID) {
+  return Guarded("BrowserWin.CheckAlias", [&]() -> Ref<DirectoryEntry> {
+    if (item.IsNil()) return nullptr;
+    const FolderItem parent = item.Parent();
+    if (parent.IsNil()) return nullptr;
+    const FolderItem child = parent.Child(item.Name());
+    if (child.IsNil() || !child.Exists()) return nullptr;
+    return platform::New<DirectoryEntry>(rowID, child, child, parent);
+  });
+}
+
+bool BrowserWin::IsAlias(const FolderItem& item) {
+  return Guarded("BrowserWin.IsAlias", [&] {
+    if (item.IsNil() || CurrDirectory.IsNil()) return false;
+    if (!item.Directory()) return item.Alias();
+    const int32_t count = CurrDirectory.Count();
+    for (int32_t i = 1; i <= count; ++i) {
+      const FolderItem listed = CurrDirectory.TrueItem(i);
+      if (listed.IsNil()) continue;
+      const FolderItem resolved = listed.Alias() ? listed.Resolved() : listed;
+      if (!resolved.IsNil() && resolved.Path() == item.Path()) return listed.Alias();
+    }
+    return false;
+  });
+}
+
+FolderItem BrowserWin::AliasTrueItem(const FolderItem& item, const FolderItem& parent) {
+  return Guarded("BrowserWin.AliasTrueItem", [&]() -> FolderItem {
+    const FolderItem own = item.Parent();
+    if (own.IsNil()) return item;
+    // Names are the file system's: compared byte for byte.
+    const FolderItem entry = own.TrueChild(item.Name());
+    if (!entry.IsNil() && entry.Exists()) return entry;
+    return parent.IsNil() ? item : parent.TrueChild(item.Name());
+  });
+}

@@ -1,0 +1,419 @@
+#include "browser/DirectoryLoader.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "core/Globals_SizeTexts.h"
+#include "core/Globals_Volumes.h"
+#include "core/Guard.h"
+#include "core/PrefIndex.h"
+#include "core/Prefs.h"
+#include "filesys/DirectoryEntry.h"
+#include "platform/Date.h"
+#include "platform/Text.h"
+
+using platform::FileEntry;
+using platform::FolderItem;
+
+namespace {
+
+using namespace PrefIndex;
+
+bool BoolSetting(int32_t index, bool fallback) {
+  return index <= Prefs::BoolPrefs.Ubound() ? static_cast<bool>(Prefs::BoolPrefs(index)) : fallback;
+}
+
+bool EndsWithNoCase(const std::string& s, std::string_view tail) {
+  return s.size() >= tail.size() && platform::TextEquals(std::string_view(s).substr(s.size() - tail.size()), tail);
+}
+
+// The name as shown: invalid UTF-8 made readable, trailing control characters dropped.
+std::string ShownName(const std::string& prefix, const std::string& name) {
+  std::string shown = platform::IsValidUTF8(name) ? name : FolderItem(prefix + name).DisplayName();
+  while (!shown.empty() && static_cast<unsigned char>(shown.back()) < 32) shown.pop_back();
+  return shown;
+}
+
+constexpr size_t kReadAhead = 256;  // entries read from the kernel at a time
+constexpr size_t kBatchRows = 2000;  // rows per hand-over after the first screenful
+constexpr size_t kLateBatch = 300;   // late cells per hand-over
+
+}  // namespace
+
+ListingSettings ListingSettings::FromPrefs() {
+  ListingSettings s;
+  s.showInvisible = BoolSetting(kShowInvisibleBool, false);
+  s.showUnix = BoolSetting(kShowUnixBool, false);
+  s.columnInvisible = BoolSetting(kColumnInvisibleBool, true);
+  s.columnType = BoolSetting(kColumnTypeCreatorBool, true);
+  s.columnSize = BoolSetting(kColumnSizeBool, true);
+  s.columnModified = BoolSetting(kColumnModifiedBool, true);
+  const int32_t icons = kBrowserIconsShort <= Prefs::ShortPrefs.Ubound() ? Prefs::ShortPrefs(kBrowserIconsShort) : 0;
+  // With invisible or system items shown every row gets a generic icon.
+  s.ownIcons = icons != 0 && !s.showInvisible && !s.showUnix;
+  return s;
+}
+
+FolderListing::FolderListing(const FolderItem& folder, const ListingSettings& settings)
+    : folder_(folder),
+      prefix_(folder.Path() == "/" ? "/" : folder.Path() + "/"),
+      settings_(settings),
+      list_(folder.Path(), platform::FileList::kType | platform::FileList::kSize | platform::FileList::kTime |
+                               platform::FileList::kTarget) {
+  for (std::string& n : platform::HiddenNames(folder)) hidden_.insert(std::move(n));
+  // The system's own folders are hidden only at a volume's top and inside "private".
+  unixPlace_ = folder.Path() == "/" || folder.IsVolumeRoot() || folder.Name() == "private";
+}
+
+namespace {
+constexpr int64_t kQuarter = 900;
+int64_t QuarterStart(int64_t t) { return (t >= 0 ? t / kQuarter : -((-t + kQuarter - 1) / kQuarter)) * kQuarter; }
+}  // namespace
+
+const FolderListing::DateTexts& FolderListing::DatesOf(Maker& m, int64_t unixSeconds) const {
+  const int64_t start = QuarterStart(unixSeconds);
+  auto it = m.dates.find(start);
+  if (it == m.dates.end()) {
+    const platform::Date d = platform::Date::FromUnixSeconds(static_cast<double>(start));
+    DateTexts t;
+    t.shortDate = d.ShortDate();
+    t.totalSecondsAtStart = static_cast<int64_t>(d.TotalSeconds());
+    it = m.dates.emplace(start, std::move(t)).first;
+  }
+  return it->second;
+}
+
+ListedFacts FolderListing::FactsOf(const FileEntry& e) const {
+  ListedFacts f;
+  f.name = e.Name;
+  const bool hiddenName = (!e.Name.empty() && e.Name[0] == '.') || hidden_.count(e.Name) > 0;
+  f.visible = !hiddenName;
+  if (!e.FactsOk) return f;  // vanished or unreadable: a plain document with what we know
+  const bool plainFile = S_ISREG(e.Mode) && (e.Mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0 &&
+                         !EndsWithNoCase(e.Name, ".desktop") && !EndsWithNoCase(e.Name, ".AppImage");
+  if (plainFile || (!S_ISREG(e.Mode) && !S_ISDIR(e.Mode) && !S_ISLNK(e.Mode))) return f;
+  // A folder that is neither an ".app" nor holds an AppRun (an AppDir) is a plain folder.
+  if (S_ISDIR(e.Mode) && !EndsWithNoCase(e.Name, ".app") && !list_.HasEntry(e.Name + "/AppRun")) {
+    f.type = 'F';
+    f.directory = true;
+    f.isFolder = true;
+    return f;
+  }
+  // Folders, links and programs: the entry's own rules decide, from the item itself.
+  try {
+    const FolderItem item(prefix_ + e.Name);
+    DirectoryEntry entry(0, item, item, folder_);
+    f.type = entry.GetType().empty() ? 'D' : entry.GetType()[0];
+    f.alias = entry.Alias;
+    f.isApp = entry.isApp;
+    f.directory = entry.Directory;
+    f.bundle = entry.IsBundle();
+    f.isFolder = item.Directory();
+  } catch (const std::exception&) {
+    // It went away while we looked: list it with what we know.
+  }
+  return f;
+}
+
+std::string FolderListing::KindText(Maker& m, const ListedFacts& f, const FileEntry& e, int32_t id) const {
+  if (!e.FactsOk) return "N/A";
+  if (f.alias) return "Alias";
+  if (f.directory) return "Folder";
+  const bool plain = f.type == 'D' && !f.isFolder && !f.bundle;
+  if (!plain) {
+    try {
+      const FolderItem item(prefix_ + e.Name);
+      return Globals::FileTypeDescr(DirectoryEntry(id, item, item, folder_));
+    } catch (const std::exception&) {
+      return "N/A";
+    }
+  }
+  // A plain file: its MIME type, by its name where that decides (once per extension),
+  // else from its content later.
+  const size_t dot = e.Name.find('.', 1);
+  std::string mime;
+  if (dot != std::string::npos) {
+    const std::string ext = e.Name.substr(dot);
+    auto it = m.kindByExtension.find(ext);
+    if (it == m.kindByExtension.end())
+      it = m.kindByExtension.emplace(ext, platform::FileList::MimeTypeByName(e.Name)).first;
+    mime = it->second;
+  } else {
+    mime = platform::FileList::MimeTypeByName(e.Name);
+  }
+  if (!mime.empty()) return mime;
+  LateCell late;
+  late.ID = id;
+  late.kind = LateCell::Type;
+  late.name = e.Name;
+  m.late.push_back(std::move(late));
+  return {};
+}
+
+ListedRow FolderListing::MakeRow(Maker& m, int32_t id, const FileEntry& e) const {
+  ListedRow row;
+  row.ID = id;
+  row.facts = FactsOf(e);
+  const ListedFacts& f = row.facts;
+  row.cells.resize(10);
+  auto& c = row.cells;
+  c[1] = ShownName(prefix_, e.Name);
+  c[6] = std::string(1, f.type);
+  if (settings_.columnInvisible && !f.visible) c[2] = "\u2022";
+  if (settings_.columnType) c[3] = KindText(m, f, e, id);
+  if (settings_.columnSize) {
+    if (!e.FactsOk) {
+      c[4] = "N/A";
+    } else if (f.isFolder) {
+      if (f.type == 'F') {
+        LateCell late;
+        late.ID = id;
+        late.kind = LateCell::Count;
+        late.name = e.Name;
+        m.late.push_back(std::move(late));
+      } else if (f.bundle) {
+        c[4] = "N/A";
+      }
+    } else {
+      // Up to 1024 bytes the text is the plain count.
+      c[4] = e.Size <= 1024 && e.Size >= 0 ? std::to_string(e.Size) + " bytes"
+                                           : Globals::FormatSize(static_cast<double>(e.Size));
+      c[8] = std::to_string(e.Size);
+    }
+  }
+  if (e.FactsOk) {
+    const DateTexts& d = DatesOf(m, e.MTime);
+    if (settings_.columnModified) c[5] = d.shortDate;
+    c[9] = std::to_string(d.totalSecondsAtStart + (e.MTime - QuarterStart(e.MTime)));
+  } else {
+    c[9] = "0";
+  }
+  c[7] = std::to_string(id);
+  if (settings_.ownIcons) {
+    LateCell late;
+    late.ID = id;
+    late.kind = LateCell::Icon;
+    late.name = e.Name;
+    m.late.push_back(std::move(late));
+  }
+  return row;
+}
+
+bool FolderListing::Listed(const FileEntry& e) const {
+  // The view filter: the system's own folders, then invisible items.
+  if (!settings_.showUnix && unixPlace_ && !Globals::ShowItem(FolderItem(prefix_ + e.Name), true, false)) return false;
+  if (!settings_.showInvisible && ((!e.Name.empty() && e.Name[0] == '.') || hidden_.count(e.Name))) return false;
+  return true;
+}
+
+bool FolderListing::Next(std::vector<ListedRow>& out, size_t rows) {
+  size_t listed = 0;
+  while (listed < rows) {
+    if (pendingAt_ >= pending_.size()) {
+      pending_.clear();
+      pendingAt_ = 0;
+      if (list_.Read(pending_, kReadAhead) == 0) return false;
+    }
+    const FileEntry& e = pending_[pendingAt_++];
+    const int32_t id = 1000 + index_;
+    ++index_;
+    if (!Listed(e)) continue;
+    out.push_back(MakeRow(main_, id, e));
+    ++listed;
+  }
+  return !list_.AtEnd() || pendingAt_ < pending_.size();
+}
+
+void FolderListing::ListRest(int threads, size_t batchRows,
+                             const std::function<bool(std::vector<ListedRow>&)>& hand) {
+  // What the last Next read ahead is listed first, as it was.
+  std::vector<ListedRow> batch;
+  while (pendingAt_ < pending_.size()) {
+    const FileEntry& e = pending_[pendingAt_++];
+    const int32_t id = 1000 + index_++;
+    if (Listed(e)) batch.push_back(MakeRow(main_, id, e));
+  }
+  std::vector<std::string> names;
+  list_.ReadNames(names);
+  const int32_t base = index_;
+  index_ += static_cast<int32_t>(names.size());
+  // The names in chunks, looked at by a few threads, each chunk handed over as soon as it
+  // and the chunks before it are done.
+  constexpr size_t kChunk = 4096;
+  const size_t chunks = (names.size() + kChunk - 1) / kChunk;
+  struct Chunk {
+    std::vector<ListedRow> rows;
+    std::vector<LateCell> late;
+    bool done = false;
+  };
+  std::vector<Chunk> made(chunks);
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::atomic<size_t> next{0};
+  std::atomic<bool> stop{false};
+  auto doChunk = [&](size_t c, Maker& m) {
+    Chunk out;
+    const size_t end = std::min(names.size(), (c + 1) * kChunk);
+    for (size_t i = c * kChunk; i < end; ++i) {
+      try {
+        const FileEntry e = list_.LookAt(names[i]);
+        if (Listed(e)) out.rows.push_back(MakeRow(m, 1000 + base + static_cast<int32_t>(i), e));
+      } catch (const std::exception&) {
+        // An entry that cannot be made is left out; the listing goes on.
+      }
+    }
+    out.late = std::move(m.late);
+    m.late.clear();
+    out.done = true;
+    std::lock_guard lock(mutex);
+    made[c] = std::move(out);
+    ready.notify_all();
+  };
+  auto work = [&] {
+    Maker m;
+    for (size_t c; !stop.load() && (c = next.fetch_add(1)) < chunks;) doChunk(c, m);
+  };
+  // The helpers are stopped and joined however this function is left (a hand-over can
+  // raise when the application ends).
+  struct Pool {
+    std::atomic<bool>& stop;
+    std::vector<std::thread> threads;
+    ~Pool() {
+      stop = true;
+      for (std::thread& t : threads) t.join();
+    }
+  } pool{stop, {}};
+  const int helpers = chunks > 1 ? std::max(threads - 1, 0) : 0;
+  for (int t = 0; t < helpers; ++t) pool.threads.emplace_back(work);
+  Maker mine;
+  bool going = true;
+  for (size_t c = 0; c < chunks && going; ++c) {
+    // While the chunk to hand over next is not done, this thread does one of its own.
+    for (;;) {
+      {
+        std::unique_lock lock(mutex);
+        if (made[c].done) break;
+        if (next.load() >= chunks) {
+          ready.wait(lock, [&] { return made[c].done; });
+          break;
+        }
+      }
+      const size_t own = next.fetch_add(1);
+      if (own < chunks) doChunk(own, mine);
+    }
+    Chunk chunk;
+    {
+      std::lock_guard lock(mutex);
+      chunk = std::move(made[c]);
+    }
+    for (LateCell& l : chunk.late) main_.late.push_back(std::move(l));
+    for (ListedRow& r : chunk.rows) {
+      batch.push_back(std::move(r));
+      if (batch.size() >= batchRows) {
+        going = hand(batch);
+        batch.clear();
+        if (!going) break;
+      }
+    }
+  }
+  if (going && !batch.empty()) hand(batch);
+}
+
+// ---- the threads ---------------------------------------------------------------------
+
+DirectoryLoader::DirectoryLoader(const FolderItem& folder, const ListingSettings& settings, int32_t linesToFill,
+                                 std::shared_ptr<DisplayLink> link, uint64_t generation, Deliver deliver)
+    : folder_(folder),
+      settings_(settings),
+      linesToFill_(linesToFill),
+      link_(std::move(link)),
+      generation_(generation),
+      deliver_(std::move(deliver)) {}
+
+void DirectoryLoader::Event_Run() {
+  FolderListing listing(folder_, settings_);
+  auto handOver = [&](LoaderBatch& batch) {
+    if (link_->current.load() != generation_) return false;  // a newer display took over
+    batch.lastIndex = listing.LastIndex();
+    OnMain([&] {
+      if (link_->Current(generation_)) deliver_(batch);
+    });
+    return link_->current.load() == generation_;
+  };
+  // One screenful first, read in order, so that the window shows rows at once.
+  LoaderBatch first;
+  bool more = false;
+  try {
+    more = listing.IsOpen() && listing.Next(first.rows, static_cast<size_t>(std::max(linesToFill_, 1)));
+  } catch (const std::exception&) {
+    first.failed = true;  // what was read stays listed
+  }
+  if (!listing.IsOpen()) first.failed = true;
+  first.last = !more;
+  if (first.last) first.late = listing.TakeLateCells();
+  if (!handOver(first) || first.last) return;
+  // The rest on a few threads at once; the rows still arrive in listing order.
+  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+  bool going = true;
+  try {
+    listing.ListRest(threads, kBatchRows, [&](std::vector<ListedRow>& rows) {
+      LoaderBatch b;
+      b.rows = std::move(rows);
+      going = handOver(b);
+      return going;
+    });
+  } catch (const std::exception&) {
+    going = link_->current.load() == generation_;
+  }
+  if (!going) return;
+  LoaderBatch last;
+  last.last = true;
+  last.late = listing.TakeLateCells();
+  handOver(last);
+}
+
+LateCellFiller::LateCellFiller(const FolderItem& folder, std::vector<LateCell> cells,
+                               std::shared_ptr<DisplayLink> link, uint64_t generation, Deliver deliver)
+    : folder_(folder),
+      cells_(std::move(cells)),
+      link_(std::move(link)),
+      generation_(generation),
+      deliver_(std::move(deliver)) {}
+
+void LateCellFiller::Event_Run() {
+  const std::string prefix = folder_.Path() == "/" ? "/" : folder_.Path() + "/";
+  platform::FileList list(folder_.Path(), 0);
+  std::vector<LateCell> batch;
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    if (link_->current.load() != generation_ || ShouldStop()) return;
+    LateCell& c = cells_[i];
+    switch (c.kind) {
+      case LateCell::Count: {
+        const int64_t n = list.CountIn(c.name);
+        // An unreadable sub-folder keeps its row; only its count is unknown.
+        c.text = n < 0 ? "?" : std::to_string(n) + " items";
+        break;
+      }
+      case LateCell::Type: {
+        const std::string mime = platform::FileList::MimeTypeOf(prefix + c.name);
+        c.text = mime.empty() ? "N/A" : mime;
+        break;
+      }
+      case LateCell::Icon:
+        c.icon = platform::IconSource::IconFor(prefix + c.name);
+        break;
+    }
+    batch.push_back(std::move(c));
+    if (batch.size() >= kLateBatch || i + 1 == cells_.size()) {
+      const bool last = i + 1 == cells_.size();
+      OnMain([&] {
+        if (link_->Current(generation_)) deliver_(batch, last);
+      });
+      batch.clear();
+    }
+  }
+}

@@ -1,0 +1,195 @@
+#include "launcher/window/LauncherStatus.h"
+
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/Globals_Processes.h"
+#include "launcher/model/LauncherReferences.h"
+#include "platform/DesktopEntry.h"
+#include "platform/ProcessList.h"
+#include "platform/Thread.h"
+
+namespace {
+
+std::string RealPath(const std::string& path) {
+  char buf[PATH_MAX];
+  if (::realpath(path.c_str(), buf)) return buf;
+  return {};
+}
+
+std::string InSearchPath(const std::string& program) {
+  if (program.empty()) return {};
+  if (program.find('/') != std::string::npos) return RealPath(program);
+  const char* env = std::getenv("PATH");
+  std::string paths = env ? env : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= paths.size()) {
+    size_t end = paths.find(':', start);
+    if (end == std::string::npos) end = paths.size();
+    const std::string candidate = paths.substr(start, end - start) + "/" + program;
+    if (::access(candidate.c_str(), X_OK) == 0) return RealPath(candidate);
+    start = end + 1;
+  }
+  return {};
+}
+
+// A worker running one function.
+class Work : public platform::Thread {
+ public:
+  explicit Work(std::function<void()> body) : body_(std::move(body)) {}
+
+ protected:
+  void Event_Run() override { body_(); }
+
+ private:
+  std::function<void()> body_;
+};
+
+void RunOnWorker(std::function<void()> body) { platform::New<Work>(std::move(body))->Run(); }
+
+}  // namespace
+
+std::string LauncherStatus::ProgramOf(const std::string& path) {
+  if (path.empty()) return {};
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  if (S_ISDIR(st.st_mode)) return RealPath(path + "/AppRun");
+  if (path.size() > 8 && path.compare(path.size() - 8, 8, ".desktop") == 0) {
+    if (auto entry = platform::DesktopEntry::Load(path)) {
+      std::vector<std::string> argv;
+      if (platform::DesktopEntry::SplitExec(entry->Exec(), argv) && !argv.empty()) return InSearchPath(argv[0]);
+    }
+    return {};
+  }
+  return RealPath(path);
+}
+
+EntryFacts LauncherStatus::Look(const std::string& path, const std::string& record, int32_t kind) {
+  EntryFacts f;
+  f.Known = true;
+  if (kind == 6 || kind == 5) return f;  // the file manager and web links have no file
+  std::string found = path;
+  if (found.empty() || !LauncherReferences::StillValid(platform::FolderItem(found), record)) {
+    found.clear();
+    if (!record.empty()) {
+      platform::FolderItem item = Prefs::AliasStringToFolderItem(record);
+      if (item && item.Exists()) found = item.Path();
+    }
+  }
+  if (found.empty()) {
+    f.Missing = !path.empty() || !record.empty();
+    return f;
+  }
+  f.Path = found;
+  f.Program = ProgramOf(found);
+  f.Icon = platform::IconSource::IconFor(found);
+  f.HasIcon = true;
+  return f;
+}
+
+EntryFacts LauncherStatus::Facts(const FileDict* entry) const {
+  auto it = facts_.find(entry);
+  if (it == facts_.end() || it->second.first.expired()) return {};
+  return it->second.second;
+}
+
+bool LauncherStatus::Busy() const { return looking_ || walking_; }
+
+void LauncherStatus::Refresh(const std::vector<platform::Ref<FileDict>>& entries) {
+  for (const auto& e : entries) {
+    if (!e) continue;
+    const platform::FolderItem& f = e->StoredFile();
+    pending_.push_back(Job{e.Shared(), f.IsNil() ? std::string() : f.Path(), e->Record(), e->LauncherType()});
+  }
+  if (!looking_) StartLook();
+}
+
+void LauncherStatus::StartLook() {
+  if (pending_.empty()) return;
+  looking_ = true;
+  std::vector<Job> jobs;
+  jobs.swap(pending_);
+  std::weak_ptr<LauncherStatus> self = shared_from_this();
+  RunOnWorker([self, jobs = std::move(jobs)] {
+    std::vector<std::pair<std::weak_ptr<FileDict>, EntryFacts>> batch;
+    auto handOff = [&](bool last) {
+      auto out = std::move(batch);
+      batch.clear();
+      platform::Thread::OnMain([self, out = std::move(out), last]() mutable {
+        if (auto s = self.lock()) {
+          s->Apply(std::move(out));
+          if (last) {
+            s->looking_ = false;
+            s->StartLook();
+          }
+        }
+      });
+    };
+    for (const Job& job : jobs) {
+      EntryFacts f;
+      try {
+        f = Look(job.Path, job.Record, job.Kind);
+      } catch (const std::exception&) {
+        continue;  // the file stays as the lists last saw it
+      }
+      batch.emplace_back(job.Entry, std::move(f));
+      if (batch.size() >= kBatch) handOff(false);
+    }
+    handOff(true);
+  });
+}
+
+void LauncherStatus::Apply(std::vector<std::pair<std::weak_ptr<FileDict>, EntryFacts>> batch) {
+  ++handOffs_;
+  bool changed = false;
+  for (auto& [weak, f] : batch) {
+    auto entry = weak.lock();
+    if (!entry) continue;
+    // A file found again at another place: the entry points there from now on.
+    if (!f.Path.empty() && (entry->StoredFile().IsNil() || f.Path != entry->StoredFile().Path()))
+      entry->File(platform::FolderItem(f.Path));
+    auto& slot = facts_[entry.get()];
+    const EntryFacts& old = slot.second;
+    if (slot.first.expired() || !old.Known || old.Missing != f.Missing || old.Path != f.Path ||
+        old.Program != f.Program)
+      changed = true;
+    if (!f.HasIcon && old.HasIcon) {
+      f.Icon = old.Icon;
+      f.HasIcon = true;
+    }
+    slot = {weak, std::move(f)};
+  }
+  if (changed && FactsChanged) FactsChanged();
+}
+
+void LauncherStatus::Walk() {
+  if (walking_) {
+    walkAgain_ = true;
+    return;
+  }
+  walking_ = true;
+  std::weak_ptr<LauncherStatus> self = shared_from_this();
+  RunOnWorker([self] {
+    std::set<std::string> running;
+    std::string fileManager;
+    try {
+      for (const auto& p : platform::ProcessList::Snapshot())
+        if (!p.Executable.empty()) running.insert(p.Executable);
+      if (auto fm = Globals::GetProcessByCreatorMBS("MACS")) fileManager = fm->Executable;
+    } catch (const std::exception&) {
+      // A walk that cannot read the process list reports what it has.
+    }
+    platform::Thread::OnMain([self, running = std::move(running), fileManager]() mutable {
+      auto s = self.lock();
+      if (!s) return;
+      s->walking_ = false;
+      if (s->Walked) s->Walked(std::move(running), fileManager);
+      if (s->walkAgain_) {
+        s->walkAgain_ = false;
+        s->Walk();
+      }
+    });
+  });
+}

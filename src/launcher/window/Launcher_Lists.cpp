@@ -1,0 +1,560 @@
+// The launcher window's two lists: filling them from the launcher's stores and the status
+// cache, their row pictures, and their event handlers.
+#include <algorithm>
+
+#include "core/App.h"
+#include "core/AppFileTypes.h"
+#include "core/Globals_State.h"
+#include "core/Guard.h"
+#include "core/PrefIndex.h"
+#include "core/Prefs.h"
+#include "core/ProjectPictures.h"
+#include "core/Utilities_Bundles.h"
+#include "launcher/model/Prefs_Launcher.h"
+#include "launcher/window/Helper.h"
+#include "launcher/window/IgnoreHold.h"
+#include "launcher/window/Launcher.h"
+#include "launcher/window/LauncherStatus.h"
+#include "platform/Graphics.h"
+#include "platform/IconSource.h"
+#include "platform/Keyboard.h"
+#include "platform/MouseCursor.h"
+#include "platform/Picture.h"
+#include "platform/System.h"
+#include "platform/Text.h"
+
+namespace {
+constexpr int64_t kMissingRed = 0xC80000;
+
+bool CommandDown() { return platform::Keyboard::AsyncCommandKey(); }
+bool OptionDown() { return platform::Keyboard::AsyncOptionKey(); }
+// A contextual click: Control (the Super key) held with the click. (The list reports no
+// button, so a secondary-button click counts as an ordinary one.)
+bool ContextualClick() { return Launcher::ContextualClickHook ? Launcher::ContextualClickHook() : platform::Keyboard::AsyncControlKey(); }
+
+// A generic document picture for a document whose icon has not been fetched yet.
+platform::Ref<platform::Picture> GenericDocIcon() {
+  static platform::Ref<platform::Picture> pic =
+      platform::IconSource::Render(platform::IconKey{{}, {}, platform::IconKey::Fallback::Document}, 16);
+  return pic;
+}
+}  // namespace
+
+// ---- Entries behind rows ---------------------------------------------------------------
+
+platform::Ref<FileIdentifier> Launcher::RowEntry(int32_t row) const {
+  if (row < 0 || row >= programsList->ListCount()) return {};
+  return programsList->CellTagAs<platform::Ref<FileIdentifier>>(row, 1);
+}
+
+platform::Ref<FileDict> Launcher::AppEntry(int32_t id) {
+  if (!Prefs::LaunchApps) return {};
+  auto it = Prefs::LaunchApps->find(id);
+  return it == Prefs::LaunchApps->end() ? platform::Ref<FileDict>() : it->second;
+}
+
+bool Launcher::IsSettingsEntry(const platform::Ref<FileDict>& entry) {
+  return entry && platform::TextEquals(entry->Creator, "sprf");
+}
+
+bool Launcher::EntryMissing(const platform::Ref<FileDict>& entry) const {
+  if (!entry || entry->LauncherType() == 6 || entry->LauncherType() == 5) return false;
+  const EntryFacts f = status_->Facts(entry.Get());
+  return f.Known && f.Missing;
+}
+
+std::string Launcher::EntryPath(const platform::Ref<FileDict>& entry) const {
+  if (!entry) return {};
+  const EntryFacts f = status_->Facts(entry.Get());
+  return f.Known ? f.Path : std::string();
+}
+
+void Launcher::RefreshEntryStatus() {
+  std::vector<platform::Ref<FileDict>> all;
+  for (const auto& e : Prefs::LauncherEntries()) {
+    all.push_back(e);
+    if (e->GetDocDictionary())
+      for (const auto& d : Prefs::DocumentsOf(e)) all.push_back(d);
+  }
+  status_->Refresh(all);
+}
+
+// ---- Running applications ----------------------------------------------------------------
+
+void Launcher::UpdateProcessLists() {
+  Guarded("Launcher.UpdateProcessLists", [this] {
+    if (App()->FileOpenDialog || App()->Ignore) return;
+    ++processWalks_;
+    walkAskedThisFill_ = true;
+    status_->Walk();
+  });
+}
+
+bool Launcher::IsRunning(const platform::Ref<FileDict>& entry) {
+  return Guarded("Launcher.IsRunning", [&] {
+    if (!entry) return false;
+    if (entry->LauncherType() == 6) return !finderExe_.empty() && running_.count(finderExe_) != 0;
+    const EntryFacts f = status_->Facts(entry.Get());
+    if (!f.Known || f.Missing || f.Program.empty()) return false;
+    return running_.count(f.Program) != 0;
+  });
+}
+
+// ---- Applications list ------------------------------------------------------------------
+
+void Launcher::ShowApplications(const std::string& key, bool noSelect) {
+  Guarded("Launcher.ShowApplications", [&] {
+    platform::SetAutomaticBusyCursor(false);
+    struct BusyBack {
+      ~BusyBack() { platform::SetAutomaticBusyCursor(true); }
+    } busyBack;
+    if (App()->Ignore) return;
+    ++showDepth_;
+    struct Depth {
+      int32_t& d;
+      ~Depth() { --d; }
+    } depth{showDepth_};
+    ++appFills_;
+    programsList->SetVisible(false);
+    programsList->DeleteAllRows();
+    for (const auto& entry : Prefs::LauncherEntries()) ShowAppItem(entry);
+    for (const auto& set : Prefs::LauncherSets()) ShowSetItem(set);
+    programsList->SetVisible(true);
+    if (Globals::LauncherOpen) programsList->SetFocus();
+    HasDocHilite = false;
+    SortListBox(*programsList);
+    if (!noSelect && programsList->ListCount() > 0) {
+      if (key.empty()) {
+        programsList->SetListIndex(0);
+      } else {
+        for (int32_t row = 0; row < programsList->ListCount(); ++row) {
+          auto e = RowEntry(row);
+          if (e && std::to_string(e->ID()) == key) {
+            programsList->SetListIndex(row);
+            break;
+          }
+        }
+      }
+    }
+    // One walk per fill at most, and none while one is on its way: the walk redraws the
+    // markers in place when it ends, without filling the list again.
+    if (ProcSigs.empty() && showDepth_ == 1 && !walkAskedThisFill_) UpdateProcessLists();
+    programsList->Refresh();
+    SetBtns();
+  });
+}
+
+platform::Ref<platform::Picture> Launcher::AppPicture(const platform::Ref<FileDict>& entry) {
+  auto pic = platform::New<platform::Picture>(22, 16, 32);
+  auto mask = platform::New<platform::Picture>(22, 16, 32);  // white: transparent
+  platform::Ref<platform::Picture> icon;
+  const bool missing = EntryMissing(entry);
+  if (missing && entry->LauncherType() != 6)
+    icon = missingicon();
+  else
+    icon = entry->icon;
+  if (!icon && !missing) {
+    const EntryFacts f = status_->Facts(entry.Get());
+    if (f.HasIcon) icon = entry->icon = platform::IconSource::Render(f.Icon, 16);
+  }
+  if (icon) {
+    pic->Graphics().DrawPicture(*icon, 6, 0);
+    if (icon->HasMask())
+      mask->Graphics().DrawPicture(*icon->Mask(), 6, 0);
+    else {
+      mask->Graphics().SetForeColor(platform::Color{0, 0, 0});
+      mask->Graphics().FillRect(6, 0, 16, 16);
+    }
+  }
+  pic->Mask()->Graphics().DrawPicture(*mask, 0, 0);
+  if (entry->LauncherType() != 3 && IsRunning(entry)) {
+    std::vector<int32_t> pts;
+    for (int i = 1; i <= 6; ++i) pts.push_back(Triangle(i));
+    auto& mg = pic->Mask()->Graphics();
+    mg.SetForeColor(platform::Color{0, 0, 0});
+    mg.FillPolygon(pts);
+    auto& g = pic->Graphics();
+    g.SetForeColor(platform::Color{0, 0, 0});
+    g.FillPolygon(pts);
+  }
+  return pic;
+}
+
+void Launcher::ShowAppItem(const platform::Ref<FileDict>& entry) {
+  Guarded("Launcher.ShowAppItem", [&] {
+    programsList->AddRow({"", entry->GetName(), ""});
+    const int32_t row = programsList->LastIndex();
+    programsList->SetCellTag(row, 1, platform::Ref<FileIdentifier>(entry));
+    auto pic = AppPicture(entry);
+    programsList->SetRowPicture(row, pic);
+    programsList->SetCellTag(row, 2, pic);
+  });
+}
+
+void Launcher::SortListBox(platform::ListBox& list) {
+  Guarded("Launcher.SortListBox", [&] {
+    list.SetColumnSortDirection(1, 1);
+    list.SetHeadingIndex(1);
+    list.Sort();
+  });
+}
+
+int32_t Launcher::FindAppInProgramList(int32_t id) {
+  return Guarded("Launcher.FindAppInProgramList", [&] {
+    for (int32_t row = 0; row < programsList->ListCount(); ++row)
+      if (auto e = RowEntry(row); e && e->ID() == id) return row;
+    return -1;
+  });
+}
+
+void Launcher::RefreshRowPictures() {
+  Reported("Launcher.RefreshRowPictures", [this] {
+    for (int32_t row = 0; row < programsList->ListCount(); ++row) {
+      auto entry = RowEntry(row).As<FileDict>();
+      if (!entry) continue;
+      auto pic = AppPicture(entry);
+      programsList->SetRowPicture(row, pic);
+      programsList->SetCellTag(row, 2, pic);
+    }
+    // The documents of the current entry: missing marks and pictures in place.
+    if (auto app = AppEntry(CurrentAppID); app && app->GetDocDictionary()) {
+      for (int32_t row = 0; row < docsList->ListCount(); ++row) {
+        const int32_t id = GetDocID(CurrentAppID, row);
+        auto doc = id > 0 ? app->GetDocFileDict(id) : platform::Ref<FileDict>();
+        if (!doc || doc->LauncherType() == 5) continue;
+        const bool missing = EntryMissing(doc);
+        docsList->SetCellTag(row, 0, missing ? kMissingMark : 0);
+        docsList->SetRowPicture(row, DocPicture(doc, missing));
+      }
+    }
+    programsList->Refresh();
+    docsList->Refresh();
+    SetBtns();
+  });
+}
+
+// ---- Documents list ----------------------------------------------------------------------
+
+platform::Ref<platform::Picture> Launcher::DocPicture(const platform::Ref<FileDict>& doc, bool missing) {
+  if (doc->LauncherType() == 5) return iicon();
+  if (missing) return missingicon();
+  if (!doc->icon) {
+    const EntryFacts f = status_->Facts(doc.Get());
+    if (f.HasIcon) doc->icon = platform::IconSource::Render(f.Icon, 16);
+  }
+  return doc->icon ? doc->icon : GenericDocIcon();
+}
+
+void Launcher::ShowDocuments(int32_t id) {
+  Guarded("Launcher.ShowDocuments", [&] {
+    docsList->SetVisible(false);
+    docsList->DeleteAllRows();
+    auto entry = AppEntry(id);
+    if (entry) {
+      const bool pane = IsSettingsEntry(entry);
+      if (pane && Prefs::ShortPrefs(PrefIndex::kPrefPanesLoadedShort) == 0) LoadSystemPrefsList(entry);
+      AddDocBtn->SetEnabled(!entry->OSTypes.empty());
+      if (entry->GetDocDictionary())
+        for (const auto& doc : Prefs::DocumentsOf(entry))
+          if (doc) ShowDocItem(doc, pane);
+    }
+    docsList->SetEnabled(docsList->ListCount() > 0);
+    docsList->SetVisible(true);
+    SortListBox(*docsList);
+  });
+}
+
+void Launcher::ShowDocItem(const platform::Ref<FileDict>& doc, bool pane) {
+  Guarded("Launcher.ShowDocItem", [&] {
+    docsList->AddRow({"", doc->GetName()});
+    const int32_t row = docsList->LastIndex();
+    docsList->SetCellTag(row, 1, doc->FileID);
+    const bool missing = doc->LauncherType() != 5 && EntryMissing(doc);
+    if (doc->LauncherType() != 5) docsList->SetCellTag(row, 0, missing ? kMissingMark : 0);
+    docsList->SetRowPicture(row, DocPicture(doc, missing));
+    if (pane) docsList->SetCellTag(row, 1, doc->PrefPaneID);
+  });
+}
+
+int32_t Launcher::GetDocID(int32_t appID, int32_t row) {
+  return Guarded("Launcher.GetDocID", [&]() -> int32_t {
+    auto entry = AppEntry(appID);
+    if (!entry || !entry->GetDocDictionary()) return -1;
+    if (entry->GetDocCount() == 0 || row < 0 || row >= entry->GetDocCount() || row >= docsList->ListCount())
+      return -1;
+    if (!IsSettingsEntry(entry)) return docsList->CellTagAs<int32_t>(row, 1, -1);
+    const std::string pane = docsList->CellTagAs<std::string>(row, 1);
+    for (const auto& doc : Prefs::DocumentsOf(entry))
+      if (doc && platform::TextEquals(doc->PrefPaneID, pane)) return doc->FileID;
+    return 0;
+  });
+}
+
+platform::Ref<FileDict> Launcher::GetCurrentDoc() {
+  return Guarded("Launcher.GetCurrentDoc", [&]() -> platform::Ref<FileDict> {
+    const int32_t row = docsList->ListIndex();
+    auto entry = AppEntry(CurrentAppID);
+    if (row < 0 || !entry || !entry->GetDocDictionary()) return {};
+    const int32_t* id = std::any_cast<int32_t>(&docsList->CellTag(row, 1));
+    if (!id) return {};
+    auto docs = entry->GetDocDictionary();
+    auto it = docs->find(*id);
+    return it == docs->end() ? platform::Ref<FileDict>() : it->second;
+  });
+}
+
+void Launcher::ClearDocsList() {
+  Guarded("Launcher.ClearDocsList", [&] {
+    auto entry = AppEntry(CurrentAppID);
+    if (!entry) return;
+    for (int32_t row = docsList->ListCount() - 1; row >= 0; --row) docsList->SetRowPicture(row, nullptr);
+    if (entry->GetDocDictionary())
+      for (const auto& doc : Prefs::DocumentsOf(entry))
+        if (doc) doc->icon = nullptr;
+  });
+}
+
+// ---- Applications list handlers ----------------------------------------------------------
+
+void Launcher::programsList_Open() {
+  programsList->KeyColumn = 1;
+  programsList->AcceptFileDrop(AppFileTypes::Any());
+  programsList->AcceptFileDrop(AppFileTypes::Folder());
+  programsList->AcceptFileDrop(AppFileTypes::Application());
+  programsList->AcceptRawDataDrop("DDCT");
+}
+
+void Launcher::programsList_LostFocus() { ListHilite = 0; }
+
+void Launcher::programsList_GotFocus() {
+  Reported("Launcher.programsList.GotFocus", [this] {
+    docsList->Refresh();
+    ListHilite = kProgramsList;
+    SetBtns();
+  });
+}
+
+void Launcher::programsList_Change() {
+  Reported("Launcher.programsList.Change", [this] {
+    HasDocHilite = false;
+    const int32_t row = programsList->ListIndex();
+    ClearDocsList();
+    docsList->SetEnabled(false);
+    platform::Ref<FileIdentifier> entry;
+    if (row < 0) {
+      CurrentAppID = -1;
+    } else {
+      entry = RowEntry(row);
+      if (!entry) throw platform::NilObjectException();
+      CurrentAppID = entry->ID();
+      if (programsList->CellTagAs<int32_t>(row, 0) == kSetMark)
+        ShowSetFilesInDocList(CurrentAppID);
+      else
+        ShowDocuments(CurrentAppID);
+    }
+    SetBtns();
+    if (row >= 0 && programsList->CellTagAs<int32_t>(row, 0) == kSetMark)
+      NewSetBtn->SetHelpTag(platform::TextEquals(NewSetBtn->Caption(), "Edit Set") ? "Edit selected Launcher set."
+                                                                                   : "Create new Launcher set.");
+    if (row >= 0 && row < programsList->ListCount()) App()->LauncherHiliteProgram = std::to_string(entry->ID());
+    Event_EnableMenuItems();
+  });
+}
+
+bool Launcher::programsList_KeyDown(const std::string& key) {
+  bool used = false;
+  Reported("Launcher.programsList.KeyDown", [&] {
+    if (App()->FileOpenDialog || App()->Ignore) {
+      used = true;
+      return;
+    }
+    if (CommandDown()) used = HandleCommandKey(key);
+  });
+  return used;
+}
+
+bool Launcher::programsList_MouseDown(int32_t, int32_t) {
+  bool used = false;
+  Reported("Launcher.programsList.MouseDown", [&] {
+    if (ContextualClick() && programsList->ListIndex() >= 0) {
+      ShowPath(*programsList);
+      used = true;
+    }
+  });
+  return used;
+}
+
+void Launcher::programsList_MouseUp(int32_t, int32_t) { HelpViewer->SetVisible(false); }
+
+void Launcher::programsList_DoubleClick() {
+  Reported("Launcher.programsList.DoubleClick", [this] {
+    if (OptionDown()) {
+      // With nothing selected there is nothing to relink.
+      if (programsList->ListIndex() < 0) {
+        platform::Beep();
+        return;
+      }
+      FixListing(programsList->ListIndex(), docsList->ListIndex());
+    } else {
+      HandleLaunchBtn(kProgramsList);
+    }
+  });
+}
+
+bool Launcher::programsList_CellTextPaint(platform::Graphics& g, int32_t row, int32_t, int32_t, int32_t) {
+  Reported("Launcher.programsList.CellTextPaint", [&] {
+    if (programsList->CellTagAs<int32_t>(row, 0) == kSetMark) g.SetItalic(true);
+  });
+  return false;
+}
+
+void Launcher::programsList_DropObject(const platform::ListBoxDrop& drop, int32_t) {
+  Reported("Launcher.programsList.DropObject", [&] {
+    if (!drop.FolderItemAvailable()) return;
+    std::vector<platform::FolderItem> apps;
+    for (const std::string& path : drop.Files) {
+      platform::FolderItem item(path);
+      if (item && Utilities::IsApplication(item)) apps.push_back(item);
+    }
+    HandleAddApplication(apps);
+  });
+}
+
+// ---- Documents list handlers -------------------------------------------------------------
+
+void Launcher::docsList_Open() {
+  docsList->KeyColumn = 1;
+  docsList->AcceptFileDrop(AppFileTypes::Any());
+  docsList->AcceptTextDrop();
+  docsList->SetEnableDrag(true);
+}
+
+void Launcher::docsList_LostFocus() { ListHilite = 0; }
+
+void Launcher::docsList_GotFocus() {
+  Reported("Launcher.docsList.GotFocus", [this] {
+    programsList->Refresh();
+    HasDocHilite = true;
+    ListHilite = kDocsList;
+    if (docsList->ListCount() > 0 && docsList->ListIndex() < 0) docsList->SetListIndex(0);
+    SetBtns();
+  });
+}
+
+void Launcher::docsList_Change() {
+  Reported("Launcher.docsList.Change", [this] {
+    HasDocHilite = true;
+    Event_EnableMenuItems();
+    SetBtns();
+  });
+}
+
+bool Launcher::docsList_KeyDown(const std::string& key) {
+  bool used = false;
+  Reported("Launcher.docsList.KeyDown", [&] {
+    if (CommandDown()) used = HandleCommandKey(key);
+  });
+  return used;
+}
+
+bool Launcher::docsList_MouseDown(int32_t, int32_t) {
+  bool used = false;
+  Reported("Launcher.docsList.MouseDown", [&] {
+    if (ContextualClick() && docsList->ListIndex() >= 0) {
+      ShowPath(*docsList);
+      used = true;
+    }
+  });
+  return used;
+}
+
+void Launcher::docsList_MouseUp(int32_t, int32_t) { HelpViewer->SetVisible(false); }
+
+void Launcher::docsList_DoubleClick() {
+  Reported("Launcher.docsList.DoubleClick", [this] {
+    if (OptionDown()) {
+      if (programsList->ListIndex() < 0) {
+        platform::Beep();
+        return;
+      }
+      FixListing(programsList->ListIndex(), docsList->ListIndex());
+    } else {
+      HandleLaunchBtn(kDocsList);
+    }
+  });
+}
+
+bool Launcher::docsList_CellTextPaint(platform::Graphics& g, int32_t row, int32_t column, int32_t, int32_t) {
+  Reported("Launcher.docsList.CellTextPaint", [&] {
+    const int32_t app = programsList->ListIndex();
+    if (column == 1 && app >= 0 && programsList->CellTagAs<int32_t>(app, 0) == kSetMark) g.SetItalic(true);
+    if (docsList->CellTagAs<int32_t>(row, 0) == kMissingMark) g.SetForeColor(platform::Color{200, 0, 0});
+  });
+  return false;
+}
+
+void Launcher::docsList_DropObject(const platform::ListBoxDrop& drop, int32_t) {
+  Reported("Launcher.docsList.DropObject", [&] {
+    const int32_t app = programsList->ListIndex();
+    if (app < 0 || app >= programsList->ListCount()) {
+      platform::Beep();
+      return;
+    }
+    const int32_t id = CurrentAppID;
+    if (AppEntry(id) && drop.FolderItemAvailable()) {
+      std::vector<platform::FolderItem> files;
+      for (const std::string& path : drop.Files) files.emplace_back(path);
+      HandleAddDocuments(id, files);
+    } else if (drop.TextAvailable) {
+      HandleURLDropOnDocList(drop.Text, id);
+    }
+  });
+}
+
+void Launcher::docsList_HandleCopy() {
+  Guarded("Launcher.docsList.HandleCopy", [this] {
+    if (docsList->ListIndex() >= 0) CopyDoc(docsList->ListIndex());
+  });
+}
+
+bool Launcher::docsList_DragRow(std::vector<std::string>& files) {
+  bool drag = false;
+  Reported("Launcher.docsList.DragRow", [&] {
+    const int32_t row = docsList->ListIndex();
+    if (row < 0) return;
+    std::string path;
+    if (auto app = AppEntry(CurrentAppID)) {
+      if (auto doc = GetCurrentDoc(); doc && doc->LauncherType() != 5 && !EntryMissing(doc)) path = EntryPath(doc);
+    } else if (auto set = RowEntry(programsList->ListIndex()).As<FolderArray>()) {
+      if (!set->ItemMissing(row)) path = set->File(row).Path();
+    }
+    if (path.empty()) return;
+    files.push_back(path);
+    drag = true;
+  });
+  return drag;
+}
+
+// ---- Help tags -----------------------------------------------------------------------------
+
+void Launcher::ShowPath(platform::ListBox& list) {
+  Guarded("Launcher.ShowPath", [&] {
+    platform::Ref<FileDict> entry;
+    if (&list == docsList) {
+      const int32_t app = programsList->ListIndex();
+      if (app < 0) return;
+      auto owner = RowEntry(app);
+      if (!owner) throw platform::NilObjectException();
+      auto appEntry = AppEntry(owner->ID());
+      const int32_t docID = GetDocID(owner->ID(), docsList->ListIndex());
+      if (appEntry && appEntry->GetDocDictionary() && docID > 0) entry = appEntry->GetDocFileDict(docID);
+    } else {
+      auto e = RowEntry(programsList->ListIndex());
+      if (!e) throw platform::NilObjectException();
+      entry = AppEntry(e->ID());
+    }
+    if (!entry) return;
+    const std::string path = EntryPath(entry);
+    if (!path.empty()) ContextualHelp::HelpMe(nullptr, path, *HelpViewer, -1, -1, false);
+  });
+}

@@ -1,0 +1,524 @@
+// The browser window as a person uses it: opening at its saved place, folder displays
+// that never block and never leave a flag behind, the path and volume pop-ups, reloads
+// after changes on disk, and sorting.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QWidget>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "browser/BrowserWin.h"
+#include "core/App.h"
+#include "core/Globals_State.h"
+#include "core/PrefIndex.h"
+#include "core/Prefs.h"
+#include "filesys/EjecterButton.h"
+#include "platform/FolderItem.h"
+#include "platform/PopupMenu.h"
+#include "platform/StaticText.h"
+#include "support/TestEnvironment.h"
+#include "support/WindowTestSupport.h"
+#include "widgets/KeyList.h"
+
+namespace {
+
+using platform::FolderItem;
+
+bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+// Where the window pictures go: TALLOWFEN_PNG_DIR when set, to be looked at.
+std::string PngPath(const char* name) {
+  const char* dir = std::getenv("TALLOWFEN_PNG_DIR");
+  return std::string(dir && *dir ? dir : testsupport::TestRoot().c_str()) + "/" + name;
+}
+
+void Write(const std::string& path, const std::string& bytes = "x") { std::ofstream(path, std::ios::binary) << bytes; }
+
+struct Browser : ::testing::Test {
+  int argc = 1;
+  char name[10] = "tallowfen";
+  char* argv[2] = {name, nullptr};
+  void SetUp() override {
+    App::_Create(argc, argv);
+    Prefs::SizeArrays();
+    Prefs::InitPrefs();
+    Prefs::LastBrowserFolderStr.clear();
+    Globals::IgnoreUpdate = false;
+    Globals::LastView = FolderItem();
+    App()->working = false;
+  }
+  void TearDown() override {
+    while (platform::Window::WindowCount() > 0) platform::Window::WindowAt(0)->Close();
+    QApplication::processEvents();
+    App::_Destroy();
+  }
+
+  // An open browser, its first view shown.
+  class BrowserWin* Open() {
+    class BrowserWin* w = BrowserWin();
+    w->Show();
+    EXPECT_TRUE(WaitFor([&] { return w->WinIsOpen && !w->Listing(); }));
+    return w;
+  }
+  static void Show(class BrowserWin* w, const FolderItem& f, const FolderItem& select = {}) {
+    w->ShowDirectory(f, select);
+    EXPECT_TRUE(WaitFor([&] { return !w->Listing(); }));
+  }
+  static std::set<std::string> Names(class BrowserWin* w) {
+    std::set<std::string> s;
+    for (int32_t r = 0; r < w->lb->ListCount(); ++r) s.insert(w->lb->Cell(r, 1));
+    return s;
+  }
+  static std::vector<std::string> Column(class BrowserWin* w, int32_t c) {
+    std::vector<std::string> v;
+    for (int32_t r = 0; r < w->lb->ListCount(); ++r) v.push_back(w->lb->Cell(r, c));
+    return v;
+  }
+  static std::string SelectedName(class BrowserWin* w) {
+    const int32_t r = w->lb->ListIndex();
+    return r < 0 ? "" : w->lb->Cell(r, 1);
+  }
+};
+
+TEST_F(Browser, OpensAtDefaultPlaceWithTheComputerViewAndSavesItsBoundsAtClose) {
+  class BrowserWin* w = Open();
+  EXPECT_EQ(w->Left(), 100);
+  EXPECT_EQ(w->Top(), 100);
+  EXPECT_EQ(w->Width(), 515);
+  EXPECT_EQ(w->Height(), 440);
+  // The Computer view: one row per volume with IDs from -1000 down, "Computer" as the
+  // path and as the volume pop-up's last row.
+  EXPECT_TRUE(w->CurrDirectory.IsNil());
+  ASSERT_GT(w->lb->ListCount(), 0);
+  std::set<std::string> ids;
+  for (const auto& id : Column(w, 7)) ids.insert(id);
+  EXPECT_TRUE(ids.count("-1000"));
+  for (const auto& id : ids) EXPECT_LE(std::stoi(id), -1000);
+  ASSERT_EQ(w->folderMenu->ListCount(), 1);
+  EXPECT_EQ(w->folderMenu->List(0), "Computer");
+  EXPECT_EQ(w->VolMenu->List(w->VolMenu->ListCount() - 1), "Computer");
+  EXPECT_EQ(w->VolMenu->ListIndex(), w->VolMenu->ListCount() - 1);
+  EXPECT_EQ(w->itemLabel[0]->Text(), "");
+  EXPECT_EQ(w->itemLabel[1]->Text(), "");
+  EXPECT_EQ(w->lb->ListIndex(), 0);
+  EXPECT_FALSE(w->BrowserIgnore);
+  EXPECT_FALSE(Globals::IgnoreUpdate);
+  const std::string png = PngPath("browser-computer.png");
+  EXPECT_TRUE(testsupport::GrabToPng(*w, png));
+  w->SetBounds(140, 120, 600, 480);
+  w->Close();
+  EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kBrowserLeftShort), 140);
+  EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kBrowserTopShort), 120);
+  EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kBrowserWidthShort), 600);
+  EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kBrowserHeightShort), 480);
+  // Closed in the Computer view: the saved folder stays as it was.
+  EXPECT_EQ(Prefs::LastBrowserFolderStr, "");
+}
+
+TEST_F(Browser, OpensAtSavedBoundsWithTheLastFolderAndSavesItAtClose) {
+  const std::string dir = testsupport::MakeTempDir("last");
+  Write(dir + "/one.txt");
+  Write(dir + "/two.txt");
+  const FolderItem folder(dir);
+  Prefs::LastBrowserFolderStr = folder.GetSaveInfo();
+  Prefs::ShortPrefs(PrefIndex::kBrowserLeftShort) = 210;
+  Prefs::ShortPrefs(PrefIndex::kBrowserTopShort) = 160;
+  Prefs::ShortPrefs(PrefIndex::kBrowserWidthShort) = 300;  // below the minimum width
+  Prefs::ShortPrefs(PrefIndex::kBrowserHeightShort) = 520;
+  class BrowserWin* w = BrowserWin();
+  w->Show();
+  ASSERT_TRUE(WaitFor([&] { return w->WinIsOpen && w->lb->ListCount() == 2 && !w->Listing(); }));
+  EXPECT_EQ(w->Left(), 210);
+  EXPECT_EQ(w->Width(), 515);
+  EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kBrowserWidthShort), 515);
+  EXPECT_EQ(w->Height(), 520);
+  EXPECT_EQ(w->CurrDirectory.Path(), dir);
+  EXPECT_EQ(w->itemLabel[0]->Text(), "2 items");
+  EXPECT_EQ(Names(w), (std::set<std::string>{"one.txt", "two.txt"}));
+  Prefs::LastBrowserFolderStr.clear();
+  w->Close();
+  EXPECT_EQ(Prefs::LastBrowserFolderStr, folder.GetSaveInfo());
+}
+
+TEST_F(Browser, ANewerDisplayReplacesOneUnderWayAndNoFlagIsLeftSet) {
+  const std::string a = testsupport::MakeTempDir("first");
+  const std::string b = testsupport::MakeTempDir("second");
+  for (int i = 0; i < 3000; ++i) Write(a + "/a" + std::to_string(i));
+  for (int i = 0; i < 5; ++i) Write(b + "/b" + std::to_string(i));
+  class BrowserWin* w = Open();
+  w->ShowDirectory(FolderItem(a), FolderItem());
+  EXPECT_TRUE(w->BrowserIgnore);  // the GUI thread went on while the first listing runs
+  w->ShowDirectory(FolderItem(b), FolderItem());
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing(); }));
+  // Give the first listing's worker every chance to deliver what it still holds.
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(w->lb->ListCount(), 5);
+  for (const auto& n : Names(w)) EXPECT_EQ(n[0], 'b') << n;
+  EXPECT_EQ(w->CurrDirectory.Path(), b);
+  EXPECT_FALSE(w->BrowserIgnore);
+  EXPECT_FALSE(Globals::IgnoreUpdate);
+  EXPECT_EQ(w->itemLabel[0]->Text(), "5 items");
+  // Rows IDs are 1000 and up; the first row is selected.
+  for (const auto& id : Column(w, 7)) EXPECT_GE(std::stoi(id), 1000);
+  EXPECT_EQ(w->lb->ListIndex(), 0);
+}
+
+TEST_F(Browser, AFailingDisplayLeavesNoFlagSet) {
+  const std::string dir = testsupport::MakeTempDir("failing");
+  Write(dir + "/x");
+  class BrowserWin* w = Open();
+  // Not a folder at all: the listing fails at once.
+  Show(w, FolderItem(dir + "/x"));
+  EXPECT_EQ(w->lb->ListCount(), 0);
+  EXPECT_FALSE(w->BrowserIgnore);
+  EXPECT_FALSE(Globals::IgnoreUpdate);
+  EXPECT_FALSE(w->Listing());
+  // Nothing at all happens for a missing folder or while a file operation runs.
+  const uint64_t before = w->DisplayGeneration();
+  w->ShowDirectory(FolderItem(dir + "/missing"), FolderItem());
+  App()->working = true;
+  w->ShowDirectory(FolderItem(dir), FolderItem());
+  App()->working = false;
+  EXPECT_EQ(w->DisplayGeneration(), before);
+  EXPECT_FALSE(w->BrowserIgnore);
+  // A display that an earlier flag holder started gives the flag back as it found it.
+  w->BrowserIgnore = true;
+  Show(w, FolderItem(dir));
+  EXPECT_TRUE(w->BrowserIgnore);
+  w->BrowserIgnore = false;
+}
+
+TEST_F(Browser, TheItemToSelectIsFoundByItsNameAfterSorting) {
+  const std::string dir = testsupport::MakeTempDir("select");
+  for (const char* n : {"b", "B", "a", "c"}) Write(dir + "/" + n);
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(dir), FolderItem(dir + "/B"));
+  // Names compare byte for byte: "B" is not "b".
+  EXPECT_EQ(SelectedName(w), "B");
+  EXPECT_EQ(w->lb->SelCount(), 1);
+  Show(w, FolderItem(dir), FolderItem(dir + "/gone"));
+  EXPECT_EQ(w->lb->ListIndex(), -1);  // an item that is no longer there selects nothing
+}
+
+TEST_F(Browser, ThePathPopUpHoldsTheRealAncestorsAColonNameIncluded) {
+  const std::string base = testsupport::MakeTempDir("path");
+  const std::string colon = base + "/Data:Old";
+  ::mkdir(colon.c_str(), 0755);
+  ::mkdir((colon + "/Notes").c_str(), 0755);
+  Write(colon + "/Notes/n.txt");
+  Write(colon + "/keep.txt");
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(colon + "/Notes"));
+  const int32_t n = w->folderMenu->ListCount();
+  ASSERT_GE(n, 4);
+  EXPECT_EQ(w->folderMenu->List(0), "Computer");
+  EXPECT_EQ(w->folderMenu->List(n - 1), "Notes");
+  EXPECT_EQ(w->folderMenu->List(n - 2), "Data:Old");
+  EXPECT_EQ(w->folderMenu->ListIndex(), n - 1);
+  // Choosing the "Data:Old" row shows that folder, not a split of its name.
+  w->folderMenu->SetListIndex(n - 2);
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && !w->CurrDirectory.IsNil() && w->CurrDirectory.Path() == colon; }));
+  EXPECT_EQ(Names(w), (std::set<std::string>{"Notes", "keep.txt"}));
+  // Going up from Notes' parent reselects the folder we came from by what it is.
+  Show(w, FolderItem(colon + "/Notes"));
+  w->GoUpOneLevel();
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && !w->CurrDirectory.IsNil() && w->CurrDirectory.Path() == colon; }));
+  EXPECT_EQ(SelectedName(w), "Notes");
+  // Row 0 is the Computer view.
+  w->folderMenu->SetListIndex(0);
+  EXPECT_TRUE(w->CurrDirectory.IsNil());
+  EXPECT_FALSE(w->BrowserIgnore);
+}
+
+TEST_F(Browser, VolumePopUpListsTheVolumesWithComputerLastAndBindsOnlyTheShownVolume) {
+  const std::string dir = testsupport::MakeTempDir("vol");
+  Write(dir + "/x");
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(dir));
+  const int32_t n = w->VolMenu->ListCount();
+  ASSERT_GE(n, 2);
+  EXPECT_EQ(w->VolMenu->List(n - 1), "Computer");
+  // Every other row carries its volume's top folder, and the selected one is the volume shown.
+  for (int32_t r = 0; r < n - 1; ++r) {
+    const std::any tag = w->VolMenu->RowTag(r);
+    EXPECT_NE(std::any_cast<FolderItem>(&tag), nullptr) << r;
+  }
+  const std::any shown = w->VolMenu->RowTag(w->VolMenu->ListIndex());
+  ASSERT_NE(std::any_cast<FolderItem>(&shown), nullptr);
+  EXPECT_EQ(std::any_cast<FolderItem>(shown).Path(), w->CurrentVol.Path());
+  // The unmount button is bound to the shown volume or to none, never to another.
+  const FolderItem bound = w->EjectBtn->Volume();
+  EXPECT_TRUE(bound.IsNil() || bound.Path() == w->CurrentVol.Path());
+  EXPECT_EQ(w->EjectBtn->Enabled(), !bound.IsNil());
+  // The free space arrives from a worker.
+  EXPECT_TRUE(WaitFor([&] {
+    const std::string t = w->itemLabel[1]->Text();
+    return t.find(" MB available") != std::string::npos;
+  }));
+  // The last row is the Computer view, whatever the rows are called.
+  w->VolMenu->SetListIndex(n - 1);
+  EXPECT_TRUE(w->CurrDirectory.IsNil());
+  EXPECT_GT(w->lb->ListCount(), 0);
+}
+
+TEST_F(Browser, AVolumeChangeListsTheShownFolderAgainOrShowsTheComputerView) {
+  const std::string dir = testsupport::MakeTempDir("volchange");
+  Write(dir + "/a");
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(dir));
+  const uint64_t before = w->DisplayGeneration();
+  w->HandleVolumeChange();
+  ASSERT_TRUE(WaitFor([&] { return w->DisplayGeneration() == before + 1 && !w->Listing(); }));
+  EXPECT_EQ(w->CurrDirectory.Path(), dir);
+  EXPECT_EQ(Names(w), (std::set<std::string>{"a"}));
+  EXPECT_EQ(w->VolMenu->List(w->VolMenu->ListCount() - 1), "Computer");
+  // The folder shown went away with its volume: the Computer view.
+  Globals::LastView = FolderItem(dir + "/gone");
+  w->HandleVolumeChange();
+  EXPECT_TRUE(w->CurrDirectory.IsNil());
+  EXPECT_EQ(w->folderMenu->List(0), "Computer");
+  EXPECT_FALSE(w->BrowserIgnore);
+  // Nothing once the application is closing.
+  App()->AppClosing = true;
+  Show(w, FolderItem(dir));
+  const uint64_t closing = w->DisplayGeneration();
+  w->HandleVolumeChange();
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(w->DisplayGeneration(), closing);
+  App()->AppClosing = false;
+}
+
+TEST_F(Browser, ABurstOfChangesGivesOneReloadThatKeepsTheSelection) {
+  const std::string dir = testsupport::MakeTempDir("burst");
+  for (const char* n : {"a.txt", "keep.txt", "z.txt"}) Write(dir + "/" + n);
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(dir), FolderItem(dir + "/keep.txt"));
+  ASSERT_EQ(SelectedName(w), "keep.txt");
+  const uint64_t before = w->DisplayGeneration();
+  for (int i = 0; i < 40; ++i) Write(dir + "/new" + std::to_string(i));
+  ASSERT_TRUE(WaitFor([&] { return w->lb->ListCount() == 43 && !w->Listing(); }));
+  // Let any further (wrong) reload have its chance.
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 400) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(w->DisplayGeneration(), before + 1);
+  EXPECT_EQ(SelectedName(w), "keep.txt");
+  EXPECT_EQ(w->lb->SelCount(), 1);
+}
+
+TEST_F(Browser, AChangeWhileTheListingRunsIsNotLost) {
+  const std::string dir = testsupport::MakeTempDir("during");
+  for (int i = 0; i < 6000; ++i) Write(dir + "/f" + std::to_string(i));
+  class BrowserWin* w = Open();
+  w->ShowDirectory(FolderItem(dir), FolderItem());
+  Write(dir + "/late.txt");
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && Names(w).count("late.txt") == 1; }));
+  EXPECT_EQ(w->lb->ListCount(), 6001);
+}
+
+TEST_F(Browser, SortsByEveryColumnBothWaysWithSizesAsNumbers) {
+  const std::string dir = testsupport::MakeTempDir("sort");
+  Write(dir + "/b-small", std::string(900, 'x'));
+  Write(dir + "/A-middle", std::string(2048, 'x'));
+  Write(dir + "/c-big", std::string(1 << 20, 'x'));
+  ::mkdir((dir + "/d-folder").c_str(), 0755);
+  struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+  ::utimensat(AT_FDCWD, (dir + "/c-big").c_str(), times, 0);
+  times[1].tv_sec = 1100000000;
+  ::utimensat(AT_FDCWD, (dir + "/b-small").c_str(), times, 0);
+  times[1].tv_sec = 1200000000;
+  ::utimensat(AT_FDCWD, (dir + "/A-middle").c_str(), times, 0);
+  ::utimensat(AT_FDCWD, (dir + "/d-folder").c_str(), times, 0);
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(dir));
+  using V = std::vector<std::string>;
+  // By name first, ignoring case.
+  EXPECT_EQ(Column(w, 1), (V{"A-middle", "b-small", "c-big", "d-folder"}));
+  w->_BrowserSortbyName_Action();
+  EXPECT_EQ(Column(w, 1), (V{"d-folder", "c-big", "b-small", "A-middle"}));
+  w->_BrowserSortbyName_Action();
+  EXPECT_EQ(Column(w, 1), (V{"A-middle", "b-small", "c-big", "d-folder"}));
+  // By size, through the byte counts: the folder counts as 0.
+  w->_BrowserSortbySize_Action();
+  const V bySizeOne = Column(w, 1);
+  w->_BrowserSortbySize_Action();
+  const V bySizeTwo = Column(w, 1);
+  const V up{"d-folder", "b-small", "A-middle", "c-big"};
+  const V down{"c-big", "A-middle", "b-small", "d-folder"};
+  EXPECT_TRUE((bySizeOne == up && bySizeTwo == down) || (bySizeOne == down && bySizeTwo == up));
+  // By modification date, ties (A-middle and d-folder) keep their order.
+  w->_BrowserSortbyModifiedDate_Action();
+  const V byDateOne = Column(w, 1);
+  w->_BrowserSortbyModifiedDate_Action();
+  const V byDateTwo = Column(w, 1);
+  EXPECT_TRUE(byDateOne.front() == "c-big" || byDateTwo.front() == "c-big");
+  // A header press on Size sorts by bytes and alternates.
+  w->lb->SetHeadingIndex(4);
+  EXPECT_EQ(w->lb->HeadingIndex(), 8);
+  // A press on the icon column leaves no sort column.
+  w->lb->SetHeadingIndex(0);
+  EXPECT_EQ(w->lb->HeadingIndex(), -1);
+  // Type/Creator is text.
+  w->_BrowserSortbyTypeCreator_Action();
+  EXPECT_EQ(w->lb->HeadingIndex(), 3);
+  // The cells that need a look inside the items arrive after the rows.
+  ASSERT_TRUE(WaitFor([&] { return !w->FillingCells(); }));
+  for (int32_t r = 0; r < w->lb->ListCount(); ++r) {
+    if (w->lb->Cell(r, 1) == "d-folder") {
+      EXPECT_EQ(w->lb->Cell(r, 4), "0 items");
+    }
+    if (w->lb->Cell(r, 1) == "c-big") {
+      EXPECT_EQ(w->lb->Cell(r, 3), "text/plain");
+    }
+  }
+  const std::string png = PngPath("browser-folder.png");
+  EXPECT_TRUE(testsupport::GrabToPng(*w, png));
+}
+
+TEST_F(Browser, SpecialFolderJumpsAreDeferredAndHomeIsTheHomeVariable) {
+  // Home is $HOME itself, never worked out from the Desktop folder.
+  const std::string home = std::getenv("HOME");
+  const std::string desktop = testsupport::MakeTempDir("elsewhere") + "/MyDesk";
+  ::mkdir(desktop.c_str(), 0755);
+  const std::string dirs = testsupport::TestRoot() + "/xdg-config";
+  ::mkdir(dirs.c_str(), 0755);
+  Write(dirs + "/user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + desktop + "\"\n");
+  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = oldConfig ? oldConfig : "";
+  setenv("XDG_CONFIG_HOME", dirs.c_str(), 1);
+  Write(home + "/at-home.txt");
+  class BrowserWin* w = Open();
+  w->ShowSpecialFolder("H");
+  // The jump waits 200 ms; a second request within it replaces the first.
+  w->ShowSpecialFolder("D");
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && !w->CurrDirectory.IsNil() && w->CurrDirectory.Path() == desktop; }));
+  w->ShowSpecialFolder("h");
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && !w->CurrDirectory.IsNil() && w->CurrDirectory.Path() == home; }));
+  EXPECT_EQ(Names(w).count("at-home.txt"), 1u);
+  w->HandleCommandShift("C");
+  EXPECT_TRUE(w->CurrDirectory.IsNil());
+  if (oldConfig) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(Browser, OwnIconsArriveAfterTheRows) {
+  Prefs::ShortPrefs(PrefIndex::kBrowserIconsShort) = 1;  // each item's own icon
+  const std::string dir = testsupport::MakeTempDir("icons");
+  Write(dir + "/page.html", "<html></html>");
+  ::mkdir((dir + "/Folder").c_str(), 0755);
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(dir));
+  ASSERT_TRUE(WaitFor([&] { return !w->FillingCells(); }));
+  for (int32_t r = 0; r < w->lb->ListCount(); ++r) EXPECT_FALSE(w->lb->RowPicture(r).IsNil()) << r;
+}
+
+TEST_F(Browser, KeysInTheListCycleVolumesGoUpAndSelectTheFirstRow) {
+  const std::string dir = testsupport::MakeTempDir("keys");
+  ::mkdir((dir + "/inner").c_str(), 0755);
+  Write(dir + "/inner/x");
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(dir + "/inner"));
+  QWidget* list = w->lb->Widget();
+  ASSERT_NE(list, nullptr);
+  // Ctrl-Up (Command-Up) shows the enclosing folder with the folder we came from selected.
+  QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && !w->CurrDirectory.IsNil() && w->CurrDirectory.Path() == dir; }));
+  EXPECT_EQ(SelectedName(w), "inner");
+  // Down with nothing selected selects the first row.
+  w->lb->SetListIndex(-1);
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(w->lb->ListIndex(), 0);
+  // Tab shows a volume (the next one), never moving the focus away.
+  QTest::keyClick(list, Qt::Key_Tab);
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing(); }));
+  ASSERT_FALSE(w->CurrDirectory.IsNil());
+  EXPECT_TRUE(w->CurrDirectory.IsVolumeRoot() || w->CurrDirectory.Path() == "/");
+}
+
+TEST(ListBoxSorting, KeysGiveTheTextOrderExactNumbersAndStableTies) {
+  platform::Window window;
+  auto* list = window.Add<platform::ListBox>();
+  list->SetColumnCount(3);
+  list->SetColumnCompareMode(1, platform::ListBox::ColumnCompare::Number);
+  // 2^53 + 1 and 2^53 are one number as doubles, two as 64-bit integers.
+  list->AddRows({{"b", "9007199254740993", "0"},
+                 {"B", "9007199254740992", "1"},
+                 {"\xc3\xa9", "", "2"},
+                 {"a", "12", "3"},
+                 {"\xff", "-5", "4"}});
+  auto order = [&](int32_t) {
+    std::string s;
+    for (int32_t r = 0; r < list->ListCount(); ++r) s += list->Cell(r, 2);
+    return s;
+  };
+  list->SetHeadingIndex(1);
+  EXPECT_EQ(order(1), "42310");  // "" reads as 0
+  list->SetColumnSortDirection(1, -1);
+  list->Sort();
+  EXPECT_EQ(order(1), "01324");
+  // Text: case ignored ("b" and "B" tie and keep their order), é after the ASCII
+  // letters, a stray byte last.
+  list->SetColumnSortDirection(0, 1);
+  list->SetHeadingIndex(0);
+  EXPECT_EQ(order(0), "30124");
+  // The same as the pairwise text comparison the list uses without keys.
+  platform::ListBox::ColumnCompare how = list->ColumnCompareMode(0);
+  EXPECT_EQ(how, platform::ListBox::ColumnCompare::Event);
+  list->CompareRows = [](int32_t, int32_t, int32_t, int32_t&) { return false; };
+  list->Sort();
+  EXPECT_EQ(order(0), "30124");
+  window.Close();
+}
+
+TEST(ListBoxSorting, LongListsSortByKeysAsByThePairwiseComparison) {
+  platform::Window window;
+  auto* keyed = window.Add<platform::ListBox>();
+  auto* paired = window.Add<platform::ListBox>();
+  std::vector<std::vector<std::string>> rows;
+  uint32_t seed = 12345;
+  const char* pieces[] = {"a", "B", "\xc3\xa9", "\xc3\x89", "z", "Z", "1", "\xff", "."};
+  for (int i = 0; i < 25000; ++i) {
+    std::string name;
+    for (int k = 0; k < 6; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      name += pieces[(seed >> 16) % 9];
+    }
+    rows.push_back({name, std::to_string(i)});
+  }
+  for (auto* l : {keyed, paired}) {
+    l->SetColumnCount(2);
+    l->AddRows(rows);
+  }
+  keyed->SetColumnCompareMode(0, platform::ListBox::ColumnCompare::Text);
+  paired->CompareRows = [](int32_t, int32_t, int32_t, int32_t&) { return false; };
+  keyed->SetHeadingIndex(0);
+  paired->SetHeadingIndex(0);
+  for (int32_t r = 0; r < keyed->ListCount(); ++r) ASSERT_EQ(keyed->Cell(r, 1), paired->Cell(r, 1)) << r;
+  window.Close();
+}
+
+}  // namespace

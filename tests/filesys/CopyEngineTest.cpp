@@ -1,0 +1,389 @@
+// The copy and move engine on small fixture trees, driven as the browser drives it:
+// DoCopy / DoMove, the replace question answered by the test, the final message read
+// back, and the file system checked afterwards.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "FilesysTestSupport.h"
+#include "core/App.h"
+#include "core/Globals_Windows.h"
+#include "filesys/FileCopyTimer.h"
+#include "filesys/OSXFileInfo.h"
+#include "platform/AdminCommand.h"
+#include "platform/Array.h"
+#include "platform/FileOperation.h"
+#include "platform/FolderItem.h"
+#include "platform/Window.h"
+#include "support/TestEnvironment.h"
+#include "support/WindowTestSupport.h"
+#include "widgets/ConfirmDlg.h"
+#include "widgets/wait.h"
+
+namespace fs = std::filesystem;
+using platform::FolderItem;
+
+namespace {
+
+void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the event loop until `done` holds; false after the (generous) limit.
+bool WaitFor(const std::function<bool()>& done, int limitMs = 30000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > limitMs) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// Entries of `dir` whose names begin with the engine's temporary prefix.
+int PartialEntries(const std::string& dir) {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind(".tallowfen-part-", 0) == 0) ++n;
+  return n;
+}
+
+platform::Array<FolderItem> Items(std::initializer_list<std::string> paths) {
+  platform::Array<FolderItem> out;
+  for (const auto& p : paths) out.Append(FolderItem(p));
+  return out;
+}
+
+struct CopyEngine : ::testing::Test {
+  int argc = 1;
+  char name[10] = "tallowfen";
+  char* argv[2] = {name, nullptr};
+  std::string src, dst;
+  std::shared_ptr<std::string> message = std::make_shared<std::string>();
+  std::unique_ptr<QTimer> messageWatch;
+
+  void SetUp() override {
+    App::_Create(argc, argv);
+    src = testsupport::MakeTempDir("src");
+    dst = testsupport::MakeTempDir("dst");
+  }
+  void TearDown() override {
+    platform::FileOperation::SetPacingForTesting(0, 0);
+    WaitFor([] { return !App()->CopyEngineBusy(); });
+    messageWatch.reset();
+    while (platform::Window::WindowCount() > 0) platform::Window::WindowAt(0)->Close();
+    App::_Destroy();
+  }
+  void WatchMessage() { messageWatch = filesystest::CaptureNextMessage(message); }
+  // Starts a batch and waits for its end.
+  void Run(const platform::Array<FolderItem>& items, bool move) {
+    if (move)
+      App()->DoMove(items, FolderItem(dst));
+    else
+      App()->DoCopy(items, FolderItem(dst), true);
+    ASSERT_TRUE(WaitFor([] { return !App()->CopyEngineBusy(); })) << "the batch never ended";
+    EXPECT_FALSE(App()->working);
+    EXPECT_EQ(PartialEntries(dst), 0);
+  }
+};
+
+}  // namespace
+
+TEST_F(CopyEngine, ClashGetsTheCopyNameWithoutAQuestion) {
+  for (bool move : {false, true}) {
+    Write(src + "/notes.txt", move ? "moved" : "copied");
+    Write(dst + "/notes.txt", "old");
+    fs::remove(dst + "/notes copy.txt");
+    Run(Items({src + "/notes.txt"}), move);
+    EXPECT_EQ(Read(dst + "/notes.txt"), "old");
+    EXPECT_EQ(Read(dst + "/notes copy.txt"), move ? "moved" : "copied");
+    EXPECT_EQ(fs::exists(src + "/notes.txt"), !move);
+  }
+  // The end of a batch touches a browser only when one is open; it never makes one.
+  EXPECT_FALSE(Globals::HasBrowserWin());
+}
+
+TEST_F(CopyEngine, TakenCopyNameAsksAboutThatEntry) {
+  Write(src + "/notes.txt", "new");
+  Write(dst + "/notes.txt", "first");
+  Write(dst + "/notes copy.txt", "second");
+
+  // No: the item is skipped and nothing is listed.
+  std::string question;
+  testsupport::WhenModal<class ConfirmDlg>([&](class ConfirmDlg& d) {
+    question = d.prompt->Text();
+    d.btns->CancelBtn->Push();
+  });
+  WatchMessage();
+  Run(Items({src + "/notes.txt"}), false);
+  EXPECT_EQ(question, "Do you want to replace the file \"notes copy.txt\" currently in this location?");
+  EXPECT_EQ(Read(dst + "/notes copy.txt"), "second");
+  EXPECT_EQ(*message, "");
+
+  // Yes: swapped in whole; the old entry waits in the Trash, recorded under its name.
+  testsupport::WhenModal<class ConfirmDlg>([&](class ConfirmDlg& d) { d.btns->OKBtn->Push(); });
+  Run(Items({src + "/notes.txt"}), false);
+  EXPECT_EQ(Read(dst + "/notes copy.txt"), "new");
+  EXPECT_EQ(Read(dst + "/notes.txt"), "first");
+  const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash";
+  EXPECT_EQ(Read(trash + "/files/notes copy.txt"), "second");
+  const std::string info = Read(trash + "/info/notes copy.txt.trashinfo");
+  EXPECT_NE(info.find("Path=" + dst + "/notes%20copy.txt"), std::string::npos) << info;
+}
+
+TEST_F(CopyEngine, ReplacingThatFailsTakesTheNextFreeCopyName) {
+  // A folder as the old entry, on a trash that cannot be made: the swap is undone.
+  Write(src + "/notes.txt", "new");
+  Write(dst + "/notes.txt", "first");
+  fs::create_directories(dst + "/notes copy.txt");
+  Write(dst + "/notes copy 1.txt", "taken");
+  const std::string data = std::getenv("XDG_DATA_HOME");
+  fs::remove_all(data + "/Trash");
+  Write(data + "/Trash", "a file where the trash folder should be");
+  testsupport::WhenModal<class ConfirmDlg>([&](class ConfirmDlg& d) { d.btns->OKBtn->Push(); });
+  Run(Items({src + "/notes.txt"}), false);
+  fs::remove(data + "/Trash");
+  EXPECT_TRUE(fs::is_directory(dst + "/notes copy.txt"));
+  EXPECT_EQ(Read(dst + "/notes copy 1.txt"), "taken");
+  EXPECT_EQ(Read(dst + "/notes copy 2.txt"), "new");
+}
+
+TEST_F(CopyEngine, ItemsRunFromTheEndAndTheCallersListStaysAsItWas) {
+  for (const char* n : {"a", "b", "c"}) Write(src + "/" + n, n);
+  auto list = Items({src + "/a", src + "/b", src + "/c"});
+  Run(list, true);
+  EXPECT_EQ(list.Count(), 3);
+  for (const char* n : {"a", "b", "c"}) {
+    EXPECT_EQ(Read(dst + "/" + n), n);
+    EXPECT_FALSE(fs::exists(src + "/" + n));
+  }
+}
+
+TEST_F(CopyEngine, RefusalsBeepAndLeaveNoFlag) {
+  App()->working = true;  // as the browser sets it before asking
+  App()->DoCopy({}, FolderItem(dst), true);
+  EXPECT_FALSE(App()->working);
+  EXPECT_TRUE(App()->CopyMover.IsNil());
+  App()->working = true;
+  App()->DoCopy(Items({src + "/missing", src}), FolderItem(dst), true);
+  EXPECT_FALSE(App()->working);
+  App()->DoMove(Items({src}), FolderItem(dst + "/missing"));
+  EXPECT_FALSE(App()->working);
+  EXPECT_TRUE(App()->CopyMover.IsNil());
+}
+
+TEST_F(CopyEngine, NoCopyOrMoveIntoTheItemItself) {
+  fs::create_directories(src + "/Tree/inner");
+  Write(src + "/Tree/inner/f", "x");
+  for (bool move : {false, true}) {
+    message->clear();
+    WatchMessage();
+    if (move)
+      App()->DoMove(Items({src + "/Tree"}), FolderItem(src + "/Tree/inner"));
+    else
+      App()->DoCopy(Items({src + "/Tree"}), FolderItem(src + "/Tree"), true);
+    ASSERT_TRUE(WaitFor([] { return !App()->CopyEngineBusy(); }));
+    ASSERT_TRUE(WaitFor([&] { return !message->empty(); }));
+    EXPECT_EQ(*message, "There was a problem copying the following item(s):\n\nTree");
+    EXPECT_EQ(Read(src + "/Tree/inner/f"), "x");
+    EXPECT_FALSE(fs::exists(src + "/Tree/Tree"));
+    EXPECT_FALSE(fs::exists(src + "/Tree/inner/Tree"));
+    EXPECT_EQ(PartialEntries(src + "/Tree") + PartialEntries(src + "/Tree/inner"), 0);
+  }
+}
+
+TEST_F(CopyEngine, StopCancelsTheItemAndListsWhatWasLeft) {
+  Write(src + "/small.txt", "s");
+  Write(src + "/big.bin", std::string(8 << 20, 'b'));
+  platform::FileOperation::SetPacingForTesting(64 << 10, 20);  // about 2.5 s for the big file
+  App()->DoCopy(Items({src + "/small.txt", src + "/big.bin"}), FolderItem(dst), true);
+  ASSERT_TRUE(App()->working);
+  ASSERT_TRUE(WaitFor([&] { return PartialEntries(dst) > 0; })) << "the big file never started";
+  WatchMessage();
+  App()->StopCopier();
+  EXPECT_EQ(*message, "These items were not copied because the copy was stopped:\nbig.bin\nsmall.txt");
+  EXPECT_FALSE(App()->working);
+  EXPECT_FALSE(App()->CopyEngineBusy());
+  ASSERT_TRUE(WaitFor([&] { return PartialEntries(dst) == 0; })) << "the partial copy stayed";
+  // Late reports of the stopped item bring nothing back.
+  QApplication::processEvents();
+  EXPECT_FALSE(App()->working);
+  EXPECT_FALSE(fs::exists(dst + "/big.bin"));
+  EXPECT_FALSE(fs::exists(dst + "/small.txt"));
+  EXPECT_EQ(fs::file_size(src + "/big.bin"), 8u << 20);
+}
+
+TEST_F(CopyEngine, ASecondBatchIsRefusedWhileOneRuns) {
+  Write(src + "/big.bin", std::string(2 << 20, 'b'));
+  Write(src + "/other", "o");
+  platform::FileOperation::SetPacingForTesting(64 << 10, 10);
+  App()->DoCopy(Items({src + "/big.bin"}), FolderItem(dst), true);
+  ASSERT_TRUE(App()->CopyEngineBusy());
+  auto first = App()->CopyMover;
+  App()->DoCopy(Items({src + "/other"}), FolderItem(dst), true);
+  EXPECT_EQ(App()->CopyMover, first);
+  EXPECT_TRUE(App()->working);
+  EXPECT_FALSE(App()->MakeFileAlias(FolderItem(src + "/other"), FolderItem(dst), ""));
+  ASSERT_TRUE(WaitFor([] { return !App()->CopyEngineBusy(); }));
+  EXPECT_EQ(fs::file_size(dst + "/big.bin"), 2u << 20);
+  EXPECT_FALSE(fs::exists(dst + "/other"));
+}
+
+TEST_F(CopyEngine, AwkwardNamesAreCopiedMovedAliasedAndDeleted) {
+  const std::vector<std::string> names = {"line\nbreak", "quote's \"q\"", "$HOME and $(x)", "-rf", "bad\xff\xfe",
+                                          "<fpath>", "back\\slash *"};
+  for (const auto& n : names) Write(src + "/" + n, n);
+  fs::create_directories(dst + "/copies");
+  fs::create_directories(dst + "/moved");
+  fs::create_directories(dst + "/aliases");
+  platform::Array<FolderItem> all;
+  for (const auto& n : names) all.Append(FolderItem(src + "/" + n));
+  App()->DoCopy(all, FolderItem(dst + "/copies"), true);
+  ASSERT_TRUE(WaitFor([] { return !App()->CopyEngineBusy(); }));
+  for (const auto& n : names) EXPECT_EQ(Read(dst + "/copies/" + n), n) << n;
+
+  // The shell fallback, which the engine uses for an item it could not do.
+  fs::create_directories(dst + "/shell");
+  for (const auto& n : names) {
+    EXPECT_TRUE(App()->ShellCopyMove(FolderItem(dst + "/copies/" + n), FolderItem(dst + "/shell"), "copy", "")) << n;
+    EXPECT_EQ(Read(dst + "/shell/" + n), n) << n;
+    EXPECT_TRUE(App()->MakeFileAlias(FolderItem(src + "/" + n), FolderItem(dst + "/aliases"), "")) << n;
+    EXPECT_EQ(fs::read_symlink(dst + "/aliases/" + n).string(), src + "/" + n) << n;
+  }
+
+  App()->DoMove(all, FolderItem(dst + "/moved"));
+  ASSERT_TRUE(WaitFor([] { return !App()->CopyEngineBusy(); }));
+  for (const auto& n : names) {
+    EXPECT_EQ(Read(dst + "/moved/" + n), n) << n;
+    EXPECT_FALSE(fs::exists(src + "/" + n)) << n;
+  }
+
+  OSXFileInfo wrapper(false);
+  platform::Array<FolderItem> doomed;
+  for (const auto& n : names) doomed.Append(FolderItem(dst + "/shell/" + n));
+  EXPECT_TRUE(App()->HardDelete(doomed, wrapper));
+  for (const auto& n : names) EXPECT_FALSE(fs::exists(dst + "/shell/" + n)) << n;
+  // The others were left alone.
+  for (const auto& n : names) EXPECT_TRUE(fs::exists(dst + "/copies/" + n)) << n;
+}
+
+// A source this user cannot read fails in the engine and in the shell fallback, and
+// is listed once. As root nothing is unreadable, so the test runs itself again as an
+// unprivileged user.
+TEST_F(CopyEngine, UnreadableSourceIsReportedOnce) {
+  if (::geteuid() == 0) {
+    if (std::getenv("TALLOWFEN_DROPPED_CHILD")) GTEST_SKIP() << "still root in the child";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", "/tmp");
+    env.remove("QT_QPA_PLATFORM");  // the parent's screen file is in a folder only root may read
+    env.insert("TALLOWFEN_DROPPED_CHILD", "1");
+    child.setProcessEnvironment(env);
+    child.start("/usr/bin/setpriv",
+                {"--reuid=65534", "--regid=65534", "--clear-groups", QString::fromLocal8Bit(
+                     fs::read_symlink("/proc/self/exe").c_str()),
+                 "--gtest_filter=CopyEngine.UnreadableSourceIsReportedOnce"});
+    if (!child.waitForStarted(10000)) GTEST_SKIP() << "setpriv is not available to drop root";
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const std::string out = child.readAllStandardOutput().toStdString();
+    if (out.find("[  SKIPPED ]") != std::string::npos && out.find("[  PASSED  ] 0") != std::string::npos)
+      GTEST_SKIP() << out;
+    EXPECT_EQ(child.exitCode(), 0) << out << child.readAllStandardError().toStdString();
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    return;
+  }
+  // A stand-in for pkexec that refuses, as a user dismissing the password dialog does.
+  const std::string refuse = testsupport::MakeTempDir("pkexec") + "/pkexec";
+  Write(refuse, "#!/bin/sh\nexit 126\n");
+  fs::permissions(refuse, fs::perms::owner_all);
+  platform::AdminCommand::SetLauncherForTesting(refuse);
+  Write(src + "/secret", "s");
+  Write(src + "/fine", "f");
+  fs::permissions(src + "/secret", fs::perms::none);
+  WatchMessage();
+  App()->DoCopy(Items({src + "/fine", src + "/secret"}), FolderItem(dst), true);
+  ASSERT_TRUE(WaitFor([] { return !App()->CopyEngineBusy(); }));
+  ASSERT_TRUE(WaitFor([&] { return !message->empty(); }));
+  platform::AdminCommand::SetLauncherForTesting("");
+  EXPECT_EQ(*message, "There was a problem copying the following item(s):\n\nsecret");
+  EXPECT_EQ(Read(dst + "/fine"), "f");
+  EXPECT_FALSE(fs::exists(dst + "/secret"));
+  EXPECT_EQ(PartialEntries(dst), 0);
+}
+
+struct FileCopyTimerTestPeer {
+  static void AddError(FileCopyTimer& t, const FolderItem& item, int32_t code) { t.AddError(item, code); }
+  static void ShowErrors(FileCopyTimer& t) { t.ShowErrors({}); }
+};
+
+TEST_F(CopyEngine, FailuresAreKeyedByPathAndShownByName) {
+  fs::create_directories(src + "/one/Same");
+  fs::create_directories(src + "/two/Same");
+  // An engine with nothing to do and no destination: every fallback fails.
+  FileCopyTimer engine(platform::Array<FolderItem>{}, FolderItem(), false, false);
+  FileCopyTimerTestPeer::AddError(engine, FolderItem(src + "/one/Same"), 13);
+  FileCopyTimerTestPeer::AddError(engine, FolderItem(src + "/two/Same"), 5);
+  FileCopyTimerTestPeer::AddError(engine, FolderItem(src + "/one/Same"), 28);
+  ASSERT_EQ(engine.ErrorDict.size(), 2u);
+  EXPECT_EQ(engine.ErrorDict[0].code, 28);
+  WatchMessage();
+  FileCopyTimerTestPeer::ShowErrors(engine);
+  EXPECT_EQ(*message, "There was a problem copying the following item(s):\n\nSame\nSame");
+}
+
+TEST_F(CopyEngine, ShellFallbackNeverMergesOrOverwrites) {
+  fs::create_directories(src + "/Docs");
+  Write(src + "/Docs/a", "new");
+  fs::create_directories(dst + "/Docs");
+  Write(dst + "/Docs/a", "old");
+  EXPECT_FALSE(App()->ShellCopyMove(FolderItem(src + "/Docs"), FolderItem(dst), "Copy", ""));
+  EXPECT_FALSE(App()->ShellCopyMove(FolderItem(src + "/Docs"), FolderItem(dst), "Move", ""));
+  EXPECT_EQ(Read(dst + "/Docs/a"), "old");
+  EXPECT_FALSE(fs::exists(dst + "/Docs/Docs"));
+  EXPECT_TRUE(App()->ShellCopyMove(FolderItem(src + "/Docs"), FolderItem(dst), "copy", "Docs copy"));
+  EXPECT_EQ(Read(dst + "/Docs copy/a"), "new");
+  EXPECT_TRUE(App()->ShellCopyMove(FolderItem(src + "/Docs"), FolderItem(dst), "MOVE", "Docs moved"));
+  EXPECT_EQ(Read(dst + "/Docs moved/a"), "new");
+  EXPECT_FALSE(fs::exists(src + "/Docs"));
+  EXPECT_FALSE(App()->ShellCopyMove(FolderItem(dst + "/Docs moved"), FolderItem(dst + "/Docs moved"), "Copy", "x"));
+  EXPECT_FALSE(App()->ShellCopyMove(FolderItem(dst + "/Docs moved"), FolderItem(dst), "Delete", "y"));
+
+  // Removal: missing items are skipped, an empty list is no failure.
+  OSXFileInfo wrapper(false);
+  EXPECT_TRUE(App()->HardDelete({}, wrapper));
+  EXPECT_TRUE(App()->HardDelete(Items({dst + "/missing", dst + "/Docs copy"}), wrapper));
+  EXPECT_FALSE(fs::exists(dst + "/Docs copy"));
+}
+
+TEST_F(CopyEngine, LargeItemsShowTheProgressWindowUntilTheEnd) {
+  Write(src + "/big.bin", std::string(2 << 20, 'b'));
+  platform::FileOperation::SetPacingForTesting(256 << 10, 150);
+  auto waitOpen = [] {
+    for (int32_t i = 0; i < platform::Window::WindowCount(); ++i)
+      if (dynamic_cast<class wait*>(platform::Window::WindowAt(i))) return true;
+    return false;
+  };
+  App()->DoCopy(Items({src + "/big.bin"}), FolderItem(dst), true);
+  EXPECT_TRUE(WaitFor(waitOpen)) << "no progress window for 2 MB";
+  ASSERT_TRUE(WaitFor([] { return !App()->CopyEngineBusy(); }));
+  EXPECT_TRUE(WaitFor([&] { return !waitOpen(); }));
+  EXPECT_EQ(fs::file_size(dst + "/big.bin"), 2u << 20);
+}
