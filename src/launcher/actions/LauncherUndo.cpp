@@ -7,6 +7,7 @@
 #include "core/Prefs.h"
 #include "launcher/model/Prefs_Launcher.h"
 #include "launcher/window/Launcher.h"
+#include "platform/MenuBar.h"
 #include "platform/MenuItem.h"
 #include "platform/Text.h"
 
@@ -17,6 +18,9 @@ LauncherUndo::LauncherUndo(const platform::Ref<FileIdentifier>& entry, const std
 
 void LauncherUndo::ResetUndoMenu(const std::string& text) {
   if (auto item = EditUndo()) item->Text = "Undo " + text;
+  // The bar of the window in front, when it is not the application's.
+  if (auto* bar = platform::MenuBar::Current())
+    if (auto item = bar->Child("EditUndo")) item->Text = "Undo " + text;
 }
 
 void LauncherUndo::Undo() { Launcher()->HandleUndo(); }
