@@ -21,29 +21,10 @@
 #include "platform/Text.h"
 #include "widgets/OpenPanelResults.h"
 
-LauncherUndo::LauncherUndo(platform::Ref<FileIdentifier> entry, const std::string& t)
-    : type(t), myDict(std::move(entry)) {
-  if (auto item = EditUndo()) item->Text = "Undo " + t;
-  if (auto* bar = platform::MenuBar::Current())
-    if (auto item = bar->Child("EditUndo")) item->Text = "Undo " + t;
-}
-
-void LauncherUndo::Undo() {
-  if (auto* w = Launcher::OpenLauncher()) w->HandleUndo();
-}
 
 // ---- Adding --------------------------------------------------------------------------------
-
-// Not built yet: the set editor for a new set.
-void Launcher::AddSet() {}
-// Not built yet: the set editor on the selected set.
-void Launcher::EditSet() {}
-// Not built yet: the document clipboard.
-void Launcher::CopyDoc(int32_t) {}
-void Launcher::CutDoc(int32_t) {}
-void Launcher::PasteDoc(int32_t) {}
-// Not built yet: carrying out the undo record.
-void Launcher::HandleUndo() {}
+// Launching, adding and relinking live in Launcher_Launch.cpp, Launcher_Add.cpp and
+// Launcher_Relink.cpp; the clipboard, undo and sets in their own files.
 
 // ---- Launching, removing, renaming -----------------------------------------------------
 

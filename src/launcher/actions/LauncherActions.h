@@ -7,17 +7,9 @@
 #include "launcher/model/FileIdentifier.h"
 #include "platform/FolderItem.h"
 #include "platform/Ref.h"
+#include "platform/Timer.h"
+
 #include "launcher/actions/URLLauncher.h"
 
-// The launcher's undo record: the entry and what was done to it ("Add Application").
-class LauncherUndo {
- public:
-  LauncherUndo(platform::Ref<FileIdentifier> entry, const std::string& type);
-  platform::Ref<FileIdentifier> GetFileDict() const { return myDict; }
-  std::string type;
-  // Not built yet: carrying the undo out; the record is only kept.
-  void Undo();
-
- private:
-  platform::Ref<FileIdentifier> myDict;
-};
+// The launcher's undo record lives in its own file.
+#include "launcher/actions/LauncherUndo.h"

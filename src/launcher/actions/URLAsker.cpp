@@ -3,22 +3,46 @@
 #include "core/Globals_Urls.h"
 #include "core/Guard.h"
 #include "core/SingleWindow.h"
+#include "platform/Keyboard.h"
 #include "platform/Text.h"
 #include "widgets/QuitCommand.h"
 
-URLAsker::URLAsker() : platform::Window(Frame::ModalDialog) {
+URLAsker::URLAsker() : ModalTypeWindow(Frame::ModalDialog) {
   SetTitle("Untitled");
   SetBounds(Left(), Top(), 363, 216);
+  Icon = Add<TCIconCanvas>(20, 17, 64, 64);
+  Icon->SetCreator("macs");
+  Icon->SetType("note");
+  Icon->Resized = [this] {
+    Reported("Asker:Icon:Resized", [this] { Icon->SetBounds(Icon->Left(), Icon->Top(), Icon->Width(), Icon->Width()); });
+  };
   ST[0] = Add<platform::StaticText>("Site/Link name", 96, 17, 157, 20);
   ef[0] = Add<SelectAllEditField>(96, 49, 247, 22);
   ST[1] = Add<platform::StaticText>("URL", 96, 93, 104, 20);
   ef[1] = Add<SelectAllEditField>(96, 125, 247, 39);
+  URLBB = Add<platform::BevelButton>("Protocol", 20, 125, 64, 22);
+  URLBB->SetHasMenu(platform::BevelButton::MenuOnPress);
+  URLBB->SetTextSize(9);
+  BuildProtocolMenu();
+  URLBB->Action = [this] {
+    Reported("URLAsker.URLBB.Action", [this] {
+      const int32_t row = URLBB->MenuValue();
+      if (row == 0) AddURLPrefix("http://");
+      if (row == 1) AddURLPrefix("mailto:");
+      BuildProtocolMenu();
+    });
+  };
   CancelBtn = Add<platform::PushButton>("Cancel", 165, 183, 80, 20);
   OKBtn = Add<platform::PushButton>("OK", 263, 183, 80, 20);
   for (auto* field : ef) {
     field->LockLeft = true;
     field->LockRight = true;
-    field->TextChange = [this] { EnableOKBtn(); };
+    field->TextChange = [this] { Reported("URLAsker.ef().TextChange", [this] { EnableOKBtn(); }); };
+    field->KeyDown = [this](const std::string& key) {
+      bool used = false;
+      Reported("URLAsker.ef().Keydown", [&] { used = ef_Keydown(key); });
+      return used;
+    };
   }
   for (auto* button : {CancelBtn, OKBtn}) {
     button->LockRight = true;
@@ -49,6 +73,38 @@ void URLAsker::Event_Open() {
 bool URLAsker::Event_Close() {
   SetQuitCommandEnabled(true);
   return false;
+}
+
+void URLAsker::BuildProtocolMenu() {
+  URLBB->DeleteAllRows();
+  URLBB->AddRow("http://");
+  URLBB->AddRow("mailto:");
+}
+
+bool URLAsker::ef_Keydown(const std::string& key) {
+  if (!platform::Keyboard::AsyncShiftKey() || !platform::Keyboard::AsyncCommandKey() ||
+      platform::Keyboard::AsyncOptionKey())
+    return false;
+  // Every Shift+Ctrl key is the dialog's: none reaches the fields.
+  HandleOptionCommandKeyDown(key);
+  return true;
+}
+
+void URLAsker::HandleOptionCommandKeyDown(const std::string& key) {
+  Guarded("URLAsker.HandleOptionCommandKeyDown", [&] {
+    if (!platform::Keyboard::AsyncShiftKey() || !platform::Keyboard::AsyncCommandKey()) return;
+    if (key == "h" || key == "H") AddURLPrefix("http://");
+    if (key == "m" || key == "M") AddURLPrefix("mailto:");
+  });
+}
+
+void URLAsker::AddURLPrefix(const std::string& prefix) {
+  Guarded("URLAsker.AddURLPrefix", [&] {
+    ef[1]->SetSelText(prefix);
+    ef[1]->SetFocus();
+    ef[1]->SetSelStart(platform::Len(ef[1]->Text()));
+    ef[1]->SetSelLength(0);
+  });
 }
 
 void URLAsker::EnableOKBtn() {

@@ -302,6 +302,26 @@ class Launcher : public WinCheckWin, public Receiver {
   void RequestPanel(const std::string& prompt, const platform::Array<std::string>& types,
                     const platform::Array<std::string>& extensions, const PanelRequest& request,
                     const platform::FolderItem& start, bool invisibles, bool several);
+
+  // ---- clipboard, undo, removing, renaming and sets ----
+ public:
+  // The clipboard record of one document entry: target, ID, name and kind joined by
+  // five 0x06 bytes; "" for an entry that cannot be written so (its file cannot be
+  // found, or its name or target holds the separator).
+  static std::string DocDictToString(FileDict& doc);
+  // The unattached entry a record describes; nil for a record that is not exactly four
+  // fields with a decimal ID and a kind of "0" or "1", or whose file cannot be found.
+  static platform::Ref<FileDict> StringToDocDict(const std::string& record);
+  // Puts the record on the clipboard with a file URL list and plain text for other
+  // programs.
+  static void PutDocOnClipboard(FileDict& doc);
+  // Adds the document on the clipboard to the application `appID`; the new document, or
+  // nil after a beep when nothing was added.
+  platform::Ref<FileDict> PasteDocInto(int32_t appID);
+  // The set editor's results.
+  void HandleAddSet(const platform::Ref<FolderArray>& set);
+  void HandleEditSet(const platform::Ref<FolderArray>& set);
+  // ---- end of clipboard, undo, removing, renaming and sets ----
 };
 
 // Holds the window's own ignore flag for its lifetime; holds nest.

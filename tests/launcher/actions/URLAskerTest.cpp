@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <cstdlib>
 #include <string>
 
 #include "core/Globals_Urls.h"
@@ -47,4 +48,100 @@ TEST(AskURL, CancelKeepsTheNameAndARejectedLinkGivesNothing) {
   });
   EXPECT_EQ(Globals::AskURL(name, ""), "");
   EXPECT_EQ(name, "Me");
+}
+
+namespace {
+// The widget that takes the field's keys (the line edit itself, or its inner editor).
+QWidget* KeyTarget(SelectAllEditField* field) {
+  QWidget* w = field->Widget();
+  if (QWidget* inner = w->focusProxy()) return inner;
+  return w;
+}
+}  // namespace
+
+TEST(AskURL, TheOkRuleAndTheRefusedSchemes) {
+  const struct {
+    const char* name;
+    const char* url;
+    bool ok;
+  } cases[] = {
+      {"", "http://example.org", false},        {" ", "http://example.org", true},
+      {"N", "", false},                          {"N", "http://localhost", false},
+      {"N", "http://localhost/.", true},         {"N", "HTTPS://EXAMPLE.ORG", true},
+      {"N", "mailto:me@host", false},            {"N", "mailto:me@host.org", true},
+      {"N", "MAILTO:me@host.org", true},         {"N", "mailto:me.host.org", false},
+      {"N", "ftp://example.org", false},         {"N", "file:///etc/x.conf", false},
+      {"N", "javascript:alert(1).x", false},     {"N", " http://example.org", false},
+      {"N", "example.org", false},               {"N", "http:/example.org", false},
+  };
+  WhenModal<class URLAsker>([&](class URLAsker& d) {
+    for (const auto& c : cases) {
+      d.ef[0]->SetText(c.name);
+      d.ef[1]->SetText(c.url);
+      EXPECT_EQ(d.OKBtn->Enabled(), c.ok) << "[" << c.name << "] [" << c.url << "]";
+    }
+    // Return does nothing while OK is disabled; Escape cancels.
+    d.ef[1]->SetText("ftp://example.org");
+    QTest::keyClick(KeyTarget(d.ef[1]), Qt::Key_Return);
+    EXPECT_TRUE(d.Visible());
+    QTest::keyClick(KeyTarget(d.ef[1]), Qt::Key_Escape);
+  });
+  EXPECT_TRUE(URLAsker()->init("a", "b").Count() == 0);
+  URLAsker()->Close();
+}
+
+TEST(AskURL, TheProtocolMenuAndItsShortcutsPutTheSchemeInPlaceOfTheSelection) {
+  WhenModal<class URLAsker>([](class URLAsker& d) {
+    // The dialog's look, for a person to check.
+    if (const char* keep = std::getenv("TALLOWFEN_KEEP_PNG_URL")) testsupport::GrabToPng(d, keep);
+    EXPECT_EQ(d.URLBB->Caption(), "Protocol");
+    ASSERT_EQ(d.URLBB->ListCount(), 2);
+    EXPECT_EQ(d.Icon->Type(), "note");
+
+    // The whole URL selected: "mailto:" replaces it; OK waits for an address.
+    d.ef[1]->SetFocus();
+    d.ef[1]->SelectAll();
+    d.URLBB->ChooseRow(1);
+    EXPECT_EQ(d.ef[1]->Text(), "mailto:");
+    EXPECT_EQ(d.ef[1]->SelStart(), 7);
+    EXPECT_EQ(d.ef[1]->SelLength(), 0);
+    EXPECT_FALSE(d.OKBtn->Enabled());
+    EXPECT_EQ(d.URLBB->Caption(), "Protocol");
+
+    // Shift+Ctrl+H from the name field: "http://" at the URL's insertion point (its end),
+    // the focus moves there, and the name is untouched.
+    d.ef[1]->SetText("");
+    d.ef[0]->SetFocus();
+    const std::string name = d.ef[0]->Text();
+    QTest::keyClick(KeyTarget(d.ef[0]), Qt::Key_H, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(d.ef[1]->Text(), "http://");
+    EXPECT_EQ(d.ef[0]->Text(), name);
+    QWidget* focused = d.ef[1]->Widget()->window()->focusWidget();
+    EXPECT_TRUE(focused == d.ef[1]->Widget() || focused == KeyTarget(d.ef[1])) << "the URL field has the focus";
+    QTest::keyClicks(KeyTarget(d.ef[1]), "example.org");
+    EXPECT_EQ(d.ef[1]->Text(), "http://example.org");
+    EXPECT_TRUE(d.OKBtn->Enabled());
+    // Any other Shift+Ctrl key is swallowed: neither text nor selection changes.
+    d.ef[1]->SetSelStart(3);
+    QTest::keyClick(KeyTarget(d.ef[1]), Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::keyClick(KeyTarget(d.ef[1]), Qt::Key_X, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(d.ef[1]->Text(), "http://example.org");
+    EXPECT_EQ(d.ef[1]->SelStart(), 3);
+    EXPECT_EQ(d.ef[1]->SelLength(), 0);
+    // Shift+Ctrl+M (lower or upper case) inserts "mailto:".
+    d.ef[1]->SetSelStart(0);
+    QTest::keyClick(KeyTarget(d.ef[1]), Qt::Key_M, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(d.ef[1]->Text(), "mailto:http://example.org");
+    EXPECT_FALSE(d.OKBtn->Enabled()) << "a mail link needs an @";
+    d.ef[1]->SetText("");
+    QTest::keyClick(KeyTarget(d.ef[1]), Qt::Key_M, Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::keyClicks(KeyTarget(d.ef[1]), "me@example.org");
+    EXPECT_TRUE(d.OKBtn->Enabled());
+    d.OKBtn->Push();
+    if (d.Visible()) d.CancelBtn->Push();  // never leave the test waiting
+  });
+  const auto answer = URLAsker()->init("Site ", "");
+  ASSERT_EQ(answer.Count(), 2);
+  EXPECT_EQ(answer[0], "Site ");
+  EXPECT_EQ(answer[1], "mailto:me@example.org");
 }

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ActionsSupport.h"
+#include "launcher/actions/LauncherSetsWin.h"
+#include "launcher/actions/LauncherUndo.h"
+#include "launcher/model/LauncherFile.h"
+#include "launcher/window/Launcher.h"
+#include "support/WindowTestSupport.h"
+
+using launcher_test::LauncherActions;
+using testsupport::WhenModal;
+
+namespace {
+
+// The names of the items of set `id` as the launcher file holds them, "" when it holds
+// no such set.
+std::vector<std::string> FileSetItems(const std::string& fileText, const std::string& setName) {
+  auto contents = LauncherFile::Parse(fileText);
+  if (!contents) return {"<unreadable>"};
+  for (const auto& e : contents->Elements)
+    if (e.LauncherType == 3 && e.FileName == setName) {
+      std::vector<std::string> names;
+      for (const auto& c : e.Children) names.push_back(c.FileName);
+      return names;
+    }
+  return {"<no set>"};
+}
+
+}  // namespace
+
+class SetEditor : public LauncherActions {
+ protected:
+  void SetUp() override {
+    LauncherActions::SetUp();
+    first = MakeFile("first.txt");
+    MakeFolder("gone");
+    lost = MakeFile("gone/lost.txt");
+    last = MakeFile("last.txt");
+    set = platform::New<FolderArray>(Prefs::NewLauncherID(), "Work");
+    for (const auto& p : {first, lost, last}) set->AddItem(platform::FolderItem(p));
+    Prefs::AddSet(set);
+    // The middle item's folder goes away.
+    ASSERT_EQ(::unlink(lost.c_str()), 0);
+    ASSERT_EQ(::rmdir((dir + "/gone").c_str()), 0);
+  }
+  // Opens the editor on the stored set and lets `edit` work in it and end it.
+  void Edit(std::function<void(class LauncherSetsWin&)> edit) {
+    WhenModal<class LauncherSetsWin>(std::move(edit));
+    LauncherSetsWin()->init(set, platform::FolderItem(dir), set->Name(), "Edit set");
+  }
+  platform::Ref<FolderArray> StoredSet() { return (*Prefs::LauncherSetDict)[set->ID()]; }
+
+  std::string first, lost, last;
+  platform::Ref<FolderArray> set;
+};
+
+TEST_F(SetEditor, EscapeAndDoneKeepAnItemOnARemovedFolder) {
+  auto* launcher = Launcher();
+  const std::vector<std::string> all = {"first.txt", "lost.txt", "last.txt"};
+  ASSERT_EQ(FileSetItems(LauncherFile(), "Work"), all);
+
+  for (const char* how : {"Escape", "Done", "Ctrl+.", "close"}) {
+    SCOPED_TRACE(how);
+    Edit([how](class LauncherSetsWin& d) {
+      EXPECT_EQ(d.st->Text(), "Files in set: Work");
+      ASSERT_EQ(d.lb->ListCount(), 3);
+      EXPECT_EQ(d.lb->Cell(1, 0), "lost.txt");
+      EXPECT_TRUE(d.RowMissing(1)) << "shown as missing";
+      EXPECT_FALSE(d.RowMissing(0));
+      EXPECT_EQ(d.lb->CellTextColor(1, 0), 0xC80000);
+      d.lb->SetListIndex(1);
+      EXPECT_EQ(d.pb[1]->Caption(), "Find File");
+      EXPECT_TRUE(d.pb[2]->Enabled());
+      d.lb->SetListIndex(0);
+      EXPECT_EQ(d.pb[1]->Caption(), "Add");
+      if (std::string(how) == "Escape")
+        EXPECT_TRUE(d.lb->KeyDown("\x1b"));
+      else if (std::string(how) == "Done")
+        d.pb[0]->Push();
+      else if (std::string(how) == "close")
+        d.Close();
+      else
+        d.CloseWindow();  // what Ctrl+. pushes
+    });
+    EXPECT_FALSE(LauncherSetsWin()->Visible());
+    LauncherSetsWin()->Close();
+    set = StoredSet();
+    ASSERT_EQ(set->Count(), 3);
+    EXPECT_TRUE(set->ItemMissing(1));
+    EXPECT_EQ(set->FileName(1), "lost.txt");
+    EXPECT_EQ(FileSetItems(LauncherFile(), "Work"), all);
+  }
+
+  // The folder comes back: the kept item is found again.
+  MakeFolder("gone");
+  MakeFile("gone/lost.txt");
+  EXPECT_FALSE(StoredSet()->ItemMissing(1));
+  launcher->Close();
+}
+
+TEST_F(SetEditor, AddingAndRemovingItemsReachTheFileOnlyAtTheEndAndInOneStep) {
+  auto* launcher = Launcher();
+  const std::string added = MakeFile("added.txt");
+  auto old = set;
+  Edit([&](class LauncherSetsWin& d) {
+    d.HandleAddItem(platform::FolderItem(added));
+    d.HandleAddItem(platform::FolderItem(added));               // already there
+    d.HandleAddItem(platform::FolderItem(dir + "/./first.txt"));  // the same file by another path
+    ASSERT_EQ(d.lb->ListCount(), 4);
+    d.lb->SetListIndex(0);
+    d.pb[2]->Push();  // Remove "first.txt"
+    EXPECT_EQ(d.lb->ListCount(), 3);
+    // Nothing has reached the stored set or the file yet.
+    EXPECT_EQ(old->Count(), 3);
+    EXPECT_EQ(FileSetItems(LauncherFile(), "Work"), (std::vector<std::string>{"first.txt", "lost.txt", "last.txt"}));
+    const std::string png = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/set-editor.png";
+    testsupport::GrabToPng(d, png);
+    if (const char* keep = std::getenv("TALLOWFEN_KEEP_PNG")) testsupport::GrabToPng(d, keep);
+    d.pb[0]->Push();
+  });
+  LauncherSetsWin()->Close();
+  EXPECT_EQ(old->Count(), 3) << "the old set is replaced, not emptied";
+  EXPECT_EQ(FileSetItems(LauncherFile(), "Work"), (std::vector<std::string>{"lost.txt", "last.txt", "added.txt"}));
+  EXPECT_TRUE(StoredSet()->ItemMissing(0));
+
+  // A new set: stored with its items and an undo record; an empty one is not kept.
+  auto fresh = platform::New<FolderArray>(Prefs::NewLauncherID(), "Fresh");
+  WhenModal<class LauncherSetsWin>([&](class LauncherSetsWin& d) {
+    d.HandleAddItem(platform::FolderItem(added));
+    d.pb[0]->Push();
+  });
+  LauncherSetsWin()->init(fresh, platform::FolderItem(dir), "Fresh", "Add set");
+  LauncherSetsWin()->Close();
+  EXPECT_EQ(FileSetItems(LauncherFile(), "Fresh"), std::vector<std::string>{"added.txt"});
+  ASSERT_TRUE(launcher->Undoer);
+  EXPECT_EQ(launcher->Undoer->type, "New Set");
+  auto empty = platform::New<FolderArray>(Prefs::NewLauncherID(), "Empty");
+  WhenModal<class LauncherSetsWin>([&](class LauncherSetsWin& d) { d.pb[0]->Push(); });
+  LauncherSetsWin()->init(empty, platform::FolderItem(dir), "Empty", "Add set");
+  LauncherSetsWin()->Close();
+  EXPECT_FALSE(Prefs::LauncherSetDict->count(empty->ID()));
+  EXPECT_EQ(FileSetItems(LauncherFile(), "Empty"), std::vector<std::string>{"<no set>"});
+  launcher->Close();
+}
