@@ -4,13 +4,8 @@
 // is asked for again.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
 
-#include <set>
 #include <string>
-#include <vector>
 
 #include "core/App.h"
 #include "core/Globals_Windows.h"
@@ -19,6 +14,7 @@
 #include "core/Prefs.h"
 #include "launcher/window/Launcher.h"
 #include "platform/Application.h"
+#include "support/Alerts.h"
 #include "support/StandInPortal.h"
 
 using testsupport::StandInPortal;
@@ -33,26 +29,7 @@ void MakeApp() {
   App::_Create(argc, argv);
 }
 
-// Answers every message box and keeps its text.
-class Alerts {
- public:
-  Alerts() {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || seen_.count(box)) return;
-      seen_.insert(box);
-      texts.push_back(box->text().toStdString());
-      box->done(QMessageBox::Ok);
-    });
-    timer_.start();
-  }
-  std::vector<std::string> texts;
-
- private:
-  QTimer timer_;
-  std::set<QObject*> seen_;
-};
+using Alerts = testsupport::AlertAnswerer;
 
 class PortalHotKeyApp : public ::testing::Test {
  protected:
@@ -89,15 +66,15 @@ TEST_F(PortalHotKeyApp, PressBringsUpTheLauncher) {
   EXPECT_FALSE(Globals::HasLauncherWin());
   portal.Press();
   ASSERT_TRUE(WaitUntil([] { return Globals::HasLauncherWin(); }));
-  EXPECT_TRUE(alerts.texts.empty());
+  EXPECT_TRUE(alerts.Texts().empty());
 }
 
 TEST_F(PortalHotKeyApp, RefusalIsToldOncePerRunAndAChangedKeyIsAskedAgain) {
   portal.grant = false;
   Alerts alerts;
   App()->InitMyHotKey(0);
-  ASSERT_TRUE(WaitUntil([&] { return alerts.texts.size() == 1; }));
-  EXPECT_NE(alerts.texts[0].find("tallowfen --launcher"), std::string::npos) << alerts.texts[0];
+  ASSERT_TRUE(WaitUntil([&] { return alerts.Texts().size() == 1; }));
+  EXPECT_NE(alerts.Texts()[0].find("tallowfen --launcher"), std::string::npos) << alerts.Texts()[0];
   EXPECT_EQ(App()->HotKey->KeyRef(), 0);
   // No retries while the desktop was deciding: one bind for one registration.
   EXPECT_EQ(portal.binds.size(), 1u);
@@ -109,6 +86,6 @@ TEST_F(PortalHotKeyApp, RefusalIsToldOncePerRunAndAChangedKeyIsAskedAgain) {
   EXPECT_EQ(portal.binds[1].trigger, "CTRL+SHIFT+a");
   // Refused again, but the user has been told already in this run (the decision is made
   // as the answer is taken in, so nothing can come later).
-  EXPECT_EQ(alerts.texts.size(), 1u);
+  EXPECT_EQ(alerts.Texts().size(), 1u);
   EXPECT_EQ(App()->HotKey->KeyRef(), 0);
 }
