@@ -43,6 +43,16 @@ App::~App() = default;
 
 void App::_Create(int& argc, char** argv) { g_app = std::make_unique<class App>(argc, argv); }
 void App::_Destroy() {
+  // Windows close while the application they report to still exists: their Close
+  // handlers store their places and the launcher list. No events are handled here, so
+  // nothing still queued for the application (its own start) runs on the way out.
+  if (g_app) {
+    g_app->AppClosing = true;
+    for (int32_t left = platform::Window::WindowCount(); left > 0; --left) {
+      platform::Window* w = platform::Window::WindowAt(platform::Window::WindowCount() - 1);
+      if (!w || !w->Close()) break;
+    }
+  }
   // What holds Qt objects goes while the Qt application, which App owns, still exists.
   Globals::FileDialog = nullptr;
   Globals::CarbonAppEvents = nullptr;

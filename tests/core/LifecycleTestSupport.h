@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "core/App.h"
+#include "core/PrefIndex.h"
+#include "core/Prefs.h"
+#include "launcher/model/Prefs_Launcher.h"
 #include "platform/FolderItem.h"
 #include "platform/SpecialFolder.h"
 
@@ -29,6 +32,17 @@ inline class App& MakeApp() {
   static char* argv[] = {name, nullptr};
   App::_Create(argc, argv);
   return *App();
+}
+
+// For tests that open windows without the Open event: what the program has by then,
+// the default settings and empty launcher stores. An activation brings back no window
+// of its own, so that the windows open are the test's.
+inline class App& MakeAppForWindows() {
+  class App& app = MakeApp();
+  Prefs::MakeLauncherStores();
+  Prefs::InitPrefs();
+  Prefs::ShortPrefs(PrefIndex::kDefaultWindowsShort) = 2;  // none of them
+  return app;
 }
 
 // Accepts every message box that comes up and keeps its text, for as long as it lives.

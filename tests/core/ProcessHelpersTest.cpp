@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/App.h"
+#include "LifecycleTestSupport.h"
 #include "core/CAEvents.h"
 #include "core/Globals_Processes.h"
 #include "launcher/window/Launcher.h"
@@ -57,12 +58,7 @@ void Stop(QProcess& p) {
 
 class ProcessHelpersApp : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "tallowfen";
-    static char* argv[] = {name, nullptr};
-    App::_Create(argc, argv);
-  }
+  void SetUp() override { lifecycle_test::MakeAppForWindows(); }
   void TearDown() override { App::_Destroy(); }
 };
 
@@ -171,6 +167,9 @@ TEST_F(ProcessHelpersApp, ShowingOrHidingAProgramThatDoesNotRunDoesNothing) {
 TEST_F(ProcessHelpersApp, WatcherReportsStartAndEndAndRefreshesAShownLauncher) {
   // Processes are watched only while a launcher window is open.
   auto* launcher = platform::Window::Launch<CountingLauncher>();
+  // Its Open event fills the lists once, running programs included.
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return launcher->refreshes > 0; }));
+  const int opened = launcher->refreshes;
   RecordingEvents events;
   events.Listen();
   const std::string copy = testsupport::UniqueProgramCopy("sleep", "napper");
@@ -185,7 +184,7 @@ TEST_F(ProcessHelpersApp, WatcherReportsStartAndEndAndRefreshesAShownLauncher) {
   ASSERT_TRUE(testsupport::WaitUntil([&] { return events.Launched(firstPid); }, 5000));
   Stop(*first);
   ASSERT_TRUE(testsupport::WaitUntil([&] { return events.Terminated(firstPid); }, 5000));
-  EXPECT_EQ(launcher->refreshes, 0);
+  EXPECT_EQ(launcher->refreshes, opened);
 
   // Shown, it rebuilds its running lists on each notice.
   launcher->Show();
@@ -213,11 +212,12 @@ TEST_F(ProcessHelpersApp, AFailedRefreshIsReportedAndTheNextNoticeStillHandled) 
     report = w.errInfo;
     w.CancelBtn->Push();
   });
+  const int opened = launcher->refreshes;  // the first fill at opening
   launcher->fail = true;
   events.Event_ApplicationLaunched(platform::ProcessList::Self());
   EXPECT_NE(report.find("CAEvents.ApplicationLaunched"), std::string::npos) << report;
   launcher->fail = false;
   events.Event_ApplicationTerminated(platform::ProcessList::Self());
-  EXPECT_EQ(launcher->refreshes, 2);
+  EXPECT_EQ(launcher->refreshes, opened + 2);
   launcher->Close();
 }

@@ -17,7 +17,7 @@
 namespace {
 
 TEST(ProcessWatch, RunsOnlyWhileALauncherWindowIsOpen) {
-  class App& app = lifecycle_test::MakeApp();
+  class App& app = lifecycle_test::MakeAppForWindows();
   (void)app;
   Globals::CarbonAppEvents = platform::New<CAEvents>(50);
   Globals::CarbonAppEvents->Listen();

@@ -30,7 +30,7 @@ class ScriptedSplash : public Splash {
 class SplashLife : public ::testing::Test {
  protected:
   void SetUp() override {
-    app = &lifecycle_test::MakeApp();
+    app = &lifecycle_test::MakeAppForWindows();
     splash = platform::Window::Launch<ScriptedSplash>();
     splash->Init();
     sinceInit.start();

@@ -6,6 +6,7 @@
 
 #include "browser/BrowserWin.h"
 #include "core/App.h"
+#include "LifecycleTestSupport.h"
 #include "core/ErrorException.h"
 #include "core/Globals_State.h"
 #include "core/Globals_Windows.h"
@@ -23,10 +24,7 @@
 namespace {
 
 struct Starters : ::testing::Test {
-  int argc = 1;
-  char name[10] = "tallowfen";
-  char* argv[2] = {name, nullptr};
-  void SetUp() override { App::_Create(argc, argv); }
+  void SetUp() override { lifecycle_test::MakeAppForWindows(); }
   void TearDown() override {
     // The held open-panel starter keeps a Qt dialog; it has to go while Qt is still up.
     Globals::FileDialog = {};

@@ -47,17 +47,6 @@ platform::Ref<FileDict> WebLink(const std::string& url, const std::string& name,
   return link;
 }
 
-bool HasDupDoc(const platform::FolderItem& item, FileDict& app) {
-  auto docs = app.GetDocDictionary();
-  if (!docs) return false;
-  for (auto& [id, doc] : *docs) {
-    if (!doc || doc->LauncherType() == kWebLink) continue;
-    platform::FolderItem f = doc->GetFile();
-    if (!f.IsNil() && LauncherReferences::SameItem(f, item)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string Launcher::DocDictToString(FileDict& doc) {
@@ -131,7 +120,7 @@ platform::Ref<FileDict> Launcher::PasteDocInto(int32_t appID) {
       doc = WebLink(read->GetURL(), read->GetName(), appID, id);
     } else {
       platform::FolderItem file = read->GetFile();
-      if (file.IsNil() || !file.Exists() || HasDupDoc(file, *app)) {
+      if (file.IsNil() || !file.Exists() || HasDupDoc(file, app)) {
         platform::Beep();
         return nullptr;
       }

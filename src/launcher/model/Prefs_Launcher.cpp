@@ -550,7 +550,7 @@ std::string LauncherFileText() {
 
 void WriteLauncherPrefs() {
   Guarded("Prefs.WriteLauncherPrefs", [] {
-    if (App()->isQuitting || !LaunchApps || !LauncherSetDict) return;
+    if (!LaunchApps || !LauncherSetDict || !LaunchersReadDone || App()->isQuitting) return;
     if (LaunchersReadError) {
       // Said once, and not while quitting, when it could no longer help.
       if (!gToldNotSaved && !App()->AppClosing) {
@@ -591,6 +591,7 @@ int32_t NewLauncherID() {
 
 std::vector<platform::Ref<FileDict>> LauncherEntries() {
   std::vector<platform::Ref<FileDict>> out;
+  if (!LaunchApps) return out;
   for (const auto& [key, entry] : *LaunchApps)
     if (entry) out.push_back(entry);
   return out;
@@ -598,6 +599,7 @@ std::vector<platform::Ref<FileDict>> LauncherEntries() {
 
 std::vector<platform::Ref<FolderArray>> LauncherSets() {
   std::vector<platform::Ref<FolderArray>> out;
+  if (!LauncherSetDict) return out;
   for (const auto& [key, set] : *LauncherSetDict)
     if (set) out.push_back(set);
   return out;
@@ -615,6 +617,7 @@ std::vector<platform::Ref<FileDict>> DocumentsOf(const platform::Ref<FileDict>& 
 namespace {
 
 platform::Ref<FileDict> AppOf(int32_t appID) {
+  if (!LaunchApps) return nullptr;
   auto it = LaunchApps->find(appID);
   return it == LaunchApps->end() ? nullptr : it->second;
 }

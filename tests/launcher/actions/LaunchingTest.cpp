@@ -59,7 +59,7 @@ bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
   return true;
 }
 
-class LauncherActions : public ::testing::Test {
+class LauncherLaunching : public ::testing::Test {
  protected:
   void SetUp() override {
     static int argc = 1;
@@ -172,7 +172,7 @@ class LauncherActions : public ::testing::Test {
   std::string dir, viewer, browser;
 };
 
-TEST_F(LauncherActions, EveryKindOfEntryLaunchesThroughTheLaunchServices) {
+TEST_F(LauncherLaunching, EveryKindOfEntryLaunchesThroughTheLaunchServices) {
   auto app = AddApp("Viewer", viewer);
   const std::string odd = MakeFile("it's \"odd\" 100%u $HOME\n-rf.txt");
   AddDoc(app, "Odd", odd);
@@ -220,7 +220,7 @@ TEST_F(LauncherActions, EveryKindOfEntryLaunchesThroughTheLaunchServices) {
   EXPECT_TRUE(App()->HideFlag);
 }
 
-TEST_F(LauncherActions, ASetOpensItsItemsInOrderAndHidesTheLauncher) {
+TEST_F(LauncherLaunching, ASetOpensItsItemsInOrderAndHidesTheLauncher) {
   const std::string text = MakeFile("a b.txt");
   const std::string folder = testsupport::MakeTempDir("set folder");
   auto set = platform::New<FolderArray>(Prefs::NewLauncherID(), "Morning");
@@ -239,7 +239,7 @@ TEST_F(LauncherActions, ASetOpensItsItemsInOrderAndHidesTheLauncher) {
 
 // A document that cannot be found asks to be located; No keeps the entry, and nothing is
 // started for it.
-TEST_F(LauncherActions, AMissingDocumentIsKeptWhenTheUserDoesNotLocateIt) {
+TEST_F(LauncherLaunching, AMissingDocumentIsKeptWhenTheUserDoesNotLocateIt) {
   auto app = AddApp("Viewer", viewer);
   const std::string path = MakeFile("gone.txt");
   auto doc = AddDoc(app, "Gone", path);
@@ -259,7 +259,7 @@ TEST_F(LauncherActions, AMissingDocumentIsKeptWhenTheUserDoesNotLocateIt) {
 
 // Panel answers carry the entry they were asked for: documents chosen for one
 // application go to it even when another is selected when the answer comes.
-TEST_F(LauncherActions, APanelAnswerGoesToTheEntryItWasAskedFor) {
+TEST_F(LauncherLaunching, APanelAnswerGoesToTheEntryItWasAskedFor) {
   auto first = AddApp("First", viewer);
   auto second = AddApp("Second", browser);
   const std::string a = MakeFile("docs/notes.txt");
@@ -282,7 +282,7 @@ TEST_F(LauncherActions, APanelAnswerGoesToTheEntryItWasAskedFor) {
   EXPECT_FALSE(App()->Ignore);
 }
 
-TEST_F(LauncherActions, ApplicationsAddedFromThePanelADropAndTheBrowserAreNotDuplicated) {
+TEST_F(LauncherLaunching, ApplicationsAddedFromThePanelADropAndTheBrowserAreNotDuplicated) {
   const std::string one = desk.Entry("one.desktop", "Name=One\nExec=one\n");
   const std::string two = desk.Entry("two.desktop", "Name=Two\nExec=two\n");
   const std::string link = dir + "/one-link.desktop";
@@ -301,7 +301,7 @@ TEST_F(LauncherActions, ApplicationsAddedFromThePanelADropAndTheBrowserAreNotDup
   EXPECT_EQ(selected->StoredFile().Path(), two);
 }
 
-TEST_F(LauncherActions, RelinkingKeepsTheIDNameAndDocumentsAndNeverOffersTheFileManager) {
+TEST_F(LauncherLaunching, RelinkingKeepsTheIDNameAndDocumentsAndNeverOffersTheFileManager) {
   auto app = AddApp("Viewer", dir + "/gone.desktop");
   auto doc = AddDoc(app, "Report", dir + "/report-old.txt");
   auto other = AddApp("Other", browser);
