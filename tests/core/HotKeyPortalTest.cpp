@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "support/AppUnderTest.h"
 #include "core/App.h"
 #include "core/Globals_Windows.h"
 #include "core/HotKeyMBS.h"
@@ -23,10 +24,7 @@ using testsupport::WaitUntil;
 namespace {
 
 void MakeApp() {
-  static int argc = 1;
-  static char name[] = "tallowfen";
-  static char* argv[] = {name, nullptr};
-  App::_Create(argc, argv);
+  testsupport::CreateApp();
 }
 
 using Alerts = testsupport::AlertAnswerer;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "support/AppUnderTest.h"
 #include "browser/BrowserWin.h"
 #include "core/App.h"
 #include "core/Globals_Windows.h"
@@ -41,10 +42,7 @@ constexpr int32_t kBackslashVirtualKey = 42;  // the default key
 constexpr uint32_t kBackslashX11 = 51;        // the same key on the X server
 
 void MakeApp() {
-  static int argc = 1;
-  static char name[] = "tallowfen";
-  static char* argv[] = {name, nullptr};
-  App::_Create(argc, argv);
+  testsupport::CreateApp();
 }
 
 // Command + Shift + backslash, as a new settings file has it.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/AppUnderTest.h"
 #include "core/App.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
@@ -27,10 +28,7 @@ struct AppTestPeer {
 namespace lifecycle_test {
 
 inline class App& MakeApp() {
-  static int argc = 1;
-  static char name[] = "tallowfen";
-  static char* argv[] = {name, nullptr};
-  App::_Create(argc, argv);
+  testsupport::CreateApp();
   return *App();
 }
 

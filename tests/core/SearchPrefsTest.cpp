@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/AppUnderTest.h"
 #include "core/App.h"
 #include "core/Prefs.h"
 #include "platform/AliasRecord.h"
@@ -57,10 +58,7 @@ std::string OnUnmountedVolume(const std::string& path) {
 class SearchFolders : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "tallowfen";
-    static char* argv[] = {name, nullptr};
-    App::_Create(argc, argv);
+    testsupport::CreateApp();
   }
   static void TearDownTestSuite() { App::_Destroy(); }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "support/AppUnderTest.h"
 #include "core/App.h"
 #include "core/Globals_Version.h"
 #include "core/Prefs.h"
@@ -16,10 +17,7 @@ namespace {
 class VersionSettings : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int argc = 1;
-    static char name[] = "tallowfen";
-    static char* argv[] = {name, nullptr};
-    App::_Create(argc, argv);
+    testsupport::CreateApp();
     Prefs::ShortPrefs.Clear();
     Prefs::DoublePrefs.Clear();
   }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/AppUnderTest.h"
 #include "browser/BrowserWin.h"
 #include "widgets/KeyList.h"
 #include "core/App.h"
@@ -173,10 +174,7 @@ class FindFilesWindow : public ::testing::Test {
     if (madeApp_) App::_Destroy();
   }
   void NeedApp() {
-    static int argc = 1;
-    static char name[] = "tallowfen";
-    static char* argv[] = {name, nullptr};
-    App::_Create(argc, argv);
+    testsupport::CreateApp();
     madeApp_ = true;
   }
   // A window that has run its Open handler.

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/AppUnderTest.h"
 #include "support/Timing.h"
 #include "core/App.h"
 #include "core/SingleStringNotification.h"
@@ -122,10 +123,7 @@ class OpenPanel : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!platform::Application::Instance()) {
-      static int argc = 1;
-      static char name[] = "tallowfen";
-      static char* argv[] = {name, nullptr};
-      App::_Create(argc, argv);
+      testsupport::CreateApp();
     }
     App()->FileOpenDialog = false;
     App()->Ignore = false;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "support/AppUnderTest.h"
 #include "core/App.h"
 #include "core/BMenu.h"
 #include "platform/Application.h"
@@ -28,10 +29,7 @@ class SmallLooks : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!platform::Application::Instance()) {
-      static int argc = 1;
-      static char name[] = "tallowfen";
-      static char* argv[] = {name, nullptr};
-      App::_Create(argc, argv);
+      testsupport::CreateApp();
     }
     App()->MenuBar = BMenu();
   }

@@ -171,6 +171,8 @@ class Launcher : public WinCheckWin, public Receiver {
 
   // --- Help tags ----------------------------------------------------------------------
   void ShowPath(platform::ListBox& list);
+  bool ShowPathOnContextualClick(platform::ListBox& list, const char* tag);
+  void ListDoubleClicked(int32_t list, const char* tag);
 
   // --- Running applications -----------------------------------------------------------
   // Walks the running processes (on a worker) and redraws the running markers; nothing

@@ -375,10 +375,15 @@ bool Launcher::programsList_KeyDown(const std::string& key) {
 }
 
 bool Launcher::programsList_MouseDown(int32_t, int32_t) {
+  return ShowPathOnContextualClick(*programsList, "Launcher.programsList.MouseDown");
+}
+
+// A contextual click on a selected row shows that item's path in the help tag.
+bool Launcher::ShowPathOnContextualClick(platform::ListBox& list, const char* tag) {
   bool used = false;
-  Reported("Launcher.programsList.MouseDown", [&] {
-    if (ContextualClick() && programsList->ListIndex() >= 0) {
-      ShowPath(*programsList);
+  Reported(tag, [&] {
+    if (ContextualClick() && list.ListIndex() >= 0) {
+      ShowPath(list);
       used = true;
     }
   });
@@ -387,8 +392,11 @@ bool Launcher::programsList_MouseDown(int32_t, int32_t) {
 
 void Launcher::programsList_MouseUp(int32_t, int32_t) { HelpViewer->SetVisible(false); }
 
-void Launcher::programsList_DoubleClick() {
-  Reported("Launcher.programsList.DoubleClick", [this] {
+void Launcher::programsList_DoubleClick() { ListDoubleClicked(kProgramsList, "Launcher.programsList.DoubleClick"); }
+
+// Option-double-click relinks the selected entry; a plain one launches from that list.
+void Launcher::ListDoubleClicked(int32_t list, const char* tag) {
+  Reported(tag, [&] {
     if (OptionDown()) {
       // With nothing selected there is nothing to relink.
       if (programsList->ListIndex() < 0) {
@@ -397,7 +405,7 @@ void Launcher::programsList_DoubleClick() {
       }
       FixListing(programsList->ListIndex(), docsList->ListIndex());
     } else {
-      HandleLaunchBtn(kProgramsList);
+      HandleLaunchBtn(list);
     }
   });
 }
@@ -462,31 +470,12 @@ bool Launcher::docsList_KeyDown(const std::string& key) {
 }
 
 bool Launcher::docsList_MouseDown(int32_t, int32_t) {
-  bool used = false;
-  Reported("Launcher.docsList.MouseDown", [&] {
-    if (ContextualClick() && docsList->ListIndex() >= 0) {
-      ShowPath(*docsList);
-      used = true;
-    }
-  });
-  return used;
+  return ShowPathOnContextualClick(*docsList, "Launcher.docsList.MouseDown");
 }
 
 void Launcher::docsList_MouseUp(int32_t, int32_t) { HelpViewer->SetVisible(false); }
 
-void Launcher::docsList_DoubleClick() {
-  Reported("Launcher.docsList.DoubleClick", [this] {
-    if (OptionDown()) {
-      if (programsList->ListIndex() < 0) {
-        platform::Beep();
-        return;
-      }
-      FixListing(programsList->ListIndex(), docsList->ListIndex());
-    } else {
-      HandleLaunchBtn(kDocsList);
-    }
-  });
-}
+void Launcher::docsList_DoubleClick() { ListDoubleClicked(kDocsList, "Launcher.docsList.DoubleClick"); }
 
 bool Launcher::docsList_CellTextPaint(platform::Graphics& g, int32_t row, int32_t column, int32_t, int32_t) {
   Reported("Launcher.docsList.CellTextPaint", [&] {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/AppUnderTest.h"
 #include "core/App.h"
 #include "launcher/actions/LaunchTargets.h"
 #include "launcher/actions/URLLauncher.h"
@@ -24,10 +25,7 @@ using Argv = std::vector<std::string>;
 class LaunchTargetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int argc = 1;
-    static char name[] = "tallowfen";
-    static char* argv[] = {name, nullptr};
-    App::_Create(argc, argv);
+    testsupport::CreateApp();
     viewer = desk.Entry("viewer.desktop", "Name=Viewer\nExec=/opt/viewer --open %F\n");
     browser = desk.Entry("browser.desktop", "Name=Browser\nExec=browser-x --new-tab %u\n");
     desk.Entry("files.desktop", "Name=Files\nExec=files-tool %U\nMimeType=inode/directory;\n");

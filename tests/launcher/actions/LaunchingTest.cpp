@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/AppUnderTest.h"
 #include "core/App.h"
 #include "core/AppFileTypes.h"
 #include "core/Globals_State.h"
@@ -62,10 +63,7 @@ bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
 class LauncherLaunching : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int argc = 1;
-    static char name[] = "tallowfen";
-    static char* argv[] = {name, nullptr};
-    App::_Create(argc, argv);
+    testsupport::CreateApp();
     // The application's own start runs on the first turn of the event loop; let it pass
     // (here it ends at once, as no start-up is wanted) before the test sets up its stores.
     QCoreApplication::processEvents();

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "support/AppUnderTest.h"
 #include "core/App.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
@@ -66,10 +67,7 @@ inline const std::string kTestMask = "mask";
 class LauncherModel : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int argc = 1;
-    static char name[] = "tallowfen";
-    static char* argv[] = {name, nullptr};
-    App::_Create(argc, argv);
+    testsupport::CreateApp();
     Prefs::InitPrefs();
     Prefs::MakeLauncherStores();
     Prefs::ShortPrefs(PrefIndex::kPrefPanesLoadedShort) = 1;  // no automatic load of settings panels

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/AppUnderTest.h"
 #include "core/App.h"
 #include "core/AppFileTypes.h"
 #include "core/Globals_State.h"
@@ -83,10 +84,7 @@ inline QRgb PixelOf(const platform::Ref<platform::Picture>& pic, int x, int y) {
 class LauncherWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int argc = 1;
-    static char name[] = "tallowfen";
-    static char* argv[] = {name, nullptr};
-    App::_Create(argc, argv);
+    testsupport::CreateApp();
     Prefs::InitPrefs();
     AppFileTypes::_Initialize();
     Prefs::MakeLauncherStores();
