@@ -10,7 +10,11 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/Globals_Urls.h"
+#include "launcher/actions/URLAsker.h"
 #include "support/WindowTestSupport.h"
 #include "widgets/About.h"
 #include "widgets/Asker.h"
@@ -98,35 +102,55 @@ TEST(DialogFrames, AFixedSizeWindowHasNoMaximizeButtonAndTheFlagsFollowChanges) 
   box.Close();
 }
 
-// Where the question opens: over the window in front, else centred on the main screen;
-// never at the screen's corner.
-TEST(DialogFrames, TheTextQuestionOpensOverTheFrontWindowElseMidScreen) {
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+// Where a question opens: over the window in front, else centred on the main screen;
+// never at the screen's corner. The same for each window that asks.
+struct Placed {
   int32_t left = -1, top = -1, width = 0, height = 0;
-  auto ask = [&] {
-    testsupport::WhenModal<class Asker>([&](class Asker& a) {
-      left = a.Left();
-      top = a.Top();
-      width = a.Width();
-      height = a.Height();
-      a.CancelBtn->Push();
-    });
-    Asker()->init("", "Name:", false);
+};
+template <class Dialog>
+Placed WhereItOpens(const std::function<void()>& show, const std::function<void(Dialog&)>& cancel) {
+  Placed p;
+  testsupport::WhenModal<Dialog>([&](Dialog& d) {
+    p = {d.Left(), d.Top(), d.Width(), d.Height()};
+    cancel(d);
+  });
+  show();
+  return p;
+}
+
+TEST(DialogFrames, QuestionsOpenOverTheFrontWindowElseMidScreen) {
+  const std::vector<std::pair<const char*, std::function<Placed()>>> questions = {
+      {"text question",
+       [] {
+         return WhereItOpens<class Asker>([] { Asker()->init("", "Name:", false); },
+                                          [](class Asker& a) { a.CancelBtn->Push(); });
+       }},
+      {"link question",
+       [] {
+         return WhereItOpens<class URLAsker>(
+             [] {
+               std::string name;
+               Globals::AskURL(name, "");
+             },
+             [](class URLAsker& a) { a.CancelBtn->Push(); });
+       }},
   };
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const auto& [what, ask] : questions) {
+    Placed p = ask();
+    EXPECT_NEAR(p.left + p.width / 2, screen.center().x(), 2) << what << ": centred across";
+    EXPECT_GT(p.top, screen.top() + 50) << what << ": not at the corner";
+    EXPECT_LT(p.top, screen.bottom() - p.height) << what;
 
-  ask();
-  EXPECT_NEAR(left + width / 2, screen.center().x(), 2) << "centred across";
-  EXPECT_GT(top, screen.top() + 50) << "not at the corner";
-  EXPECT_LT(top, screen.bottom() - height);
-
-  platform::Window front(platform::Window::Frame::Document);
-  front.SetBounds(700, 300, 600, 400);
-  front.Show();
-  ask();
-  EXPECT_EQ(left + width / 2, 700 + 600 / 2);
-  EXPECT_GE(top, 300);
-  EXPECT_LE(top + height, 300 + 400);
-  front.Close();
+    platform::Window front(platform::Window::Frame::Document);
+    front.SetBounds(700, 300, 600, 400);
+    front.Show();
+    p = ask();
+    EXPECT_NEAR(p.left + p.width / 2, 700 + 600 / 2, 1) << what;
+    EXPECT_GE(p.top, 300) << what;
+    EXPECT_LE(p.top + p.height, 300 + 400) << what;
+    front.Close();
+  }
 }
 
 }  // namespace

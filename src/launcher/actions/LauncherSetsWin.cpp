@@ -15,6 +15,7 @@
 #include "platform/System.h"
 #include "platform/Text.h"
 #include "widgets/OpenPanelResults.h"
+#include "widgets/DialogPlacement.h"
 
 namespace {
 class LauncherSetsWin* g_open = nullptr;
@@ -111,6 +112,7 @@ void LauncherSetsWin::init(const platform::Ref<FolderArray>& set, const platform
       const std::string kind = !item.IsNil() && Utilities::IsApplication(item) ? "A" : "D";
       AppendRow(shown, set->Reference(i), kind, missing || item.IsNil() || !item.Exists());
     }
+    PlaceOverFrontWindow(*this);
     ShowModal();
   });
 }

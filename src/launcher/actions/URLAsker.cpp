@@ -6,6 +6,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Text.h"
 #include "widgets/QuitCommand.h"
+#include "widgets/DialogPlacement.h"
 
 URLAsker::URLAsker() : ModalTypeWindow(Frame::ModalDialog) {
   SetTitle("Untitled");
@@ -120,6 +121,7 @@ platform::Array<std::string> URLAsker::init(const std::string& name, const std::
     // The answer lands in a local: once closed, the window deletes itself.
     platform::Array<std::string> answer;
     result_ = &answer;
+    PlaceOverFrontWindow(*this);
     ShowModal();
     return answer;
   });
