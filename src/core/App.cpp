@@ -61,6 +61,14 @@ void App::_Destroy() {
   g_app.reset();
 }
 
+AppIgnoreHold::AppIgnoreHold() : state_(g_app ? &g_app->Ignore : nullptr) {
+  if (state_) state_->Hold();
+}
+AppIgnoreHold::~AppIgnoreHold() {
+  if (state_ && g_app && state_ == &g_app->Ignore) state_->Release();
+}
+int AppIgnoreHold::Held() { return g_app ? g_app->Ignore.Holds() : 0; }
+
 class App* App() {
   if (!g_app) throw platform::NilObjectException("the application object does not exist");
   return g_app.get();
@@ -196,7 +204,7 @@ void App::ShowWindows() {
     // Coming back from hiding brings back what the hiding took away, as unhiding does.
     if (Hidden()) ShowAgain();
     if (WindowStack.empty()) {
-      FlagHold hold(Ignore);
+      AppIgnoreHold hold;
       switch (Prefs::ShortPrefs(PrefIndex::kDefaultWindowsShort)) {
         case PrefIndex::kDefaultWindowsBrowser: ::BrowserWin()->Show(); break;
         case PrefIndex::kDefaultWindowsLauncher: ::Launcher()->Show(); break;

@@ -29,6 +29,43 @@ class NMClass;
 class PostSocket;
 class FileCopyTimer;
 
+// App.Ignore: set while a file panel of the program is open (assigned true when the panel
+// is asked for, false when its answer comes) and while any counted hold lives. Holds are
+// taken by IgnoreHold around an operation and released however it ends, so neither an
+// exception nor a panel's answer arriving in the middle can leave it set or clear it early.
+class IgnoreState {
+ public:
+  IgnoreState& operator=(bool panelOpen) {
+    panel_ = panelOpen;
+    return *this;
+  }
+  operator bool() const { return panel_ || holds_ > 0; }
+  void Hold() { ++holds_; }
+  void Release() {
+    if (holds_ > 0) --holds_;
+  }
+  int Holds() const { return holds_; }
+
+ private:
+  bool panel_ = false;
+  int holds_ = 0;
+};
+
+// One counted hold on App.Ignore for as long as it lives.
+class AppIgnoreHold {
+ public:
+  AppIgnoreHold();
+  ~AppIgnoreHold();
+  AppIgnoreHold(const AppIgnoreHold&) = delete;
+  AppIgnoreHold& operator=(const AppIgnoreHold&) = delete;
+
+  // Holds alive now.
+  static int Held();
+
+ private:
+  IgnoreState* state_;
+};
+
 class App : public platform::Application {
  public:
   App(int& argc, char** argv);
@@ -42,8 +79,8 @@ class App : public platform::Application {
   platform::FolderItem gTLFTrashFolder;
   // The directory-loader thread made last.
   platform::Ref<platform::Thread> CurrThread;
-  // While set, an activation restores no windows.
-  bool Ignore = false;
+  // While set, an activation restores no windows and the launcher takes no keys.
+  IgnoreState Ignore;
   // A file operation is under way.
   bool working = false;
   // Set as the first step of closing; never cleared.

@@ -43,3 +43,39 @@ TEST(App, OneObjectWithFreshState) {
   App::_Destroy();
   EXPECT_THROW(App(), platform::NilObjectException);
 }
+
+// Keys are held off while a file panel is open or any operation holds them; neither ends
+// the other, and a hold ends however its operation does.
+TEST(App, IgnoreIsHeldByPanelsAndCountedHoldsApart) {
+  int argc = 1;
+  char name[] = "tallowfen";
+  char* argv[] = {name, nullptr};
+  App::_Create(argc, argv);
+  class App* app = App();
+  {
+    AppIgnoreHold removing;
+    app->Ignore = true;   // a panel asked for during the operation
+    app->Ignore = false;  // its answer arrives before the operation ends
+    EXPECT_TRUE(app->Ignore) << "the operation still holds";
+    {
+      AppIgnoreHold question;
+      EXPECT_EQ(AppIgnoreHold::Held(), 2);
+    }
+    EXPECT_TRUE(app->Ignore);
+  }
+  EXPECT_FALSE(app->Ignore);
+
+  app->Ignore = true;  // a panel open across the end of an operation
+  { AppIgnoreHold opening; }
+  EXPECT_TRUE(app->Ignore) << "the panel is still open";
+  app->Ignore = false;
+
+  try {
+    AppIgnoreHold failing;
+    throw platform::OutOfBoundsException("failed half-way");
+  } catch (const platform::OutOfBoundsException&) {
+  }
+  EXPECT_FALSE(app->Ignore);
+  EXPECT_EQ(AppIgnoreHold::Held(), 0);
+  App::_Destroy();
+}

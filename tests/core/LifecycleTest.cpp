@@ -106,11 +106,14 @@ TEST_F(Lifecycle, ReopenOpensTheDefaultWindowsEvenWhileActivationsAreIgnored) {
   for (const Case& c : {Case{0, true, false}, Case{1, false, true}, Case{2, false, false}, Case{3, true, true}}) {
     while (Open() > 0) platform::Window::WindowAt(0)->Close();
     Prefs::ShortPrefs(9) = c.setting;
-    app->Ignore = true;
-    Globals::IgnoreUpdate = true;
-    EXPECT_FALSE(AppTestPeer::AppleEvent(*app, "AEVT", "RAPP"));
-    EXPECT_EQ(OpenWindowOf<class BrowserWin>() != nullptr, c.browser) << c.setting;
-    EXPECT_EQ(Launcher::OpenLauncher() != nullptr, c.launcher) << c.setting;
+    {
+      AppIgnoreHold ignoring;
+      Globals::IgnoreUpdate = true;
+      EXPECT_FALSE(AppTestPeer::AppleEvent(*app, "AEVT", "RAPP"));
+      EXPECT_EQ(OpenWindowOf<class BrowserWin>() != nullptr, c.browser) << c.setting;
+      EXPECT_EQ(Launcher::OpenLauncher() != nullptr, c.launcher) << c.setting;
+      EXPECT_EQ(AppIgnoreHold::Held(), 1) << "opening the default windows ends its own hold";
+    }
     EXPECT_FALSE(app->Ignore) << "the default windows leave the ignore flag cleared";
     if (c.browser && c.launcher) {
       EXPECT_EQ(Front(), Launcher::OpenLauncher()) << "browser first, then launcher";

@@ -61,10 +61,9 @@ void Launcher::RemoveApplication() {
       Prefs::RemoveSet(id);
     else
       Prefs::RemoveEntry(id);
-    const bool wasIgnoring = App()->Ignore;
-    App()->Ignore = false;
-    ShowApplications("", false);
-    App()->Ignore = wasIgnoring;
+    // The row goes and the first row is selected (the refill waits while keys are held off).
+    programsList->RemoveRow(programsList->ListIndex());
+    if (programsList->ListCount() > 0) programsList->SetListIndex(0);
   });
 }
 

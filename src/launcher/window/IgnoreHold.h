@@ -1,30 +1,8 @@
 #pragma once
-// App.Ignore as a counted hold: while any hold lives the flag is set, and the last hold
-// to end clears it, also when the code that took it left by an exception. So a question,
-// a removal or the window's opening can never leave the launcher deaf to keys.
+// The launcher's holds: App.Ignore's counted hold (AppIgnoreHold, in core/App.h), so that a
+// question, a removal or the window's opening can never leave the launcher deaf to keys,
+// and the wait cursor.
 #include "core/App.h"
-
-class AppIgnoreHold {
- public:
-  AppIgnoreHold() {
-    ++Count();
-    if (App()) App()->Ignore = true;
-  }
-  ~AppIgnoreHold() {
-    if (--Count() == 0 && App()) App()->Ignore = false;
-  }
-  AppIgnoreHold(const AppIgnoreHold&) = delete;
-  AppIgnoreHold& operator=(const AppIgnoreHold&) = delete;
-
-  // Holds alive now.
-  static int Held() { return Count(); }
-
- private:
-  static int& Count() {
-    static int count = 0;
-    return count;
-  }
-};
 
 // The wait cursor while it lives.
 class WaitCursorHold {
