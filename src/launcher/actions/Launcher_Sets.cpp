@@ -16,6 +16,8 @@ void Launcher::HandleAddSet(const platform::Ref<FolderArray>& set) {
     // The new set's own row, by its ID (another entry may bear the same name).
     const int32_t row = FindAppInProgramList(set->ID());
     if (row >= 0) programsList->SetListIndex(row);
+    // Back from the editor, the keys go to the list that shows the set.
+    programsList->SetFocus();
     SetBtns();
   });
 }
@@ -28,6 +30,7 @@ void Launcher::HandleEditSet(const platform::Ref<FolderArray>& set) {
     ShowApplications(std::to_string(set->ID()), false);
     const int32_t row = FindAppInProgramList(set->ID());
     if (row >= 0) programsList->SetListIndex(row);
+    programsList->SetFocus();
     ShowSetFilesInDocList(set->ID());
   });
 }

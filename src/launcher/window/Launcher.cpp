@@ -250,6 +250,7 @@ bool Launcher::Event_Close() {
 void Launcher::Event_Activate() {
   Reported("Launcher.Activate", [this] {
     Globals::LauncherOpen = true;
+    if (!windowInited_) return;  // not opened yet: the splitter has nothing to move
     programsList->SetWidth(Short(kLauncherSplitShort));
     listDragger->Move(programsList->Left() + programsList->Width() + 9);
     ResizeLists();

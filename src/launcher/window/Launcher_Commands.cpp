@@ -27,6 +27,12 @@ platform::Ref<platform::MenuItem> Item(const char* name) {
 void EnableItem(const char* name, bool on) {
   if (auto item = Item(name)) item->Enabled = on;
 }
+// Switches off an item and everything under it.
+void DisableAll(const platform::Ref<platform::MenuItem>& item) {
+  if (!item) return;
+  item->Enabled = false;
+  for (int32_t i = 0; i < item->Count(); ++i) DisableAll(item->Item(i));
+}
 bool OptionDown() { return platform::Keyboard::AsyncOptionKey(); }
 }  // namespace
 
@@ -250,6 +256,11 @@ void Launcher::Event_EnableMenuItems() {
     EnableItem("EditCopy", docsList->ListIndex() >= 0);
     EnableItem("EditCut", docsList->ListIndex() >= 0);
     EnableItem("EditPaste", programsList->ListIndex() >= 0);
+    // Select All and the browser's commands are not the launcher's: their keys (Ctrl+A,
+    // Ctrl+S...) reach its key handling and push its buttons.
+    EnableItem("EditSelectAll", false);
+    if (auto browserMenu = Item("BrowserMenu"))
+      for (int32_t i = 0; i < browserMenu->Count(); ++i) DisableAll(browserMenu->Item(i));
   });
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <cstdlib>
 
 #include "ActionsSupport.h"
@@ -7,7 +9,9 @@
 #include "launcher/actions/LauncherUndo.h"
 #include "launcher/model/LauncherFile.h"
 #include "launcher/window/Launcher.h"
+#include "support/Timing.h"
 #include "support/WindowTestSupport.h"
+#include "widgets/Asker.h"
 
 using launcher_test::LauncherActions;
 using testsupport::WhenModal;
@@ -142,5 +146,69 @@ TEST_F(SetEditor, AddingAndRemovingItemsReachTheFileOnlyAtTheEndAndInOneStep) {
   LauncherSetsWin()->Close();
   EXPECT_FALSE(Prefs::LauncherSetDict->count(empty->ID()));
   EXPECT_EQ(FileSetItems(LauncherFile(), "Empty"), std::vector<std::string>{"<no set>"});
+  launcher->Close();
+}
+
+// The New Set button asks for a name and opens the editor on a new set; once a set row is
+// selected it reads Edit Set and opens the editor on that set.
+TEST_F(SetEditor, NewSetAsksANameAndTheButtonThenEditsTheSelectedSet) {
+  auto* launcher = Launcher();
+  launcher->Show();
+  const int32_t serial = Prefs::LauncherSerialNum;
+  int editors = 0;
+  // The launcher is the active window again, as the desktop makes it once a question or
+  // the editor has gone, and its list holds the keys.
+  auto activate = [launcher] {
+    QApplication::setActiveWindow(launcher->Widget());
+    launcher->programsList->SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return launcher->ListHilite == -1; }));
+  };
+  WhenModal<class Asker>([](class Asker& a) { a.CancelBtn->Push(); });
+  activate();
+  launcher->programsList->SetListIndex(launcher->FindAppInProgramList(-1000));  // an application
+  ASSERT_EQ(launcher->NewSetBtn->Caption(), "New Set");
+  ASSERT_TRUE(launcher->NewSetBtn->Enabled());
+  launcher->NewSetBtn->Push();
+  EXPECT_EQ(Prefs::LauncherSerialNum, serial) << "no name, no ID used";
+  EXPECT_FALSE(LauncherSetsWin()->Visible());
+  LauncherSetsWin()->Close();
+
+  // An application of the same name: the new set's row is found by its ID.
+  AddApp("Tools");
+  const std::string item = MakeFile("tool notes.txt");
+  WhenModal<class Asker>([](class Asker& a) {
+    a.ef->SetText("Tools");
+    a.OKBtn->Push();
+  });
+  WhenModal<class LauncherSetsWin>([&](class LauncherSetsWin& d) {
+    ++editors;
+    EXPECT_EQ(d.st->Text(), "Files in set: Tools");
+    d.HandleAddItem(platform::FolderItem(item));
+    d.pb[0]->Push();
+  });
+  activate();
+  launcher->programsList->SetListIndex(launcher->FindAppInProgramList(-1000));  // an application
+  ASSERT_EQ(launcher->NewSetBtn->Caption(), "New Set");
+  ASSERT_TRUE(launcher->NewSetBtn->Enabled());
+  launcher->NewSetBtn->Push();
+  LauncherSetsWin()->Close();
+  ASSERT_EQ(editors, 1);
+  EXPECT_EQ(FileSetItems(LauncherFile(), "Tools"), std::vector<std::string>{"tool notes.txt"});
+  const int32_t row = launcher->programsList->ListIndex();
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(launcher->programsList->CellTagAs<int32_t>(row, 0), 3) << "the set's row, not the application's";
+  EXPECT_EQ(launcher->NewSetBtn->Caption(), "Edit Set");
+
+  activate();
+  ASSERT_TRUE(launcher->NewSetBtn->Enabled());
+  WhenModal<class LauncherSetsWin>([&](class LauncherSetsWin& d) {
+    ++editors;
+    EXPECT_EQ(d.st->Text(), "Files in set: Tools");
+    EXPECT_EQ(d.lb->ListCount(), 1);
+    d.pb[0]->Push();
+  });
+  launcher->NewSetBtn->Push();
+  LauncherSetsWin()->Close();
+  EXPECT_EQ(editors, 2);
   launcher->Close();
 }

@@ -1,4 +1,5 @@
 #include <QTest>
+#include <QWindow>
 
 #include "core/CAEvents.h"
 #include "core/SingleWindow.h"
@@ -447,6 +448,19 @@ TEST_F(LauncherWindow, CommandKeysPushEnabledButtonsOnlyWithAndWithoutASelection
   w->calls.clear();
   QTest::keyClick(w->programsList->Widget(), Qt::Key_Return);
   EXPECT_EQ("Launch-1", w->Last());
+
+  // From the desktop, where the menu bar's shortcuts come first: Ctrl+S (the browser's
+  // Alias) and Ctrl+A (Select All) are off in front of the launcher and reach its buttons.
+  QApplication::setActiveWindow(w->Widget());
+  w->programsList->SetFocus();
+  QWindow* window = w->Widget()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  for (const auto& [key, call] : {std::pair{Qt::Key_S, "AddSet"}, std::pair{Qt::Key_A, "AddApplication"}}) {
+    w->calls.clear();
+    QTest::keyClick(window, key, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(call, w->Last());
+  }
 }
 
 TEST_F(LauncherWindow, ShiftCommandRRemovesAfterTheQuestionAndNeverLeavesIgnoreHeld) {
