@@ -1,6 +1,5 @@
-// The launcher's operations on its entries, in the least form the window needs so far.
-// Each operation that is not finished says so on a "Not built yet:" line; those keep to
-// what the window relies on (a beep where nothing can be done, no change of the stores).
+// The launcher's operations on its entries: removing and renaming them, and showing sets
+// in the window.
 #include "launcher/actions/LauncherActions.h"
 
 #include "core/App.h"
@@ -8,10 +7,13 @@
 #include "core/Globals_State.h"
 #include "core/Globals_Urls.h"
 #include "core/Guard.h"
+#include "core/PrefIndex.h"
+#include "core/Prefs.h"
 #include "core/ProjectPictures.h"
 #include "core/TLFAlertAskConfirmMethods.h"
 #include "core/Utilities_Bundles.h"
 #include "core/VariantNotification.h"
+#include "launcher/actions/LauncherUndo.h"
 #include "launcher/model/LauncherReferences.h"
 #include "launcher/model/Prefs_Launcher.h"
 #include "launcher/window/IgnoreHold.h"
@@ -26,58 +28,197 @@
 // Launching, adding and relinking live in Launcher_Launch.cpp, Launcher_Add.cpp and
 // Launcher_Relink.cpp; the clipboard, undo and sets in their own files.
 
-// ---- Launching, removing, renaming -----------------------------------------------------
+// ---- Removing and renaming ------------------------------------------------------------
+// Removals take the entry out of the store (one atomic write of the launcher file each)
+// and keep it in the undo record; renames ask for the new name and write the file too.
+// After a change the row is found again by the entry's kind and ID: names repeat, and
+// positions move when the list is sorted again.
 
-// Not built yet: renaming. Acting on nothing beeps.
-void Launcher::HandleRenameBtn() {
-  Guarded("Launcher.HandleRenameBtn", [&] {
-    platform::ListBox* l = ListHilite == kDocsList ? static_cast<platform::ListBox*>(docsList) : programsList;
-    if (ListHilite == 0 || l->ListIndex() < 0) platform::Beep();
-  });
+namespace {
+
+constexpr const char* kRenameAppPrompt = "Change name for this application to...";
+constexpr const char* kRenameDocPrompt = "Change name for this file to...";
+constexpr const char* kRenameSetPrompt = "New name for set?";
+constexpr const char* kNoSetList = "There is a problem getting the file list.";
+
+std::string Ask(const std::string& prompt, const std::string& defaultText) {
+  return TLFAlertAskConfirmMethods::ask(prompt, defaultText, "", 0, false, nullptr);
+}
+
+platform::Ref<FolderArray> StoredSet(int32_t id) {
+  if (!Prefs::LauncherSetDict) return {};
+  auto it = Prefs::LauncherSetDict->find(id);
+  return it == Prefs::LauncherSetDict->end() ? platform::Ref<FolderArray>() : it->second;
+}
+
+}  // namespace
+
+// The row of the applications list showing the set (or application entry) `id`; -1 for
+// none. A set and an entry are told apart by kind, not by ID alone.
+static int32_t RowOfEntry(class Launcher& w, int32_t id, bool set) {
+  for (int32_t row = 0; row < w.programsList->ListCount(); ++row) {
+    auto e = w.RowEntry(row);
+    if (e && e->ID() == id && e.IsA<FolderArray>() == set) return row;
+  }
+  return -1;
 }
 
 void Launcher::HandleRemoveBtn() {
   Guarded("Launcher.HandleRemoveBtn", [&] {
-    AppIgnoreHold removing;
-    if (ListHilite == kProgramsList)
-      RemoveApplication();
-    else if (ListHilite == kDocsList)
-      RemoveDocument();
+    const int32_t list = ListHilite;
+    {
+      AppIgnoreHold removing;
+      if (list == kProgramsList)
+        RemoveApplication();
+      else if (list == kDocsList)
+        RemoveDocument();
+    }
+    // The Undo item shows the new record.
+    if (list == kProgramsList || list == kDocsList) Event_EnableMenuItems();
   });
-  Event_EnableMenuItems();
 }
 
-// The selected entry or set goes, and the list is filled again. Not built yet: its undo
-// record and the file manager's and settings entries' special cases.
 void Launcher::RemoveApplication() {
   Guarded("Launcher.RemoveApplication", [&] {
-    auto e = RowEntry(programsList->ListIndex());
+    const int32_t r = programsList->ListIndex();
+    auto e = RowEntry(r);
     if (!e) {
       platform::Beep();
       return;
     }
     const int32_t id = e->ID();
-    if (e.IsA<FolderArray>())
+    if (e.IsA<FolderArray>()) {
+      auto set = StoredSet(id);
+      if (!set) return;  // gone already: nothing to remove, nothing to undo
       Prefs::RemoveSet(id);
-    else
-      Prefs::RemoveEntry(id);
-    // The row goes and the first row is selected (the refill waits while keys are held off).
-    programsList->RemoveRow(programsList->ListIndex());
-    if (programsList->ListCount() > 0) programsList->SetListIndex(0);
+      Undoer = MakeUndo(set, "Remove Set");
+    } else {
+      if (auto entry = AppEntry(id)) {
+        // The settings entry's panels are listed afresh when it is shown again.
+        if (IsSettingsEntry(entry)) Prefs::ShortPrefs(PrefIndex::kPrefPanesLoadedShort) = 0;
+        ClearDocsList();
+        Prefs::RemoveEntry(id);  // the entry keeps its documents, inside the record
+        Undoer = MakeUndo(entry, "Remove Application");
+      }
+      programsList->SetCellTag(r, 2, std::any());
+    }
+    programsList->RemoveRow(r);
+    if (programsList->ListCount() > 0) {
+      programsList->SetListIndex(0);
+    } else {
+      // No entry left to show documents of.
+      docsList->DeleteAllRows();
+      SetBtns();
+    }
   });
 }
 
-// The selected document goes. Not built yet: its undo record.
 void Launcher::RemoveDocument() {
   Guarded("Launcher.RemoveDocument", [&] {
-    const int32_t id = GetDocID(CurrentAppID, docsList->ListIndex());
-    if (id <= 0) {
+    const int32_t p = programsList->ListIndex();
+    auto rowEntry = RowEntry(p);
+    auto app = rowEntry && !rowEntry.IsA<FolderArray>() ? AppEntry(rowEntry->ID()) : nullptr;
+    const int32_t d = docsList->ListIndex();
+    if (!app || d < 0) {
       platform::Beep();
       return;
     }
-    Prefs::RemoveDocument(CurrentAppID, id);
-    ShowDocuments(CurrentAppID);
+    const int32_t appID = app->ID();
+    const int32_t docID = GetDocID(appID, d);
+    if (docID > 0 && app->GetDocDictionary()) {
+      if (auto doc = app->GetDocFileDict(docID)) {
+        doc->icon = nullptr;
+        Prefs::RemoveDocument(appID, docID);
+        docsList->RemoveRow(d);
+        Undoer = MakeUndo(doc, "Remove Document");
+      }
+    }
+    ShowDocuments(appID);
+    if (docsList->ListCount() > 0) docsList->SetFocus();
     SetBtns();
+  });
+}
+
+void Launcher::HandleRenameBtn() {
+  Guarded("Launcher.HandleRenameBtn", [&] {
+    if (ListHilite == kProgramsList)
+      RenameApp(programsList->ListIndex());
+    else if (ListHilite == kDocsList)
+      RenameDoc(docsList->ListIndex(), CurrentAppID);
+  });
+}
+
+void Launcher::RenameApp(int32_t row) {
+  Guarded("Launcher.RenameApp", [&] {
+    if (ListHilite != kProgramsList) return;
+    auto e = RowEntry(row);
+    if (e && e.IsA<FolderArray>()) {
+      RenameSet(row);
+      return;
+    }
+    auto entry = e ? AppEntry(e->ID()) : nullptr;
+    if (!entry) {
+      platform::Beep();
+      return;
+    }
+    const int32_t id = entry->ID();
+    const std::string answer = Ask(kRenameAppPrompt, entry->GetName());
+    if (answer.empty()) return;
+    entry->SetName(answer);
+    Prefs::ReplaceEntry(id, entry);  // one write of the launcher file
+    ShowApplications(std::string(), true);
+    if (const int32_t r = RowOfEntry(*this, id, false); r >= 0) programsList->SetListIndex(r);
+    SetBtns();
+  });
+}
+
+void Launcher::RenameSet(int32_t row) {
+  Guarded("Launcher.RenameSet", [&] {
+    auto e = RowEntry(row);
+    auto set = e && e.IsA<FolderArray>() ? StoredSet(e->ID()) : nullptr;
+    if (!set) {
+      TLFAlertAskConfirmMethods::myAlert(kNoSetList, true);
+      return;
+    }
+    const int32_t id = set->ID();
+    const std::string answer = Ask(kRenameSetPrompt, programsList->Cell(row, 1));
+    if (answer.empty()) return;
+    set->Name(answer);
+    Prefs::ReplaceSet(id, set);
+    ShowApplications(std::string(), true);
+    if (const int32_t r = RowOfEntry(*this, id, true); r >= 0) programsList->SetListIndex(r);
+    SetBtns();
+  });
+}
+
+void Launcher::RenameDoc(int32_t row, int32_t appID) {
+  Guarded("Launcher.RenameDoc", [&] {
+    if (ListHilite != kDocsList) return;
+    auto app = AppEntry(appID);
+    const int32_t docID = app ? GetDocID(appID, row) : -1;
+    auto doc = app && app->GetDocDictionary() && docID > 0 ? app->GetDocFileDict(docID) : nullptr;
+    if (!doc) {
+      platform::Beep();
+      HiliteDocList(HasDocHilite);
+      return;
+    }
+    std::string answer;
+    {
+      // Keys and activations wait while the question is open; released on every way out.
+      AppIgnoreHold asking;
+      answer = Ask(kRenameDocPrompt, doc->GetName());
+    }
+    if (answer.empty()) return;
+    doc->SetName(answer);
+    Prefs::ReplaceDocument(appID, docID, doc);
+    ShowDocuments(appID);
+    HiliteDocList(HasDocHilite);
+    // The renamed document's own row: sorting may have moved it.
+    for (int32_t r = 0; r < docsList->ListCount(); ++r)
+      if (GetDocID(appID, r) == docID) {
+        docsList->SetListIndex(r);
+        break;
+      }
   });
 }
 

@@ -203,6 +203,10 @@ class Launcher : public WinCheckWin, public Receiver {
   virtual void HandleRemoveBtn();
   virtual void RemoveApplication();
   virtual void RemoveDocument();
+  // Renaming the entry of a row: an application entry, a set, a document of `appID`.
+  void RenameApp(int32_t row);
+  void RenameSet(int32_t row);
+  void RenameDoc(int32_t row, int32_t appID);
   virtual void FixListing(int32_t appRow, int32_t docRow);
   virtual void CopyDoc(int32_t row);
   virtual void CutDoc(int32_t row);
