@@ -53,15 +53,6 @@ platform::Ref<FolderArray> StoredSet(int32_t id) {
 
 }  // namespace
 
-// The row of the applications list showing the set (or application entry) `id`; -1 for
-// none. A set and an entry are told apart by kind, not by ID alone.
-static int32_t RowOfEntry(class Launcher& w, int32_t id, bool set) {
-  for (int32_t row = 0; row < w.programsList->ListCount(); ++row) {
-    auto e = w.RowEntry(row);
-    if (e && e->ID() == id && e.IsA<FolderArray>() == set) return row;
-  }
-  return -1;
-}
 
 void Launcher::HandleRemoveBtn() {
   Guarded("Launcher.HandleRemoveBtn", [&] {
@@ -167,7 +158,7 @@ void Launcher::RenameApp(int32_t row) {
     entry->SetName(answer);
     Prefs::ReplaceEntry(id, entry);  // one write of the launcher file
     ShowApplications(std::string(), true);
-    if (const int32_t r = RowOfEntry(*this, id, false); r >= 0) programsList->SetListIndex(r);
+    if (const int32_t r = FindAppInProgramList(id, false); r >= 0) programsList->SetListIndex(r);
     SetBtns();
   });
 }
@@ -186,7 +177,7 @@ void Launcher::RenameSet(int32_t row) {
     set->Name(answer);
     Prefs::ReplaceSet(id, set);
     ShowApplications(std::string(), true);
-    if (const int32_t r = RowOfEntry(*this, id, true); r >= 0) programsList->SetListIndex(r);
+    if (const int32_t r = FindAppInProgramList(id, true); r >= 0) programsList->SetListIndex(r);
     SetBtns();
   });
 }

@@ -14,7 +14,7 @@ void Launcher::HandleAddSet(const platform::Ref<FolderArray>& set) {
     }
     ShowApplications(std::string(), true);
     // The new set's own row, by its ID (another entry may bear the same name).
-    const int32_t row = FindAppInProgramList(set->ID());
+    const int32_t row = FindAppInProgramList(set->ID(), true);
     if (row >= 0) programsList->SetListIndex(row);
     // Back from the editor, the keys go to the list that shows the set.
     programsList->SetFocus();
@@ -28,7 +28,7 @@ void Launcher::HandleEditSet(const platform::Ref<FolderArray>& set) {
     // The rebuilt set takes the stored one's place in one step (and one write).
     Prefs::ReplaceSet(set->ID(), set);
     ShowApplications(std::to_string(set->ID()), false);
-    const int32_t row = FindAppInProgramList(set->ID());
+    const int32_t row = FindAppInProgramList(set->ID(), true);
     if (row >= 0) programsList->SetListIndex(row);
     programsList->SetFocus();
     ShowSetFilesInDocList(set->ID());

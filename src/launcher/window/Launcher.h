@@ -151,7 +151,9 @@ class Launcher : public WinCheckWin, public Receiver {
   void ShowAppItem(const platform::Ref<FileDict>& entry);
   void ShowSetItem(const platform::Ref<FolderArray>& set);
   void SortListBox(platform::ListBox& list);
-  int32_t FindAppInProgramList(int32_t id);
+  // The row showing the application entry (or, with `set`, the set) `id`; -1 for none.
+  // A set and an entry are told apart by kind, not by ID alone.
+  int32_t FindAppInProgramList(int32_t id, bool set = false);
   void DrawTriangle();
   void ShowDocuments(int32_t id);
   void ShowDocItem(const platform::Ref<FileDict>& doc, bool pane);

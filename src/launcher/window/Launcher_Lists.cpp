@@ -199,10 +199,10 @@ void Launcher::SortListBox(platform::ListBox& list) {
   });
 }
 
-int32_t Launcher::FindAppInProgramList(int32_t id) {
+int32_t Launcher::FindAppInProgramList(int32_t id, bool set) {
   return Guarded("Launcher.FindAppInProgramList", [&] {
     for (int32_t row = 0; row < programsList->ListCount(); ++row)
-      if (auto e = RowEntry(row); e && e->ID() == id) return row;
+      if (auto e = RowEntry(row); e && e->ID() == id && e.IsA<FolderArray>() == set) return row;
     return -1;
   });
 }

@@ -141,7 +141,8 @@ class LauncherLaunching : public ::testing::Test {
     return -1;
   }
   void Select(class Launcher* w, int32_t id) {
-    const int32_t row = w->FindAppInProgramList(id);
+    int32_t row = w->FindAppInProgramList(id);
+    if (row < 0) row = w->FindAppInProgramList(id, true);  // a set
     ASSERT_GE(row, 0);
     w->programsList->SetListIndex(row);
     ASSERT_EQ(w->CurrentAppID, id);
