@@ -64,6 +64,7 @@ bool Launcher::HasDupApp(const platform::FolderItem& item) {
 void Launcher::HandleAddApplication(const std::vector<platform::FolderItem>& files) {
   Guarded("Launcher.HandleAddApplication", [&] {
     WaitCursorHold wait;
+    Prefs::LauncherWriteBatch oneWrite;
     std::vector<platform::Ref<FileDict>> added;
     for (const auto& f : files) {
       if (!f || !f.Exists() || HasDupApp(f)) continue;
@@ -166,6 +167,7 @@ void Launcher::HandleAddDocument(int32_t appID, const platform::FolderItem& item
 
 void Launcher::HandleAddDocuments(int32_t appID, const std::vector<platform::FolderItem>& files) {
   Guarded("Launcher.HandleAddDocument", [&] {
+    Prefs::LauncherWriteBatch oneWrite;
     for (const auto& f : files) HandleAddDocument(appID, f);
   });
 }
@@ -177,7 +179,10 @@ void Launcher::HandleAddDocumentFiles(const std::vector<platform::FolderItem>& f
       platform::Beep();  // the entry went while the panel was up
       return;
     }
-    for (const auto& f : files) HandleDocumentChoice(f, entry, appID);
+    {
+      Prefs::LauncherWriteBatch oneWrite;
+      for (const auto& f : files) HandleDocumentChoice(f, entry, appID);
+    }
     if (files.empty()) return;
     if (appID == CurrentAppID) HiliteDocList(HasDocHilite);
     SetLastLaunchFolder(files);

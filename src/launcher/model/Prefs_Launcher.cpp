@@ -548,7 +548,24 @@ std::string LauncherFileText() {
   return LauncherFile::Write(contents);
 }
 
+namespace {
+int gWriteBatches = 0;
+bool gWriteWanted = false;
+}  // namespace
+
+LauncherWriteBatch::LauncherWriteBatch() { ++gWriteBatches; }
+LauncherWriteBatch::~LauncherWriteBatch() {
+  if (--gWriteBatches > 0 || !gWriteWanted) return;
+  gWriteWanted = false;
+  // A destructor lets nothing through: a failed write is reported to the user here.
+  Reported("Prefs.LauncherWriteBatch", [] { WriteLauncherPrefs(); });
+}
+
 void WriteLauncherPrefs() {
+  if (gWriteBatches > 0) {
+    gWriteWanted = true;
+    return;
+  }
   Guarded("Prefs.WriteLauncherPrefs", [] {
     if (!LaunchApps || !LauncherSetDict || !LaunchersReadDone || App()->isQuitting) return;
     if (LaunchersReadError) {

@@ -100,6 +100,16 @@ void AddSet(const platform::Ref<FolderArray>& set);
 void ReplaceSet(int32_t id, const platform::Ref<FolderArray>& set);
 void RemoveSet(int32_t id);
 
+// While one lives, the changes above write the file once, when the last batch ends,
+// instead of once each: a drop or a panel answer of many items is one write.
+class LauncherWriteBatch {
+ public:
+  LauncherWriteBatch();
+  ~LauncherWriteBatch();
+  LauncherWriteBatch(const LauncherWriteBatch&) = delete;
+  LauncherWriteBatch& operator=(const LauncherWriteBatch&) = delete;
+};
+
 // Gives an entry its 16-pixel list icon and the 32-pixel icon data the file stores,
 // from its file; nothing for a missing file. GUI thread.
 void MakeEntryIcon(FileDict& entry);

@@ -492,6 +492,34 @@ TEST_F(LauncherModel, AddsNeverReplaceAndEachChangeIsWritten) {
   EXPECT_NE(text.find("FileName=\"Relinked\""), std::string::npos);
 }
 
+// Many changes in one batch (a drop of several files) reach the file in one write, when
+// the outermost batch ends, and nothing is lost on the way.
+TEST_F(LauncherModel, ABatchOfChangesIsWrittenOnceAtItsEnd) {
+  ASSERT_TRUE(Prefs::ReadLauncherPrefs());
+  auto app = platform::New<FileDict>(platform::FolderItem(), Prefs::NewLauncherID(), "Viewer", true);
+  Prefs::AddEntry(app);
+  const std::string before = ReadBytes(LauncherPath());
+  {
+    Prefs::LauncherWriteBatch drop;
+    for (const char* name : {"one.txt", "two.txt"}) {
+      Prefs::AddDocument(app->ID(), platform::New<FileDict>(platform::FolderItem(), Prefs::NewLauncherID(), name, app->ID()));
+      EXPECT_EQ(ReadBytes(LauncherPath()), before) << name << ": not yet";
+    }
+    {
+      Prefs::LauncherWriteBatch inner;
+      Prefs::AddDocument(app->ID(), platform::New<FileDict>(platform::FolderItem(), Prefs::NewLauncherID(), "three.txt", app->ID()));
+    }
+    EXPECT_EQ(ReadBytes(LauncherPath()), before) << "an inner batch waits for the outer one";
+  }
+  const std::string after = ReadBytes(LauncherPath());
+  EXPECT_EQ(after, Prefs::LauncherFileText());
+  for (const char* name : {"one.txt", "two.txt", "three.txt"})
+    EXPECT_NE(after.find(std::string("FileName=\"") + name + "\""), std::string::npos) << name;
+  // After the batch each change writes at once again.
+  Prefs::RemoveEntry(app->ID());
+  EXPECT_EQ(ReadBytes(LauncherPath()).find("Viewer"), std::string::npos);
+}
+
 }  // namespace
 
 
