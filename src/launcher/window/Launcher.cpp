@@ -229,6 +229,15 @@ void Launcher::Open() {
     RefreshEntryStatus();
     UpdateProcessLists();
     ShowApplications(App()->LauncherHiliteProgram, false);
+    // Opened before the launcher file has been read (the hot key during start-up): the
+    // lists are filled again once it has.
+    if (!Prefs::LauncherReady())
+      Prefs::WhenLauncherReady([] {
+        if (class Launcher* w = Launcher::OpenLauncher()) {
+          w->RefreshEntryStatus();
+          w->ShowApplications(App()->LauncherHiliteProgram, false);
+        }
+      });
   });
 }
 

@@ -7,6 +7,7 @@
 #include "platform/MenuBar.h"
 #include "core/ProjectPictures.h"
 #include "launcher/window/Helper.h"
+#include "support/Alerts.h"
 #include "launcher/window/IgnoreHold.h"
 #include "launcher/window/ObjectDragger.h"
 #include "platform/Graphics.h"
@@ -749,4 +750,17 @@ TEST_F(LauncherWindow, GrabsAPicture) {
   const char* out = std::getenv("TALLOWFEN_LAUNCHER_PNG");
   const std::string path = out ? out : dir + "/launcher.png";
   EXPECT_TRUE(testsupport::GrabToPng(*w, path));
+}
+
+// Brought up before the launcher file has been read (the hot key during start-up), the
+// window fills its lists again once the launcher is ready.
+TEST_F(LauncherWindow, OpenedBeforeTheReadItFillsWhenTheLauncherIsReady) {
+  testsupport::AlertAnswerer alerts;  // a read ended this way is not saved, and says so
+  Prefs::LaunchersReadDone = false;
+  auto* w = OpenWindow();
+  EXPECT_LT(RowNamed(*w, *w->programsList, "Editor"), 0);
+  AddApp("Editor", MakeFile("editor"));  // what the read brings
+  Prefs::EndLauncherReadUnmerged();
+  EXPECT_GE(RowNamed(*w, *w->programsList, "Editor"), 0);
+  w->Close();
 }
