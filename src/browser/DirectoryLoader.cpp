@@ -1,7 +1,5 @@
 #include "browser/DirectoryLoader.h"
 
-#include <sys/stat.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -14,6 +12,7 @@
 #include "core/Prefs.h"
 #include "filesys/DirectoryEntry.h"
 #include "platform/Date.h"
+#include "platform/FileMode.h"
 #include "platform/Text.h"
 
 using platform::FileEntry;
@@ -93,11 +92,12 @@ ListedFacts FolderListing::FactsOf(const FileEntry& e) const {
   const bool hiddenName = (!e.Name.empty() && e.Name[0] == '.') || hidden_.count(e.Name) > 0;
   f.visible = !hiddenName;
   if (!e.FactsOk) return f;  // vanished or unreadable: a plain document with what we know
-  const bool plainFile = S_ISREG(e.Mode) && (e.Mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0 &&
+  const bool plainFile = platform::ModeIsFile(e.Mode) && !platform::ModeIsExecutable(e.Mode) &&
                          !EndsWithNoCase(e.Name, ".desktop") && !EndsWithNoCase(e.Name, ".AppImage");
-  if (plainFile || (!S_ISREG(e.Mode) && !S_ISDIR(e.Mode) && !S_ISLNK(e.Mode))) return f;
+  if (plainFile || (!platform::ModeIsFile(e.Mode) && !platform::ModeIsFolder(e.Mode) && !platform::ModeIsLink(e.Mode)))
+    return f;
   // A folder that is neither an ".app" nor holds an AppRun (an AppDir) is a plain folder.
-  if (S_ISDIR(e.Mode) && !EndsWithNoCase(e.Name, ".app") && !list_.HasEntry(e.Name + "/AppRun")) {
+  if (platform::ModeIsFolder(e.Mode) && !EndsWithNoCase(e.Name, ".app") && !list_.HasEntry(e.Name + "/AppRun")) {
     f.type = 'F';
     f.directory = true;
     f.isFolder = true;

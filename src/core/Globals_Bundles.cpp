@@ -132,8 +132,11 @@ platform::Array<std::string> GetPrefPaneInfo(const FolderItem& item) {
     // name shown.
     if (!item.Directory()) {
       if (IsSettingsPanel(item)) {
-        info.Append(item.Name());
-        info.Append(platform::DesktopEntry::Load(item.Path())->Name());
+        // Read once more for its name: the file may have gone or changed in between.
+        if (const auto entry = platform::DesktopEntry::Load(item.Path())) {
+          info.Append(item.Name());
+          info.Append(entry->Name());
+        }
       }
       return info;
     }

@@ -5,6 +5,8 @@
 #include "core/Guard.h"
 #include "platform/Text.h"
 
+#include <string_view>
+
 using platform::InStr;
 using platform::Mid;
 
@@ -13,7 +15,22 @@ namespace Globals {
 namespace {
 
 bool Contains(const std::string& text, const char* find) { return InStr(text, find) > 0; }
-bool BeginsWith(const std::string& text, const char* prefix) { return InStr(text, prefix) == 1; }
+
+// The scheme is compared byte by byte, letter case aside, in ASCII only: no other
+// character may stand in for one of its letters.
+bool HasScheme(const std::string& text, std::string_view scheme) {
+  if (text.size() < scheme.size()) return false;
+  for (size_t i = 0; i < scheme.size(); ++i) {
+    const char c = text[i];
+    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower != scheme[i]) return false;
+  }
+  return true;
+}
+
+bool HasBlankOrControl(const std::string& text) { return CutAtBlank(text).size() != text.size(); }
+
+}  // namespace
 
 // An address ends at the first blank or control character: "see http://a.org for
 // details" holds the link "http://a.org", and a line break never rides along into it.
@@ -25,18 +42,18 @@ std::string CutAtBlank(const std::string& text) {
   return text;
 }
 
-}  // namespace
-
 bool IsValidURL(const std::string& text) {
-  if (!Contains(text, ".")) return false;
-  if (BeginsWith(text, "https://") || BeginsWith(text, "http://")) return true;
-  return BeginsWith(text, "mailto:") && Contains(text, "@");
+  if (HasBlankOrControl(text) || text.find('.') == std::string::npos) return false;
+  if (HasScheme(text, "https://") || HasScheme(text, "http://")) return true;
+  return HasScheme(text, "mailto:") && text.find('@') != std::string::npos;
 }
 
 std::string CheckURL(const std::string& text) {
   return Guarded("Globals.CheckURL", [&] {
-    if (Contains(text, "http://") || Contains(text, "https://")) return ParseWebURL(text);
-    return ParseMailLink(text);
+    const std::string link =
+        Contains(text, "http://") || Contains(text, "https://") ? ParseWebURL(text) : ParseMailLink(text);
+    // What comes out is a link the launcher keeps, or nothing.
+    return IsValidURL(link) ? link : std::string();
   });
 }
 

@@ -6,10 +6,13 @@
 namespace Globals {
 
 // A web link starting with "http://" or "https://", or a mail link starting with
-// "mailto:" holding an "@"; either way the text must hold a ".".
+// "mailto:" holding an "@"; either way the text must hold a "." and no blank or control
+// character. The scheme's letters are ASCII, in either case.
 bool IsValidURL(const std::string& text);
-// The link to store for `text`: the web link inside it, or else a "mailto:" link; ""
-// when it holds no usable link.
+// `text` up to its first blank or control character, where a link ends.
+std::string CutAtBlank(const std::string& text);
+// The link to store for `text`: the web link inside it, or else a "mailto:" link, ending
+// at the first blank or control character; "" when it holds no link IsValidURL takes.
 std::string CheckURL(const std::string& text);
 // From the first "http://" (or, when there is none, the first "https://") to the end,
 // trimmed; "" when the text holds no ".".

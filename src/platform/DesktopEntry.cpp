@@ -137,35 +137,45 @@ std::vector<std::string> DesktopEntry::ListValue(const std::string& key) const {
 
 bool DesktopEntry::ShownInMenus() const { return Type() == "Application" && !Hidden() && !NoDisplay(); }
 
-bool DesktopEntry::SplitExec(const std::string& exec, std::vector<std::string>& out) {
+namespace {
+
+// One word of an Exec line, and whether any of it was written in double quotes.
+struct ExecWord {
+  std::string text;
+  bool quoted = false;
+};
+
+// Splits an Exec value by its quoting rules; false when it is malformed or empty.
+bool SplitWords(const std::string& exec, std::vector<ExecWord>& out) {
   out.clear();
-  std::string cur;
+  ExecWord cur;
   bool inArg = false;
   for (size_t i = 0; i < exec.size(); ++i) {
     char c = exec[i];
     if (c == '"') {
       // A quoted argument: \" \` \$ \\ stand for the character itself.
       inArg = true;
+      cur.quoted = true;
       for (++i;; ++i) {
         if (i >= exec.size()) return false;
         char q = exec[i];
         if (q == '"') break;
         if (q == '\\' && i + 1 < exec.size() &&
             (exec[i + 1] == '"' || exec[i + 1] == '`' || exec[i + 1] == '$' || exec[i + 1] == '\\')) {
-          cur += exec[++i];
+          cur.text += exec[++i];
         } else {
-          cur += q;
+          cur.text += q;
         }
       }
     } else if (c == ' ' || c == '\t' || c == '\n') {
       if (inArg) out.push_back(cur);
-      cur.clear();
+      cur = {};
       inArg = false;
     } else if (c == '\\' && i + 1 < exec.size()) {
-      cur += exec[++i];
+      cur.text += exec[++i];
       inArg = true;
     } else {
-      cur += c;
+      cur.text += c;
       inArg = true;
     }
   }
@@ -173,56 +183,174 @@ bool DesktopEntry::SplitExec(const std::string& exec, std::vector<std::string>& 
   return !out.empty();
 }
 
-std::vector<std::string> DesktopEntry::Command(const std::vector<std::string>& files) const {
-  std::vector<std::string> args;
-  if (!SplitExec(Exec(), args)) return {};
+std::string BaseName(const std::string& word) {
+  const size_t slash = word.rfind('/');
+  return slash == std::string::npos ? word : word.substr(slash + 1);
+}
+
+// The argument naming the program: the first, or the one after "env" and its settings
+// and options. args.size() when there is none.
+size_t ProgramArg(const std::vector<std::string>& args) {
+  size_t i = 0;
+  if (!args.empty() && BaseName(args[0]) == "env")
+    for (i = 1; i < args.size() && (args[i].find('=') != std::string::npos || (!args[i].empty() && args[i][0] == '-'));)
+      ++i;
+  return i;
+}
+
+// The argument a shell would run as a command line (the one after "-c"), or args.size().
+size_t ShellCommandArg(const std::vector<std::string>& args, size_t program) {
+  static const char* const kShells[] = {"sh", "bash", "dash", "zsh", "ksh", "mksh", "ash", "fish", "csh", "tcsh"};
+  if (program >= args.size()) return args.size();
+  const std::string name = BaseName(args[program]);
+  bool shell = false;
+  for (const char* s : kShells) shell = shell || name == s;
+  if (!shell) return args.size();
+  for (size_t i = program + 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.size() < 2 || (a[0] != '-' && a[0] != '+') || a == "--") break;
+    if (a == "-o" || a == "+o" || a == "-O" || a == "+O") {
+      ++i;  // the option's name
+      continue;
+    }
+    if (a[0] == '-' && a[1] != '-' && a.find('c') != std::string::npos) return i + 1;
+  }
+  return args.size();
+}
+
+// Where the line takes its files or links, and which code it is.
+struct FileCode {
+  size_t word = 0;
+  char code = 0;  // 'f', 'u' (one file), 'F', 'U' (all of them)
+};
+
+// Whether `text` holds a code for files or links (%f %u %F %U; "%%" is a percent).
+bool HoldsFileCode(const std::string& text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    const char c = text[++i];
+    if (c == 'f' || c == 'u' || c == 'F' || c == 'U') return true;
+  }
+  return false;
+}
+
+// The line's file code: the first %f or %u anywhere in a word, or %F or %U standing as a
+// word of its own. Later ones are not used: a line takes its files in one place. Nothing
+// (the line is unusable) when a file code stands inside quotes, where the Desktop Entry
+// Specification leaves its meaning open and a name would become part of a quoted text.
+std::optional<std::optional<FileCode>> FindFileCode(const std::vector<ExecWord>& words) {
+  std::optional<FileCode> found;
+  for (size_t w = 0; w < words.size(); ++w) {
+    const std::string& text = words[w].text;
+    if (!HoldsFileCode(text)) continue;
+    if (words[w].quoted) return std::nullopt;
+    if (found) continue;
+    if (text == "%F" || text == "%U") {
+      found = FileCode{w, text[1]};
+      continue;
+    }
+    for (size_t i = 0; i + 1 < text.size() && !found; ++i) {
+      if (text[i] != '%') continue;
+      const char c = text[++i];
+      if (c == 'f' || c == 'u') found = FileCode{w, c};
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+bool DesktopEntry::SplitExec(const std::string& exec, std::vector<std::string>& out) {
+  std::vector<ExecWord> words;
+  const bool ok = SplitWords(exec, words);
+  out.clear();
+  for (auto& w : words) out.push_back(std::move(w.text));
+  return ok;
+}
+
+std::vector<std::string> DesktopEntry::Expand(const std::vector<std::string>& files, std::vector<bool>* named) const {
+  named->clear();
+  std::vector<ExecWord> words;
+  if (!SplitWords(Exec(), words)) return {};
+  const auto fileCode = FindFileCode(words);
+  if (!fileCode) return {};
   std::vector<std::string> out;
-  for (const auto& arg : args) {
+  for (size_t w = 0; w < words.size(); ++w) {
+    const std::string& arg = words[w].text;
+    const bool takesFiles = *fileCode && (*fileCode)->word == w;
     // A field code standing alone may expand to several arguments or none.
     if (arg == "%F" || arg == "%U") {
-      out.insert(out.end(), files.begin(), files.end());
+      if (takesFiles) {
+        out.insert(out.end(), files.begin(), files.end());
+        named->resize(out.size(), true);
+      }
       continue;
     }
     if (arg == "%i") {
       if (!Icon().empty()) {
         out.push_back("--icon");
         out.push_back(Icon());
+        named->resize(out.size(), false);
       }
       continue;
     }
     std::string expanded;
-    bool dropped = false;
+    bool literal = false;   // the word holds text of its own, kept even when empty
+    bool fileUsed = false;  // the word's one file code has been expanded
     for (size_t i = 0; i < arg.size(); ++i) {
       if (arg[i] != '%' || i + 1 == arg.size()) {
         expanded += arg[i];
+        literal = true;
         continue;
       }
       char code = arg[++i];
       switch (code) {
-        case '%': expanded += '%'; break;
+        case '%':
+          expanded += '%';
+          literal = true;
+          break;
         case 'f':
         case 'u':
-          if (files.empty()) dropped = expanded.empty() && i + 1 == arg.size();
-          else expanded += files.front();
+          if (takesFiles && !fileUsed && !files.empty()) expanded += files.front();
+          fileUsed = true;
           break;
         case 'c': expanded += Name(); break;
         case 'k': expanded += path_; break;
         default: break;  // deprecated or unknown codes expand to nothing
       }
     }
-    if (!dropped && !(expanded.empty() && arg.size() == 2 && arg[0] == '%')) out.push_back(expanded);
+    if (!(expanded.empty() && !literal)) {
+      out.push_back(expanded);
+      named->push_back(takesFiles && !files.empty());
+    }
   }
+  return out;
+}
+
+std::vector<std::string> DesktopEntry::Command(const std::vector<std::string>& files) const {
+  // A name must never be program text: not the program (nor what env is given before
+  // it), nor the line a shell runs. The line is judged with a stand-in name when none
+  // is given, so that it is refused whether or not files come with it.
+  std::vector<bool> named;
+  const std::vector<std::string> probe = Expand(files.empty() ? std::vector<std::string>{"/file"} : files, &named);
+  const size_t program = ProgramArg(probe);
+  const size_t shellLine = ShellCommandArg(probe, program);
+  for (size_t i = 0; i < probe.size(); ++i)
+    if (named[i] && (i <= program || i == shellLine)) return {};
+  std::vector<std::string> out = files.empty() ? Expand(files, &named) : probe;
   if (out.empty()) return {};
   if (Terminal()) out.insert(out.begin(), {"x-terminal-emulator", "-e"});
   return out;
 }
 
 std::vector<std::vector<std::string>> DesktopEntry::Commands(const std::vector<std::string>& files) const {
-  std::string exec = Exec();
-  bool takesList = exec.find("%F") != std::string::npos || exec.find("%U") != std::string::npos;
-  bool takesOne = exec.find("%f") != std::string::npos || exec.find("%u") != std::string::npos;
+  std::vector<ExecWord> words;
+  std::optional<std::optional<FileCode>> fileCode;
+  if (SplitWords(Exec(), words)) fileCode = FindFileCode(words);
   std::vector<std::vector<std::string>> out;
-  if (takesList || !takesOne || files.size() <= 1) {
+  if (!fileCode) return out;
+  const bool takesOne = *fileCode && ((*fileCode)->code == 'f' || (*fileCode)->code == 'u');
+  if (!takesOne || files.size() <= 1) {
     auto cmd = Command(files);
     if (!cmd.empty()) out.push_back(cmd);
     return out;

@@ -46,9 +46,11 @@ class DesktopEntry {
   // codes expanded: %f/%u take the first of `files`/`urls` (the entry runs once per file
   // when it has only %f and more files are given: see Commands), %F/%U all of them, %i
   // the icon as "--icon" and its name, %c the name, %k the entry's path, %% a percent;
-  // deprecated codes are dropped. With Terminal=true the command runs inside
+  // deprecated codes are dropped. Only the line's first file code takes files, so each
+  // file is one argument, given once. With Terminal=true the command runs inside
   // x-terminal-emulator -e. Empty when the Exec line is missing or malformed (an
-  // unterminated quote, a reserved character outside quotes).
+  // unterminated quote), or when a file code stands where a file's name would become
+  // program text: inside quotes, as or before the program, or in a shell's -c line.
   std::vector<std::string> Command(const std::vector<std::string>& files = {}) const;
   // Every command needed to open `files`: one when the line takes a list or no file,
   // one per file when it takes a single one.
@@ -58,6 +60,10 @@ class DesktopEntry {
   static bool SplitExec(const std::string& exec, std::vector<std::string>& out);
 
  private:
+  // The Exec line expanded for `files`, without the terminal; `named` tells for each
+  // argument whether it carries a file or link.
+  std::vector<std::string> Expand(const std::vector<std::string>& files, std::vector<bool>* named) const;
+
   std::string path_;
   std::map<std::string, std::string> raw_;  // key (with locale suffix) -> raw value
 };

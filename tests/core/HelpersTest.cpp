@@ -115,6 +115,12 @@ TEST(Urls, IsValidURL) {
                {"ftp://example.com", false},
                {"file:///tmp/a.txt", false},
                {"javascript:alert(document.cookie)", false},
+               // A link holds no blank or control character, and its scheme is ASCII.
+               {"http://a.org next", false},
+               {"http://a.org\nrm -rf ~", false},
+               {"https://a.org/\x7f", false},
+               {"mailto:a@b.org\r\nBcc:c@d.org", false},
+               {"http\xC5\xBF://a.org", false},
                {"", false}};
   for (const auto& c : cases) EXPECT_EQ(Globals::IsValidURL(c.text), c.valid) << c.text;
 }
@@ -145,6 +151,9 @@ TEST(Urls, CheckURL) {
       {"mailto:me@example..com", ""},
       {"mailto:me@example.", ""},
       {"mailto:first.last@host", ""},
+      // What comes out is a link IsValidURL takes, or nothing.
+      {"see http://a for x.y", ""},
+      {"http\xC5\xBF://a.org", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Globals::CheckURL(c.text), c.link) << c.text;
 }

@@ -51,6 +51,41 @@ TEST(DesktopEntry, OneRunPerFileForSingleFileCodes) {
   EXPECT_EQ(list.Commands({"/a", "/b"}), (std::vector<Args>{{"viewer", "/a", "/b"}}));
 }
 
+// A file's name is never program text: a line that would put it inside quotes, in the
+// program's place or into a shell's -c line is refused whole, and a line takes its files
+// in one place only, so each file is one argument, given once.
+TEST(DesktopEntry, FileCodesNeverBecomeProgramText) {
+  const Args evil = {"/tmp/x; rm -rf ~"};
+  struct Case {
+    const char* exec;
+    std::vector<Args> expected;
+  };
+  const std::vector<Case> cases = {
+      {"sh -c \"cat %f\"", {}},
+      {"app \"%f\"", {}},
+      {"app \"--file=%u\"", {}},
+      {"sh -c %f", {}},
+      {"/bin/bash -ec %U", {}},
+      {"sh -o errexit -c %f", {}},
+      {"%f", {}},
+      {"env A=1 %F", {}},
+      {"env A=%f app", {}},
+      {"env %d A=1 %f", {}},
+      // The file as a positional parameter after the shell's line is one argument.
+      {R"(sh -c "exec viewer \"\$1\"" sh %f)", {{"sh", "-c", "exec viewer \"$1\"", "sh", evil[0]}}},
+      {"env A=1 app %f", {{"env", "A=1", "app", evil[0]}}},
+      // Codes other than the files' stay usable inside quotes.
+      {"app \"%c: 100%%\" %f", {{"app", "Editor: 100%", evil[0]}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Entry(std::string("Exec=") + c.exec + "\n").Commands(evil), c.expected) << c.exec;
+
+  const Args two = {"/a", "/b%f"};
+  EXPECT_EQ(Entry("Exec=app %f %F\n").Commands(two), (std::vector<Args>{{"app", "/a"}, {"app", "/b%f"}}));
+  EXPECT_EQ(Entry("Exec=app %F %f\n").Commands(two), (std::vector<Args>{{"app", "/a", "/b%f"}}));
+  EXPECT_EQ(Entry("Exec=app --in=%f --out=%u\n").Commands({"/a"}), (std::vector<Args>{{"app", "--in=/a", "--out="}}));
+  EXPECT_EQ(Entry("Exec=app x%Fy %U\n").Commands(two), (std::vector<Args>{{"app", "xy", "/a", "/b%f"}}));
+}
+
 TEST(DesktopEntry, KeysLocalesListsAndFlags) {
   auto e = DesktopEntry::Parse(
       "# comment\n[Desktop Entry]\nType=Application\nName=Files\nName[de]=Dateien\n"

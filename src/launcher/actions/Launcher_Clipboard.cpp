@@ -1,10 +1,7 @@
 // Copying, cutting and pasting one document entry through the clipboard.
-#include <charconv>
-#include <limits>
-#include <vector>
-
 #include "core/Globals_Urls.h"
 #include "core/Guard.h"
+#include "launcher/actions/DocRecord.h"
 #include "launcher/actions/LauncherUndo.h"
 #include "launcher/model/LauncherReferences.h"
 #include "launcher/model/Prefs_Launcher.h"
@@ -14,32 +11,8 @@
 
 namespace {
 
-const std::string kSeparator(5, '\x06');
 const std::string kRecordType = "DDCT";
 constexpr int32_t kWebLink = 5;
-
-// The decimal text of an int32: digits, a leading "-" allowed, nothing else.
-bool ParseID(const std::string& text, int32_t& id) {
-  if (text.empty() || text.size() > 11) return false;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, id);
-  return ec == std::errc() && ptr == end;
-}
-
-// The fields between separators, each separator found from the byte after the last.
-std::vector<std::string> SplitRecord(const std::string& record) {
-  std::vector<std::string> fields;
-  size_t from = 0;
-  for (;;) {
-    const size_t at = record.find(kSeparator, from);
-    if (at == std::string::npos) {
-      fields.push_back(record.substr(from));
-      return fields;
-    }
-    fields.push_back(record.substr(from, at - from));
-    from = at + kSeparator.size();
-  }
-}
 
 platform::Ref<FileDict> WebLink(const std::string& url, const std::string& name, int32_t parentID, int32_t id) {
   auto link = platform::New<FileDict>(url, name, parentID, id);
@@ -60,30 +33,23 @@ std::string Launcher::DocDictToString(FileDict& doc) {
       target = Prefs::MacAliasString(file);
       if (target.empty()) return {};
     }
-    const std::string name = doc.GetName();
-    std::string record = target + kSeparator + std::to_string(doc.ID()) + kSeparator + name + kSeparator +
-                         (doc.LauncherType() == kWebLink ? "1" : "0");
     // A separator inside a field (or 0x06 bytes next to one) would read back as other
     // fields: such an entry is written as the empty record.
-    const std::vector<std::string> back = SplitRecord(record);
-    if (back.size() != 4 || back[0] != target || back[2] != name) return {};
-    return record;
+    return DocRecord::Write({target, doc.ID(), doc.GetName(), doc.LauncherType() == kWebLink});
   });
 }
 
 platform::Ref<FileDict> Launcher::StringToDocDict(const std::string& record) {
   return Guarded("Launcher.StringToDocDict", [&]() -> platform::Ref<FileDict> {
-    const std::vector<std::string> fields = SplitRecord(record);
-    int32_t id = 0;
-    if (fields.size() != 4 || !ParseID(fields[1], id) || (fields[3] != "0" && fields[3] != "1")) return nullptr;
-    if (fields[0].empty()) return nullptr;
-    if (fields[3] == "1") {
-      if (!Globals::IsValidURL(fields[0])) return nullptr;
-      return WebLink(fields[0], fields[2], 0, id);
+    const std::optional<DocRecord::Fields> fields = DocRecord::Parse(record);
+    if (!fields) return nullptr;
+    if (fields->webLink) {
+      if (!Globals::IsValidURL(fields->target)) return nullptr;
+      return WebLink(fields->target, fields->name, 0, fields->id);
     }
-    platform::FolderItem item = Prefs::AliasStringToFolderItem(fields[0]);
+    platform::FolderItem item = Prefs::AliasStringToFolderItem(fields->target);
     if (item.IsNil() || !item.Exists()) return nullptr;
-    return platform::New<FileDict>(item, id, fields[2], int32_t{0});
+    return platform::New<FileDict>(item, fields->id, fields->name, int32_t{0});
   });
 }
 

@@ -109,7 +109,8 @@ void URLAsker::AddURLPrefix(const std::string& prefix) {
 }
 
 void URLAsker::EnableOKBtn() {
-  OKBtn->SetEnabled(platform::Len(ef[0]->Text()) > 0 && Globals::IsValidURL(ef[1]->Text()));
+  // The typed link counts as far as it goes: the clean-up after OK ends it at a blank.
+  OKBtn->SetEnabled(platform::Len(ef[0]->Text()) > 0 && Globals::IsValidURL(Globals::CutAtBlank(ef[1]->Text())));
 }
 
 platform::Array<std::string> URLAsker::init(const std::string& name, const std::string& url) {

@@ -2,10 +2,6 @@
 
 #include "launcher/actions/RunningPrograms.h"
 
-#include <climits>
-#include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/Globals_Processes.h"
 #include "launcher/model/LauncherReferences.h"
