@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/StoredEntries.h"
 #include "support/AppUnderTest.h"
 #include "core/App.h"
 #include "core/AppFileTypes.h"
@@ -98,29 +99,13 @@ class LauncherLaunching : public ::testing::Test {
     return path;
   }
   platform::Ref<FileDict> AddApp(const std::string& name, const std::string& path, const std::string& creator = "") {
-    AppFacts facts;
-    facts.OSTypes = "TEXT";
-    facts.Creator = creator;
-    auto e = platform::New<FileDict>(platform::FolderItem(path), std::string(), Prefs::NewLauncherID(), name, facts);
-    e->LauncherType(1);
-    (*Prefs::LaunchApps)[e->ID()] = e;
-    return e;
+    return launcher_test::StoreApp(name, path, "TEXT", creator);
   }
   platform::Ref<FileDict> AddDoc(const platform::Ref<FileDict>& app, const std::string& name, const std::string& path) {
-    auto d = platform::New<FileDict>(platform::FolderItem(path), 0, name, app->ID());
-    d->LauncherType(2);
-    const int32_t id = Prefs::NewLauncherID();
-    d->ID(id);
-    app->AppendDoc(d, id);
-    return d;
+    return launcher_test::StoreDoc(app, name, path);
   }
   platform::Ref<FileDict> AddLink(const platform::Ref<FileDict>& app, const std::string& url) {
-    auto d = platform::New<FileDict>(url, url, app->ID(), 0);
-    d->SetWebLink(url);
-    const int32_t id = Prefs::NewLauncherID();
-    d->ID(id);
-    app->AppendDoc(d, id);
-    return d;
+    return launcher_test::StoreLink(app, url, url);
   }
   class Launcher* Open() {
     auto* w = Launcher();

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "launcher/StoredEntries.h"
 #include "support/AppUnderTest.h"
 #include "core/App.h"
 #include "core/AppFileTypes.h"
@@ -120,30 +121,15 @@ class LauncherWindow : public ::testing::Test {
   // An application entry for `path` (which need not exist), with a fixed icon.
   platform::Ref<FileDict> AddApp(const std::string& name, const std::string& path, const std::string& types = "TEXT",
                                  const std::string& creator = "") {
-    AppFacts facts;
-    facts.OSTypes = types;
-    facts.Creator = creator;
-    auto e = platform::New<FileDict>(platform::FolderItem(path), std::string(), Prefs::NewLauncherID(), name, facts);
-    e->LauncherType(1);
+    auto e = launcher_test::StoreApp(name, path, types, creator);
     e->icon = ColourIcon(0, 160, 0);
-    (*Prefs::LaunchApps)[e->ID()] = e;
     return e;
   }
   platform::Ref<FileDict> AddDoc(const platform::Ref<FileDict>& app, const std::string& name, const std::string& path) {
-    auto d = platform::New<FileDict>(platform::FolderItem(path), 0, name, app->ID());
-    d->LauncherType(2);
-    const int32_t id = Prefs::NewLauncherID();
-    d->ID(id);
-    app->AppendDoc(d, id);
-    return d;
+    return launcher_test::StoreDoc(app, name, path);
   }
   platform::Ref<FileDict> AddLink(const platform::Ref<FileDict>& app, const std::string& name, const std::string& url) {
-    auto d = platform::New<FileDict>(url, name, app->ID(), 0);
-    d->SetWebLink(url);
-    const int32_t id = Prefs::NewLauncherID();
-    d->ID(id);
-    app->AppendDoc(d, id);
-    return d;
+    return launcher_test::StoreLink(app, name, url);
   }
   platform::Ref<FolderArray> AddSet(const std::string& name, const std::vector<std::string>& paths) {
     auto s = platform::New<FolderArray>(Prefs::NewLauncherID(), name);
