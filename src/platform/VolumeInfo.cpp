@@ -2,7 +2,6 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
@@ -39,21 +38,34 @@ std::string DecodeLabel(const std::string& s) {
 
 QDBusConnection SystemBus() { return QDBusConnection::systemBus(); }
 
+// One call to UDisks2 with a time-out of its own. A plain message: a QDBusInterface would
+// first ask the service to describe itself, and wait the bus's 25 s for an answer.
+QDBusMessage CallUDisks(const QString& object, const char* iface, const char* method, const QVariantList& args,
+                        int timeoutMs) {
+  QDBusMessage call = QDBusMessage::createMethodCall(kUDisks, object, iface, method);
+  call.setArguments(args);
+  return SystemBus().call(call, QDBus::Block, timeoutMs);
+}
+
+// Questions are answered at once by a working service; a hung one is given up on soon.
+constexpr int kAskMs = 1500;
+// Unmounting flushes what is still to be written.
+constexpr int kUnmountMs = 20000;
+
 // The UDisks2 block object of a device node, or an empty path.
 QString BlockObjectOf(const std::string& device) {
   if (!SystemBus().isConnected() || device.rfind("/dev/", 0) != 0) return {};
-  QDBusInterface manager(kUDisks, "/org/freedesktop/UDisks2/Manager", "org.freedesktop.UDisks2.Manager",
-                         SystemBus());
-  if (!manager.isValid()) return {};
   QVariantMap spec{{"path", QString::fromLocal8Bit(device.c_str())}};
-  QDBusReply<QList<QDBusObjectPath>> reply = manager.call("ResolveDevice", spec, QVariantMap());
+  QDBusReply<QList<QDBusObjectPath>> reply = CallUDisks("/org/freedesktop/UDisks2/Manager",
+                                                        "org.freedesktop.UDisks2.Manager", "ResolveDevice",
+                                                        {spec, QVariantMap()}, kAskMs);
   if (!reply.isValid() || reply.value().isEmpty()) return {};
   return reply.value().first().path();
 }
 
 QVariant Property(const QString& object, const char* iface, const char* name) {
-  QDBusInterface props(kUDisks, object, "org.freedesktop.DBus.Properties", SystemBus());
-  QDBusReply<QDBusVariant> reply = props.call("Get", QString(iface), QString(name));
+  QDBusReply<QDBusVariant> reply =
+      CallUDisks(object, "org.freedesktop.DBus.Properties", "Get", {QString(iface), QString(name)}, kAskMs);
   return reply.isValid() ? reply.value().variant() : QVariant();
 }
 
@@ -151,8 +163,8 @@ bool VolumeInfo::Unmount(const std::string& mountPoint, bool eject, std::string*
   }
   QString block = BlockObjectOf(m.Source);
   if (!block.isEmpty()) {
-    QDBusInterface fsIface(kUDisks, block, "org.freedesktop.UDisks2.Filesystem", SystemBus());
-    QDBusMessage reply = fsIface.call("Unmount", QVariantMap());
+    QDBusMessage reply =
+        CallUDisks(block, "org.freedesktop.UDisks2.Filesystem", "Unmount", {QVariantMap()}, kUnmountMs);
     if (reply.type() == QDBusMessage::ErrorMessage) {
       if (error) *error = reply.errorMessage().toStdString();
       return false;
@@ -160,11 +172,11 @@ bool VolumeInfo::Unmount(const std::string& mountPoint, bool eject, std::string*
     if (eject) {
       QString drive = DriveOf(block);
       if (!drive.isEmpty()) {
-        QDBusInterface d(kUDisks, drive, "org.freedesktop.UDisks2.Drive", SystemBus());
-        if (Property(drive, "org.freedesktop.UDisks2.Drive", "CanPowerOff").toBool())
-          d.call("PowerOff", QVariantMap());
-        else if (Property(drive, "org.freedesktop.UDisks2.Drive", "Ejectable").toBool())
-          d.call("Eject", QVariantMap());
+        const char* iface = "org.freedesktop.UDisks2.Drive";
+        if (Property(drive, iface, "CanPowerOff").toBool())
+          CallUDisks(drive, iface, "PowerOff", {QVariantMap()}, kUnmountMs);
+        else if (Property(drive, iface, "Ejectable").toBool())
+          CallUDisks(drive, iface, "Eject", {QVariantMap()}, kUnmountMs);
       }
     }
     return true;
