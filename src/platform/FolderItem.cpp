@@ -23,6 +23,7 @@ namespace {
 
 using Info = detail::PathFacts;
 using detail::Lstat;
+using detail::RenameNoReplace;
 
 std::string WorkingFolder() {
   std::string buf(256, '\0');
@@ -169,27 +170,6 @@ bool Accessible(const std::string& path, int how) {
   return ::faccessat(AT_FDCWD, path.c_str(), how, AT_EACCESS) == 0;
 }
 
-// renameat2 with RENAME_NOREPLACE; where the file system refuses the flag, a hard link
-// and unlink for files, and for folders a check before a plain rename (the one case
-// with a window in which another program could slip a name in). Returns 0 or errno.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  int err = errno;
-  if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) return err;
-  Info src = Lstat(from);
-  if (!src.ok) return errno;
-  if (!S_ISDIR(src.mode)) {
-    if (::link(from.c_str(), to.c_str()) == 0) {
-      if (::unlink(from.c_str()) == 0) return 0;
-      err = errno;
-      ::unlink(to.c_str());
-      return err;
-    }
-    if (errno == EEXIST) return EEXIST;
-  }
-  if (Lstat(to).ok) return EEXIST;
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
 
 }  // namespace
 

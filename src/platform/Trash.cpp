@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/MountTable.h"
+#include "platform/detail/PathFacts.h"
 
 namespace fs = std::filesystem;
 
@@ -183,10 +184,11 @@ bool Trash::MoveToTrash(const std::string& path, std::string* error, std::string
     wrote = ::fsync(fd) == 0 && wrote;
     ::close(fd);
     std::string dest = trash + "/files/" + candidate;
-    if (!wrote || ::renameat2(AT_FDCWD, abs.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE) != 0) {
-      int err = errno;
+    const int moved = wrote ? detail::RenameNoReplace(abs, dest) : EIO;
+    if (moved != 0) {
+      int err = moved;
       ::unlink(info.c_str());
-      return Fail(error, abs, wrote ? err : EIO);
+      return Fail(error, abs, err);
     }
     if (trashedAs) *trashedAs = dest;
     return true;
@@ -255,10 +257,11 @@ bool Trash::MoveToTrashRecordedAs(const std::string& path, const std::string& or
     wrote = ::fsync(fd) == 0 && wrote;
     ::close(fd);
     const std::string dest = trash + "/files/" + candidate;
-    if (!wrote || ::renameat2(AT_FDCWD, abs.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE) != 0) {
-      const int err = errno;
+    const int moved = wrote ? detail::RenameNoReplace(abs, dest) : EIO;
+    if (moved != 0) {
+      const int err = moved;
       ::unlink(info.c_str());
-      return Fail(error, abs, wrote ? err : EIO);
+      return Fail(error, abs, err);
     }
     return true;
   }

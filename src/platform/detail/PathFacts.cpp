@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace platform::detail {
 
@@ -26,6 +30,25 @@ PathFacts Lstat(const std::string& path) {
   if (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
     info.mountRoot = (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
   return info;
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  int err = errno;
+  if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) return err;
+  PathFacts src = Lstat(from);
+  if (!src.ok) return errno;
+  if (!S_ISDIR(src.mode)) {
+    if (::link(from.c_str(), to.c_str()) == 0) {
+      if (::unlink(from.c_str()) == 0) return 0;
+      err = errno;
+      ::unlink(to.c_str());
+      return err;
+    }
+    if (errno == EEXIST) return EEXIST;
+  }
+  if (Lstat(to).ok) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace platform::detail

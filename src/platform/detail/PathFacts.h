@@ -20,4 +20,9 @@ struct PathFacts {
 
 PathFacts Lstat(const std::string& path);
 
+// Renames without ever replacing what is at `to`: renameat2 with RENAME_NOREPLACE, and
+// where the file system refuses the flag, a hard link and unlink for files, and for
+// folders a check before a plain rename. Returns 0 or an errno value.
+int RenameNoReplace(const std::string& from, const std::string& to);
+
 }  // namespace platform::detail
