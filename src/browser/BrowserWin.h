@@ -176,6 +176,7 @@ class BrowserWin : public WinCheckWin, public Receiver {
   void MoveItem();
   void DoMakeAlias();
   void HandleCopyToFolder(const platform::FolderItem& folder);
+  void AddToLauncher();
   void DeleteItem();
   void RevealItem();
   void ShowContents();

@@ -2,6 +2,7 @@
 // folders, renaming, and copying, moving and making aliases through the folder chooser.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "browser/BrowserFileRules.h"
 #include "browser/BrowserWin.h"
@@ -11,9 +12,12 @@
 #include "core/Globals_Volumes.h"
 #include "core/Globals_Windows.h"
 #include "core/TLFAlertAskConfirmMethods.h"
+#include "core/Utilities_Bundles.h"
 #include "core/VariantNotification.h"
+#include "launcher/window/Launcher.h"
 #include "platform/BevelButton.h"
 #include "platform/MenuItem.h"
+#include "platform/MouseCursor.h"
 #include "platform/PushButton.h"
 #include "platform/System.h"
 #include "platform/Text.h"
@@ -312,6 +316,26 @@ void BrowserWin::HandleDoMakeAlias(const Array<FolderItem>& files, const Array<F
           "There was a problem making an alias for " + std::to_string(failures) + " file(s)", true);
     if (!CurrDirectory.IsNil() && Globals::IsSameFolderItem(CurrDirectory, destination))
       ShowDirTimer = platform::New<LoadDirectoryTimer>(CurrDirectory);
+  });
+}
+
+// The selected applications become launcher entries (the ones it has already are not
+// added again), and the launcher comes up to show them.
+void BrowserWin::AddToLauncher() {
+  Guarded("BrowserWin.AddToLauncher", [&] {
+    platform::SetAutomaticBusyCursor(false);
+    struct BusyBack {
+      ~BusyBack() { platform::SetAutomaticBusyCursor(true); }
+    } busyBack;
+    const FolderItemList selected = GetSelectedItems();
+    std::vector<FolderItem> apps;
+    for (int32_t i = 0; i <= selected.Count(); ++i) {
+      const FolderItem item = selected.GetItem(i);
+      if (!item.IsNil() && Utilities::IsApplication(item)) apps.push_back(item);
+    }
+    class Launcher* launcher = ::Launcher();
+    launcher->HandleAddApplication(apps);
+    launcher->Show();
   });
 }
 

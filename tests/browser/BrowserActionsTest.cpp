@@ -31,10 +31,13 @@
 #include "browser/BrowserFileRules.h"
 #include "browser/BrowserWin.h"
 #include "core/App.h"
+#include "core/AppFileTypes.h"
 #include "core/Globals_CopyNames.h"
 #include "core/Globals_State.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
+#include "launcher/model/Prefs_Launcher.h"
+#include "launcher/window/Launcher.h"
 #include "platform/DisclosureTriangle.h"
 #include "platform/FolderItem.h"
 #include "platform/MenuBar.h"
@@ -739,3 +742,33 @@ TEST_F(Actions, EmptyingThePrivateTrashTurnsAFrontBrowserOnItsVolumeToTheCompute
 }
 
 }  // namespace
+
+// ---- adding to the launcher -----------------------------------------------------------------
+
+TEST_F(Actions, AddToLauncherTakesTheSelectedApplicationsOnceAndShowsTheLauncher) {
+  const std::string app = dir + "/viewer.desktop";
+  std::ofstream(app) << "[Desktop Entry]\nType=Application\nName=Viewer\nExec=true\n";
+  std::ofstream(dir + "/notes.txt") << "text\n";
+  class BrowserWin* w = Open();
+  // The launcher as a read of an empty launcher file leaves it.
+  AppFileTypes::_Initialize();
+  Prefs::MakeLauncherStores();
+  Prefs::LaunchersReadDone = true;
+  Prefs::SetEntryIconMaker([](FileDict&) {});
+  Show(w, dir);
+  const auto entriesFor = [](const std::string& path) {
+    int n = 0;
+    for (const auto& e : Prefs::LauncherEntries()) n += e->StoredFile().Path() == path ? 1 : 0;
+    return n;
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Select(w, {"viewer.desktop", "notes.txt"});
+    w->AddToLauncher();
+    EXPECT_EQ(entriesFor(app), 1) << "added once, and not again";
+    EXPECT_EQ(entriesFor(dir + "/notes.txt"), 0) << "not an application";
+    ASSERT_NE(Launcher::OpenLauncher(), nullptr);
+    EXPECT_TRUE(Launcher::OpenLauncher()->Visible());
+  }
+  Prefs::SetEntryIconMaker(nullptr);
+}
