@@ -236,8 +236,8 @@ bool HoldsFileCode(const std::string& text) {
 
 // The line's file code: the first %f or %u anywhere in a word, or %F or %U standing as a
 // word of its own. Later ones are not used: a line takes its files in one place. Nothing
-// (the line is unusable) when a file code stands inside quotes, where the Desktop Entry
-// Specification leaves its meaning open and a name would become part of a quoted text.
+// (the line is unusable) when a file code stands inside quotes, where freedesktop.org's
+// desktop entry rules leave its meaning open and a name would become part of a quoted text.
 std::optional<std::optional<FileCode>> FindFileCode(const std::vector<ExecWord>& words) {
   std::optional<FileCode> found;
   for (size_t w = 0; w < words.size(); ++w) {
