@@ -74,6 +74,25 @@ struct FileList::Impl {
   std::vector<char> buf = std::vector<char>(65536);
   long filled = 0;
   long taken = 0;
+
+  // The next record of the folder, refilling the buffer as needed; nullptr at the end
+  // (or on an error, which is kept).
+  LinuxDirent64* Next() {
+    if (atEnd) return nullptr;
+    if (taken >= filled) {
+      const long n = ::syscall(SYS_getdents64, fd, buf.data(), buf.size());
+      if (n <= 0) {
+        if (n < 0) error = errno;
+        atEnd = true;
+        return nullptr;
+      }
+      filled = n;
+      taken = 0;
+    }
+    auto* d = reinterpret_cast<LinuxDirent64*>(buf.data() + taken);
+    taken += d->d_reclen;
+    return d;
+  }
 };
 
 FileList::FileList(const std::string& folderPath, unsigned facts) : d_(std::make_unique<Impl>()) {
@@ -96,19 +115,9 @@ bool FileList::AtEnd() const { return d_->atEnd; }
 size_t FileList::Read(std::vector<FileEntry>& out, size_t max) {
   size_t added = 0;
   const unsigned mask = StatxMask(d_->facts);
-  while (added < max && !d_->atEnd) {
-    if (d_->taken >= d_->filled) {
-      const long n = ::syscall(SYS_getdents64, d_->fd, d_->buf.data(), d_->buf.size());
-      if (n <= 0) {
-        if (n < 0) d_->error = errno;
-        d_->atEnd = true;
-        break;
-      }
-      d_->filled = n;
-      d_->taken = 0;
-    }
-    auto* d = reinterpret_cast<LinuxDirent64*>(d_->buf.data() + d_->taken);
-    d_->taken += d->d_reclen;
+  while (added < max) {
+    LinuxDirent64* d = d_->Next();
+    if (!d) break;
     if (IsDotName(d->d_name)) continue;
     FileEntry e;
     e.Name = d->d_name;
@@ -121,21 +130,8 @@ size_t FileList::Read(std::vector<FileEntry>& out, size_t max) {
 }
 
 void FileList::ReadNames(std::vector<std::string>& out) {
-  while (!d_->atEnd) {
-    if (d_->taken >= d_->filled) {
-      const long n = ::syscall(SYS_getdents64, d_->fd, d_->buf.data(), d_->buf.size());
-      if (n <= 0) {
-        if (n < 0) d_->error = errno;
-        d_->atEnd = true;
-        break;
-      }
-      d_->filled = n;
-      d_->taken = 0;
-    }
-    auto* d = reinterpret_cast<LinuxDirent64*>(d_->buf.data() + d_->taken);
-    d_->taken += d->d_reclen;
+  while (LinuxDirent64* d = d_->Next())
     if (!IsDotName(d->d_name)) out.emplace_back(d->d_name);
-  }
 }
 
 FileEntry FileList::LookAt(const std::string& name) const {

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "support/AppUnderTest.h"
+#include "support/Timing.h"
 #include "browser/BrowsePrefsDrawer.h"
 #include "browser/BrowserFileRules.h"
 #include "browser/BrowserWin.h"
@@ -56,15 +58,7 @@ namespace {
 
 using platform::FolderItem;
 
-bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
+bool WaitFor(const std::function<bool()>& done, int ms = 20000) { return testsupport::WaitUntil(done, ms); }
 
 void Write(const std::string& path, const std::string& bytes = "x") { std::ofstream(path, std::ios::binary) << bytes; }
 bool IsLink(const std::string& p) {
@@ -130,12 +124,9 @@ void AnswerChooser(const std::string& folder) {
 }
 
 struct Actions : ::testing::Test {
-  int argc = 1;
-  char name[10] = "tallowfen";
-  char* argv[2] = {name, nullptr};
   std::string dir;
   void SetUp() override {
-    App::_Create(argc, argv);
+    testsupport::CreateApp();
     Prefs::SizeArrays();
     Prefs::InitPrefs();
     Prefs::LastBrowserFolderStr.clear();

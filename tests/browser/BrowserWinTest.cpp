@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "support/AppUnderTest.h"
+#include "support/Timing.h"
 #include "browser/BrowserWin.h"
 #include "core/App.h"
 #include "core/Globals_State.h"
@@ -36,15 +38,7 @@ namespace {
 
 using platform::FolderItem;
 
-bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
+bool WaitFor(const std::function<bool()>& done, int ms = 20000) { return testsupport::WaitUntil(done, ms); }
 
 // Where the window pictures go: TALLOWFEN_PNG_DIR when set, to be looked at.
 std::string PngPath(const char* name) {
@@ -55,11 +49,8 @@ std::string PngPath(const char* name) {
 void Write(const std::string& path, const std::string& bytes = "x") { std::ofstream(path, std::ios::binary) << bytes; }
 
 struct Browser : ::testing::Test {
-  int argc = 1;
-  char name[10] = "tallowfen";
-  char* argv[2] = {name, nullptr};
   void SetUp() override {
-    App::_Create(argc, argv);
+    testsupport::CreateApp();
     Prefs::SizeArrays();
     Prefs::InitPrefs();
     Prefs::LastBrowserFolderStr.clear();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "support/AppUnderTest.h"
 #include "browser/BrowserWin.h"
 #include "core/App.h"
 #include "core/Prefs.h"
@@ -41,11 +42,8 @@ T* OpenOne() {
 }
 
 struct AppMenus : ::testing::Test {
-  int argc = 1;
-  char name[10] = "tallowfen";
-  char* argv[2] = {name, nullptr};
   void SetUp() override {
-    App::_Create(argc, argv);
+    testsupport::CreateApp();
     // The desktop's own activations come while a test waits; whatever settings an earlier
     // test left, they open no default windows that would take the focus.
     Prefs::SizeArrays();

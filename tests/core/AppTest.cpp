@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/AppUnderTest.h"
 #include "core/App.h"
 #include "core/AppFileTypes.h"
 #include "core/Startup.h"
@@ -25,10 +26,7 @@ TEST(AppFileTypes, NamesCodesAndLifetime) {
 
 TEST(App, OneObjectWithFreshState) {
   EXPECT_THROW(App(), platform::NilObjectException);
-  int argc = 1;
-  char name[] = "tallowfen";
-  char* argv[] = {name, nullptr};
-  App::_Create(argc, argv);
+  testsupport::CreateApp();
   class App* app = App();
   EXPECT_EQ(app, App());
   EXPECT_EQ(app, platform::Application::Instance());
@@ -47,10 +45,7 @@ TEST(App, OneObjectWithFreshState) {
 // Keys are held off while a file panel is open or any operation holds them; neither ends
 // the other, and a hold ends however its operation does.
 TEST(App, IgnoreIsHeldByPanelsAndCountedHoldsApart) {
-  int argc = 1;
-  char name[] = "tallowfen";
-  char* argv[] = {name, nullptr};
-  App::_Create(argc, argv);
+  testsupport::CreateApp();
   class App* app = App();
   {
     AppIgnoreHold removing;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Files.h"
+#include "support/Alerts.h"
 #include "support/AppUnderTest.h"
 #include "core/App.h"
 #include "core/PrefIndex.h"
@@ -43,35 +45,11 @@ inline class App& MakeAppForWindows() {
   return app;
 }
 
-// Accepts every message box that comes up and keeps its text, for as long as it lives.
-class AlertAnswerer {
- public:
-  AlertAnswerer() {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        texts.push_back(box->text().toStdString());
-        box->accept();
-      }
-    });
-    timer_.start();
-  }
-  std::vector<std::string> texts;
+// Accepts every message box that comes up and keeps its text.
+using AlertAnswerer = testsupport::MessageBoxAccepter;
 
- private:
-  QTimer timer_;
-};
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 inline std::string PrefsPath(const char* name) {
   platform::FolderItem folder = platform::SpecialFolder::Preferences();

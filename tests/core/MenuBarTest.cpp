@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/AppUnderTest.h"
 #include "core/App.h"
 #include "core/BMenu.h"
 #include "platform/MenuBar.h"
@@ -86,11 +87,8 @@ void Flatten(const platform::MenuItem& menu, std::vector<const platform::MenuIte
 }
 
 struct MenuBarInApp : ::testing::Test {
-  int argc = 1;
-  char name[10] = "tallowfen";
-  char* argv[2] = {name, nullptr};
   void SetUp() override {
-    App::_Create(argc, argv);
+    testsupport::CreateApp();
     App()->MenuBar = BMenu();
   }
   void TearDown() override { App::_Destroy(); }
@@ -128,10 +126,7 @@ TEST(MenuBar, ItemsWithTheSameTextOrShortcutAreToldApartByName) {
 
 TEST(MenuBar, AccessorsAnswerNilWithoutAMenuBar) {
   EXPECT_TRUE(FileOpen().IsNil());
-  int argc = 1;
-  char name[] = "tallowfen";
-  char* argv[] = {name, nullptr};
-  App::_Create(argc, argv);
+  testsupport::CreateApp();
   EXPECT_TRUE(BrowserView().IsNil()) << "the application has no menu bar yet";
   App::_Destroy();
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/AppUnderTest.h"
 #include "core/App.h"
 #include "core/ScriptBridge.h"
 #include "platform/AdminCommand.h"
@@ -90,10 +91,7 @@ TEST(ScriptBridge, EjectableIsAskedByMountPoint) {
 }
 
 TEST(ScriptBridge, ActivateBringsOnlyThisApplicationBack) {
-  int argc = 1;
-  char name[] = "tallowfen";
-  char* argv[] = {name, nullptr};
-  App::_Create(argc, argv);
+  testsupport::CreateApp();
   {
     platform::Window window;
     window.Show();

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/AppUnderTest.h"
 #include "FilesysTestSupport.h"
 #include "core/App.h"
 #include "core/Globals_CopyNames.h"
@@ -29,13 +30,10 @@ namespace {
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 struct Aliases : ::testing::Test {
-  int argc = 1;
-  char name[10] = "tallowfen";
-  char* argv[2] = {name, nullptr};
   std::string src, dst;
   std::shared_ptr<std::string> message = std::make_shared<std::string>();
   void SetUp() override {
-    App::_Create(argc, argv);
+    testsupport::CreateApp();
     src = testsupport::MakeTempDir("src");
     dst = testsupport::MakeTempDir("dst");
   }

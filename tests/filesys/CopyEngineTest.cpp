@@ -18,6 +18,9 @@
 #include <sstream>
 #include <string>
 
+#include "support/AppUnderTest.h"
+#include "support/Files.h"
+#include "support/Timing.h"
 #include "FilesysTestSupport.h"
 #include "core/App.h"
 #include "core/Globals_Windows.h"
@@ -40,23 +43,10 @@ namespace {
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string Read(const std::string& path) { return testsupport::ReadBytes(path); }
 
 // Runs the event loop until `done` holds; false after the (generous) limit.
-bool WaitFor(const std::function<bool()>& done, int limitMs = 30000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > limitMs) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+bool WaitFor(const std::function<bool()>& done, int limitMs = 30000) { return testsupport::WaitUntil(done, limitMs); }
 
 // Entries of `dir` whose names begin with the engine's temporary prefix.
 int PartialEntries(const std::string& dir) {
@@ -73,15 +63,12 @@ platform::Array<FolderItem> Items(std::initializer_list<std::string> paths) {
 }
 
 struct CopyEngine : ::testing::Test {
-  int argc = 1;
-  char name[10] = "tallowfen";
-  char* argv[2] = {name, nullptr};
   std::string src, dst;
   std::shared_ptr<std::string> message = std::make_shared<std::string>();
   std::unique_ptr<QTimer> messageWatch;
 
   void SetUp() override {
-    App::_Create(argc, argv);
+    testsupport::CreateApp();
     src = testsupport::MakeTempDir("src");
     dst = testsupport::MakeTempDir("dst");
   }

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/Files.h"
 #include "platform/FileOperation.h"
 #include "support/TestEnvironment.h"
 
@@ -30,12 +31,7 @@ namespace {
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string Read(const std::string& path) { return testsupport::ReadBytes(path); }
 
 FileOperation::Status RunOne(const std::string& source, const std::string& folder, const std::string& name, bool move,
                           bool replace = false, const std::function<void(const FileOperation::Status&)>& progress = {}) {

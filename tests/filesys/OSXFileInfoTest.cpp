@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/Files.h"
 #include "filesys/OSXFileInfo.h"
 #include "filesys/ShellTest.h"
 #include "platform/AdminCommand.h"
@@ -31,12 +32,7 @@ struct OSXFileInfoTestPeer {
 namespace {
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string Read(const std::string& path) { return testsupport::ReadBytes(path); }
 
 void Executable(const std::string& path, const std::string& script) {
   Write(path, script);

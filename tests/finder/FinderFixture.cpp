@@ -1,3 +1,4 @@
+#include "support/Timing.h"
 #include "finder/FinderFixture.h"
 
 #include <dirent.h>
@@ -93,16 +94,7 @@ std::vector<std::string> Relative(const std::string& root, const std::vector<std
   return out;
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return done();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return true;
-}
+bool WaitFor(const std::function<bool()>& done, int ms) { return testsupport::WaitUntil(done, ms); }
 
 ChildResult RunInChild(const std::function<int(int outFd)>& body, bool dropPrivileges) {
   int fds[2];

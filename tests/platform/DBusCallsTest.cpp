@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Timing.h"
 #include "platform/DesktopNotification.h"
 #include "platform/FileManager.h"
 
@@ -27,10 +28,7 @@ namespace {
 
 using platform::FileManager;
 
-bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
-  for (int waited = 0; waited < ms && !done(); waited += 10) QTest::qWait(10);
-  return done();
-}
+bool WaitFor(const std::function<bool()>& done, int ms = 20000) { return testsupport::WaitUntil(done, ms); }
 
 // A service object on the bus: keeps every call it gets and answers as it is told.
 class FakePeer : public QDBusVirtualObject {

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "support/AppUnderTest.h"
+#include "support/Alerts.h"
+#include "support/Timing.h"
 #include "core/App.h"
 #include "core/Prefs.h"
 #include "platform/Window.h"
@@ -23,34 +26,10 @@
 namespace online_test {
 
 // Accepts every message box that comes up and keeps its text.
-class AlertRecorder {
- public:
-  AlertRecorder() {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        texts.push_back(box->text().toStdString());
-        box->accept();
-      }
-    });
-    timer_.start();
-  }
-  std::vector<std::string> texts;
-
- private:
-  QTimer timer_;
-};
+using AlertRecorder = testsupport::MessageBoxAccepter;
 
 // Runs the event loop until `done` holds, at most `limitMs`; returns whether it held.
-inline bool WaitFor(const std::function<bool()>& done, int limitMs = 10000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > limitMs) return false;
-    QTest::qWait(5);
-  }
-  return true;
-}
+inline bool WaitFor(const std::function<bool()>& done, int limitMs = 10000) { return testsupport::WaitUntil(done, limitMs); }
 
 // Runs the event loop for `ms`: used only to show that nothing more happens.
 inline void Settle(int ms) { QTest::qWait(ms); }
@@ -64,15 +43,12 @@ int OpenCount() {
 }
 
 struct OnlineTest : ::testing::Test {
-  int argc = 1;
-  char name[10] = "tallowfen";
-  char* argv[2] = {name, nullptr};
   std::vector<std::string> opened;
   std::vector<std::string> revealed;
   std::string localAddress = "192.0.2.7";
 
   void SetUp() override {
-    App::_Create(argc, argv);
+    testsupport::CreateApp();
     Prefs::ShortPrefs = {};
     Prefs::StringPrefs = {};
     Prefs::BoolPrefs = {};

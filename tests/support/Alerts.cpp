@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QWidget>
 
 namespace testsupport {
@@ -35,6 +36,17 @@ AlertAnswerer::AlertAnswerer(std::string buttonCaption) : caption_(std::move(but
 }
 
 AlertAnswerer::~AlertAnswerer() { timer_.stop(); }
+
+MessageBoxAccepter::MessageBoxAccepter() {
+  timer_.setInterval(10);
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      texts.push_back(box->text().toStdString());
+      box->accept();
+    }
+  });
+  timer_.start();
+}
 
 bool AlertAnswerer::Said(const std::string& part) const {
   for (const std::string& t : texts_)

@@ -34,4 +34,18 @@ class AlertAnswerer {
   QPointer<QWidget> last_;  // answered already; it may take a moment to go away
 };
 
+// Accepts every message box that comes up and keeps its text, for as long as it lives;
+// other modal windows are left to the test.
+class MessageBoxAccepter {
+ public:
+  MessageBoxAccepter();
+  MessageBoxAccepter(const MessageBoxAccepter&) = delete;
+  MessageBoxAccepter& operator=(const MessageBoxAccepter&) = delete;
+
+  std::vector<std::string> texts;
+
+ private:
+  QTimer timer_;
+};
+
 }  // namespace testsupport

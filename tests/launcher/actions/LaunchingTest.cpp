@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Timing.h"
 #include "launcher/StoredEntries.h"
 #include "support/AppUnderTest.h"
 #include "core/App.h"
@@ -50,16 +51,7 @@ std::string Dump(const LaunchRecorder& r) {
   return out;
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return true;
-}
+bool WaitFor(const std::function<bool()>& done, int ms = 20000) { return testsupport::WaitUntil(done, ms); }
 
 class LauncherLaunching : public ::testing::Test {
  protected:

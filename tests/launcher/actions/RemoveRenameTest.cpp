@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "support/Timing.h"
 #include "ActionsSupport.h"
 #include "core/App.h"
 #include "core/BMenu.h"
@@ -25,15 +26,7 @@ using testsupport::WhenModal;
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+bool WaitFor(const std::function<bool()>& done, int ms = 10000) { return testsupport::WaitUntil(done, ms); }
 
 // How many elements and documents of the launcher file bear `name`.
 int FileCount(const std::string& text, const std::string& name) {

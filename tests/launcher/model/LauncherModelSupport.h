@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "support/Files.h"
+#include "support/Alerts.h"
 #include "support/AppUnderTest.h"
 #include "core/App.h"
 #include "core/PrefIndex.h"
@@ -26,39 +28,15 @@
 
 namespace launcher_test {
 
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 inline std::string LauncherPath() {
   return platform::SpecialFolder::Preferences().Path() + "/Tallowfen Launchers";
 }
 
-// Accepts every message box that comes up and keeps its text, for as long as it lives.
-class AlertAnswerer {
- public:
-  AlertAnswerer() {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        texts.push_back(box->text().toStdString());
-        box->accept();
-      }
-    });
-    timer_.start();
-  }
-  std::vector<std::string> texts;
-
- private:
-  QTimer timer_;
-};
+// Accepts every message box that comes up and keeps its text.
+using AlertAnswerer = testsupport::MessageBoxAccepter;
 
 // Fixed icon data, so that the file's Icon and Mask attributes are known.
 inline std::string TestIcon(const std::string& name) { return "icon of " + name; }

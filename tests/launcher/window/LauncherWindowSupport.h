@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/Timing.h"
 #include "launcher/StoredEntries.h"
 #include "support/AppUnderTest.h"
 #include "core/App.h"
@@ -38,16 +39,7 @@ extern char** environ;
 namespace launcher_window_test {
 
 // Polls the event loop until `done` holds; false after `ms` (a generous limit).
-inline bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return true;
-}
+inline bool WaitFor(const std::function<bool()>& done, int ms = 20000) { return testsupport::WaitUntil(done, ms); }
 
 // A launcher window that records the commands of the actions it reaches.
 class RecordingLauncher : public Launcher {
