@@ -1,6 +1,10 @@
 #include "filesys/OSXFileInfo.h"
 
+#include <optional>
+
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "core/Guard.h"
 #include "core/ScriptBridge.h"
@@ -10,6 +14,28 @@
 #include "platform/Text.h"
 
 namespace {
+
+// Sets one variable of a program's environment for as long as it lives, then puts back
+// what was there.
+class VariableHold {
+ public:
+  VariableHold(std::map<std::string, std::string>& env, std::string name, const std::string& value)
+      : env_(env), name_(std::move(name)) {
+    if (auto it = env_.find(name_); it != env_.end()) before_ = it->second;
+    env_[name_] = value;
+  }
+  ~VariableHold() {
+    if (before_) env_[name_] = *before_;
+    else env_.erase(name_);
+  }
+  VariableHold(const VariableHold&) = delete;
+  VariableHold& operator=(const VariableHold&) = delete;
+
+ private:
+  std::map<std::string, std::string>& env_;
+  std::string name_;
+  std::optional<std::string> before_;
+};
 
 constexpr uint32_t kTypeMask = 0170000, kDir = 0040000, kReg = 0100000, kLink = 0120000, kFifo = 0010000,
                    kChr = 0020000, kBlk = 0060000, kSock = 0140000;
@@ -238,7 +264,7 @@ bool OSXFileInfo::PermissionFailure(const std::string& errorOutput) {
 }
 
 std::string OSXFileInfo::AdministratorTool(const std::string& program) {
-  static const char* kTools[] = {"cp", "mv", "rm", "chmod", "chown", "chgrp"};
+  static const char* kTools[] = {"cp", "mv", "rm", "chmod", "chown", "chgrp", "setfacl"};
   if (std::find(std::begin(kTools), std::end(kTools), program) == std::end(kTools)) return {};
   for (const char* dir : {"/usr/bin/", "/bin/"}) {
     const std::string path = std::string(dir) + program;
@@ -253,7 +279,12 @@ bool OSXFileInfo::HandleShellCommand(const std::string& command, bool noRetry, c
     if (words.empty()) return false;
     std::vector<std::string> argv(words.begin() + 1, words.end());
     for (auto& a : Arguments(args)) argv.push_back(a);
-    Execute(words[0], argv);
+    {
+      // The tool's messages in the C locale, whatever the user's language: they say
+      // whether the failure was one of permission.
+      VariableHold cLocale(Environment, "LC_ALL", "C");
+      Execute(words[0], argv);
+    }
     if (ErrorCode == 0) return true;
     // Only a failure for lack of permission can be mended by administrator rights.
     if (noRetry || !PermissionFailure(ErrorOutput)) return false;
@@ -307,8 +338,18 @@ int32_t OSXFileInfo::SetFileOwner(const std::string& name, int32_t kind, bool re
 
 bool OSXFileInfo::GetAuthorization() {
   return Guarded("OSXFileInfo:GetAuthorization", [&] {
-    const std::string tool = AdministratorTool("chmod");
-    if (tool.empty() || item.IsNil()) return false;
-    return !platform::TextEquals(AuthShellCmd(tool, {"777", "--", item.Path()}), "failed");
+    // The access goes to this user alone, never to every account of the machine: the
+    // owner's bits for an item of ours, an access entry for us on anyone else's.
+    if (item.IsNil()) return false;
+    const platform::ItemFacts facts = platform::ItemFacts::Of(item.Path());
+    if (facts.Error != 0) return false;
+    const uint32_t uid = platform::Accounts::CurrentUserID();
+    const bool ours = facts.Uid == uid;
+    const std::string tool = AdministratorTool(ours ? "chmod" : "setfacl");
+    if (tool.empty()) return false;
+    const std::vector<std::string> args =
+        ours ? std::vector<std::string>{"u+rwX", "--", item.Path()}
+             : std::vector<std::string>{"-m", "u:" + std::to_string(uid) + ":rwX", "--", item.Path()};
+    return !platform::TextEquals(AuthShellCmd(tool, args), "failed");
   });
 }

@@ -7,7 +7,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <vector>
 
@@ -32,6 +34,22 @@ constexpr std::chrono::milliseconds kThreadStopWait{3000};
 // a deactivation counts only when it lasts this long.
 constexpr int kDeactivateDelayMs = 150;
 constexpr int kForwardTimeoutMs = 1000;
+
+// Set from the first turn of the event loop until the application object is gone.
+// Qt ends the process with exit() when its connection to the X server breaks (the display
+// went away, as at a logout); the exit handlers would then destroy static objects while
+// the application, its windows and its threads still use them, against a display that is
+// gone. The handler below, registered after the statics it would otherwise meet, ends
+// the process at once instead. The program's files are written to a temporary file and
+// renamed into place, so each is whole or as it was.
+std::atomic<bool> g_applicationLive{false};
+std::atomic<int> g_endStatus{1};
+
+void EndWhileLive() {
+  if (!g_applicationLive) return;
+  std::cerr << "The connection to the display was lost; ending at once." << std::endl;
+  std::_Exit(g_endStatus);
+}
 
 void PrintUnhandled(const RuntimeException& error) {
   std::cerr << "Unhandled exception: " << error.ClassName() << ": " << error.Message << std::endl;
@@ -151,11 +169,16 @@ Application::~Application() {
   d_->deactivateDelay.reset();
   d_->context.reset();
   if (g_instance == this) g_instance = nullptr;
+  // The Qt application itself goes here, still under the guard above.
+  d_.reset();
+  g_applicationLive = false;
 }
 
 Application* Application::Instance() { return g_instance; }
 
 int Application::Run() {
+  static const bool registered = std::atexit(EndWhileLive) == 0;
+  g_applicationLive = registered;
   Impl::Post(this, [](Application& app) { Dispatch([&app] { app.Event_Open(); }); });
   const int status = QCoreApplication::exec();
   CloseAllWindows();
@@ -187,6 +210,8 @@ void Application::Quit(int exitStatus) {
   if (d_->quitRequested) return;
   d_->quitRequested = true;
   d_->exitStatus = exitStatus;
+  // A quit the display's end cuts short still ends as the quit asked.
+  g_endStatus = exitStatus;
   d_->quitClock.start();
   Thread::KillAll();
   Impl::Post(this, &Impl::FinishQuit);
@@ -263,5 +288,7 @@ bool Application::ListenForOtherInstances() {
 bool Application::ForwardToRunningInstance(const std::string& request) {
   return detail::ForwardRequest(request, kForwardTimeoutMs);
 }
+
+bool Application::CanGuardInstance() { return !detail::InstanceSocketPath(true).empty(); }
 
 }  // namespace platform

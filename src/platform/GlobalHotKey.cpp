@@ -62,9 +62,11 @@ struct Registry {
   int32_t nextRef = 1;
 };
 
+// Never destroyed: a key object that outlives the exit handlers (one held by a static)
+// still finds it when it lets go.
 Registry& Reg() {
-  static Registry r;
-  return r;
+  static Registry* r = new Registry;
+  return *r;
 }
 
 bool Grab(xcb_connection_t* c, xcb_window_t root, const Combo& combo) {

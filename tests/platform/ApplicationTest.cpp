@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -252,23 +253,88 @@ TEST(Application, StaleSocketIsReplacedButALiveOneIsLeftAlone) {
   }
 }
 
+// Without a runtime folder of ours, the socket goes to a folder of our own in our cache
+// folder, never to the shared temporary folder where another user could take the name
+// first; where no such folder can be had, nothing listens.
 TEST(Application, SocketFolderMustBeOursAndClosed) {
+  const std::string cache = std::getenv("XDG_CACHE_HOME");
+  const std::string own = cache + "/tallowfen-instance";
+  const std::string socket = own + "/tallowfen-" + std::to_string(getuid()) + ".sock";
+  // Another user's folder of the name the temporary folder once held (opened to all).
+  const std::string shared = std::filesystem::temp_directory_path().string() + "/tallowfen-" + std::to_string(getuid());
+  ::mkdir(shared.c_str(), 0700);
+  ::chmod(shared.c_str(), 0777);
+
   std::string runtime = testsupport::MakeTempDir("open-runtime");
   ::chmod(runtime.c_str(), 0755);
-  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  std::string own = std::filesystem::temp_directory_path().string() + "/tallowfen-" + std::to_string(getuid());
+  for (bool runtimeSet : {true, false}) {
+    if (runtimeSet) ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    else ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(detail::InstanceSocketPath(true), socket) << runtimeSet;
+    struct stat st {};
+    ASSERT_EQ(::stat(own.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+  }
+  {
+    LogApp app;
+    EXPECT_TRUE(app.ListenForOtherInstances());
+    EXPECT_TRUE(Application::CanGuardInstance());
+    EXPECT_TRUE(ForwardWhileServing("reopen"));
+  }
 
-  // A runtime folder others can enter is not used; our own 0700 folder is made instead.
-  std::string path = detail::InstanceSocketPath(true);
-  EXPECT_EQ(path, own + "/tallowfen-" + std::to_string(getuid()) + ".sock");
-  struct stat st {};
-  ASSERT_EQ(::stat(own.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // When our folder, or the cache folder itself, has been opened to others, there is no
+  // safe place: no listening, and the program can tell.
+  for (const std::string& opened : {own, cache}) {
+    ::chmod(opened.c_str(), 0777);
+    EXPECT_EQ(detail::InstanceSocketPath(true), "") << opened;
+    EXPECT_FALSE(Application::CanGuardInstance()) << opened;
+    LogApp app;
+    EXPECT_FALSE(app.ListenForOtherInstances()) << opened;
+    ::chmod(opened.c_str(), 0700);
+  }
+  ::rmdir(shared.c_str());
+}
 
-  // When that folder has been opened to others, there is no safe place: no listening.
-  ::chmod(own.c_str(), 0777);
-  EXPECT_EQ(detail::InstanceSocketPath(true), "");
+namespace {
+// Sends `bytes` to the running instance from a worker and collects what comes back
+// until `lines` answers came or the instance closed the connection.
+std::string Exchange(const std::string& bytes, int lines) {
+  std::atomic<bool> done{false};
+  std::string answers;
+  std::thread t([&] {
+    const std::string path = detail::InstanceSocketPath(false);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, path.c_str());
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) {
+      timeval tv{testsupport::Scaled(5000) / 1000, 0};
+      ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+      char c;
+      while (std::count(answers.begin(), answers.end(), '\n') < lines && ::recv(fd, &c, 1, 0) == 1) answers += c;
+    }
+    ::close(fd);
+    done = true;
+  });
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return done.load(); }, 15000));
+  t.join();
+  return answers;
+}
+}  // namespace
+
+// A line over the limit is dropped whole: what lies past the limit is never served as a
+// request of its own, and the lines after it are served as usual.
+TEST(Application, ARequestLineOverTheLimitIsDroppedWhole) {
   LogApp app;
-  EXPECT_FALSE(app.ListenForOtherInstances());
-  ::chmod(own.c_str(), 0700);
+  ASSERT_TRUE(app.ListenForOtherInstances());
+  const std::string padding(257, 'x');
+  EXPECT_EQ(Exchange(padding + "reopen\n" + padding + padding + "\nlauncher\n", 3), "unknown\nunknown\nok\n");
+  QTest::qWait(20);
+  EXPECT_EQ(app.log, std::vector<std::string>{"launcher"});
+  // A line of the longest length that counts is still a request.
+  app.log.clear();
+  EXPECT_EQ(Exchange(std::string(250, ' ') + "reopen\n", 1), "ok\n");
+  QTest::qWait(20);
+  EXPECT_EQ(app.log, std::vector<std::string>{"apple aevt/rapp"});
 }
