@@ -1,10 +1,6 @@
 #include "filesys/OSXFileInfo.h"
 
-#include <optional>
-
 #include <algorithm>
-#include <optional>
-#include <utility>
 
 #include "core/Guard.h"
 #include "core/ScriptBridge.h"
@@ -14,28 +10,6 @@
 #include "platform/Text.h"
 
 namespace {
-
-// Sets one variable of a program's environment for as long as it lives, then puts back
-// what was there.
-class VariableHold {
- public:
-  VariableHold(std::map<std::string, std::string>& env, std::string name, const std::string& value)
-      : env_(env), name_(std::move(name)) {
-    if (auto it = env_.find(name_); it != env_.end()) before_ = it->second;
-    env_[name_] = value;
-  }
-  ~VariableHold() {
-    if (before_) env_[name_] = *before_;
-    else env_.erase(name_);
-  }
-  VariableHold(const VariableHold&) = delete;
-  VariableHold& operator=(const VariableHold&) = delete;
-
- private:
-  std::map<std::string, std::string>& env_;
-  std::string name_;
-  std::optional<std::string> before_;
-};
 
 constexpr uint32_t kTypeMask = 0170000, kDir = 0040000, kReg = 0100000, kLink = 0120000, kFifo = 0010000,
                    kChr = 0020000, kBlk = 0060000, kSock = 0140000;
@@ -279,12 +253,7 @@ bool OSXFileInfo::HandleShellCommand(const std::string& command, bool noRetry, c
     if (words.empty()) return false;
     std::vector<std::string> argv(words.begin() + 1, words.end());
     for (auto& a : Arguments(args)) argv.push_back(a);
-    {
-      // The tool's messages in the C locale, whatever the user's language: they say
-      // whether the failure was one of permission.
-      VariableHold cLocale(Environment, "LC_ALL", "C");
-      Execute(words[0], argv);
-    }
+    Execute(words[0], argv);
     if (ErrorCode == 0) return true;
     // Only a failure for lack of permission can be mended by administrator rights.
     if (noRetry || !PermissionFailure(ErrorOutput)) return false;

@@ -136,7 +136,8 @@ TEST(OSXFileInfo, AdministratorRetryTable) {
              "  ok) exit 0;;\n"
              "  perm) echo \"chmod: changing permissions: Operation not permitted\" >&2; exit 1;;\n"
              "  denied) echo \"chmod: cannot access: Permission denied\" >&2; exit 1;;\n"
-             // Says what failed in the language it is given.
+             // Says what failed in the language it is given: the wrapper runs its tools
+             // in the C locale, so a user's own language never hides a permission failure.
              "  de) if [ \"$LC_ALL\" = C ]; then echo \"chmod: changing permissions: Operation not permitted\";\n"
              "      else echo \"chmod: Zugriffsrechte: Die Operation ist nicht erlaubt\"; fi >&2; exit 1;;\n"
              "  *) echo \"chmod: cannot access: No such file or directory\" >&2; exit 1;;\n"
