@@ -6,6 +6,7 @@
 #include <QSessionManager>
 #include <QTimer>
 #include <QWidget>
+#include <xcb/xcb.h>
 
 #include <atomic>
 #include <chrono>
@@ -44,10 +45,14 @@ constexpr int kForwardTimeoutMs = 1000;
 // renamed into place, so each is whole or as it was.
 std::atomic<bool> g_applicationLive{false};
 std::atomic<int> g_endStatus{1};
+std::atomic<xcb_connection_t*> g_display{nullptr};
 
 void EndWhileLive() {
   if (!g_applicationLive) return;
-  std::cerr << "The connection to the display was lost; ending at once." << std::endl;
+  xcb_connection_t* display = g_display;
+  std::cerr << (display && xcb_connection_has_error(display) ? "The connection to the display was lost"
+                                                             : "The program was ended while it ran")
+            << "; ending at once." << std::endl;
   std::_Exit(g_endStatus);
 }
 
@@ -178,6 +183,8 @@ Application* Application::Instance() { return g_instance; }
 
 int Application::Run() {
   static const bool registered = std::atexit(EndWhileLive) == 0;
+  if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+    g_display = x11->connection();
   g_applicationLive = registered;
   Impl::Post(this, [](Application& app) { Dispatch([&app] { app.Event_Open(); }); });
   const int status = QCoreApplication::exec();

@@ -55,8 +55,8 @@ class Application {
   // else in a folder of the user's cache folder.
   bool ListenForOtherInstances();
   static bool ForwardToRunningInstance(const std::string& request);
-  // Whether a private folder for that socket can be had; without one nothing keeps a
-  // second start from running beside the first.
+  // Whether a private folder for that socket can be had (it is made when it can be);
+  // without one nothing keeps a second start from running beside the first.
   static bool CanGuardInstance();
 
   // Called by the menu bar before a menu opens and whenever focus or selection changes.

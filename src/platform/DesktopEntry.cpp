@@ -1,5 +1,6 @@
 #include "platform/DesktopEntry.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -215,37 +216,38 @@ bool IsShell(const std::string& name) {
 // sed the first operand is the program unless an option named one.
 struct Interpreter {
   const char* name;
-  const char* code;       // letters whose value is code
+  const char* code = "";      // letters whose value is code
   const char* value = "";     // letters taking a value (attached or the next argument)
   const char* attached = "";  // letters whose value can only be attached
+  const char* digits = "";    // letters whose value can only be attached octal digits ("-l0", "-0777")
   const char* last = "";      // letters taking a value after which the program's own arguments follow
+  const char* script = "";    // letters naming a file of code, after which operands are data
   std::vector<std::string_view> codeLong = {};
-  bool attachesCode = true;  // "-cTEXT" is code; else the code letter's value is always the next argument
+  bool attachesCode = true;  // "-cTEXT" is code; else a code letter's value is always the next argument
   bool firstOperandIsCode = false;
-  const char* script = "";  // letters naming a file of code, after which operands are data
-  const char* digits = "";  // letters whose value can only be attached octal digits ("-l0", "-0777")
 };
 
 const Interpreter* FindInterpreter(std::string name) {
   static const Interpreter kInterpreters[] = {
-      {"python", "c", "WXQ", "", "m"},
-      {"pypy", "c", "WXQ", "", "m"},
-      {"perl", "eEMm", "", "IxiCdDFV", "", {}, true, false, "", "l0"},
-      {"ruby", "e", "IrCE", "FxWKTi", "", {}, true, false, "", "0"},
-      {"node", "ep", "r", "", "", {"--eval", "--print"}, false},
-      {"nodejs", "ep", "r", "", "", {"--eval", "--print"}, false},
-      {"bun", "ep", "r", "", "", {"--eval", "--print"}, false},
-      {"php", "rBRE", "cdztS", "", "f"},
-      {"lua", "e", "l"},
-      {"luajit", "e", "lj"},
-      {"Rscript", "e"},
-      {"julia", "eE", "LpJCt", "", "", {"--eval", "--print"}},
-      {"guile", "ce", "lLCx", "", "s"},
-      {"awk", "e", "vF", "", "", {"--source"}, true, true, "f"},
-      {"gawk", "e", "vFil", "", "", {"--source"}, true, true, "f"},
-      {"mawk", "", "vFW", "", "", {}, true, true, "f"},
-      {"nawk", "", "vF", "", "", {}, true, true, "f"},
-      {"sed", "e", "l", "i", "", {"--expression"}, true, true, "f"},
+      {.name = "python", .code = "c", .value = "WXQ", .last = "m"},
+      {.name = "pypy", .code = "c", .value = "WXQ", .last = "m"},
+      {.name = "perl", .code = "eEMm", .attached = "IxiCdDFV", .digits = "l0"},
+      {.name = "ruby", .code = "e", .value = "IrCE", .attached = "FxWKTi", .digits = "0"},
+      {.name = "node", .code = "ep", .value = "r", .codeLong = {"--eval", "--print"}, .attachesCode = false},
+      {.name = "nodejs", .code = "ep", .value = "r", .codeLong = {"--eval", "--print"}, .attachesCode = false},
+      {.name = "bun", .code = "ep", .value = "r", .codeLong = {"--eval", "--print"}, .attachesCode = false},
+      {.name = "php", .code = "rBRE", .value = "cdztS", .last = "f"},
+      {.name = "lua", .code = "e", .value = "l"},
+      {.name = "luajit", .code = "e", .value = "lj"},
+      {.name = "Rscript", .code = "e"},
+      {.name = "julia", .code = "eE", .value = "LpJCt", .codeLong = {"--eval", "--print"}},
+      {.name = "guile", .code = "ce", .value = "lLCx", .last = "s"},
+      {.name = "awk", .code = "e", .value = "vF", .script = "f", .codeLong = {"--source"}, .firstOperandIsCode = true},
+      {.name = "gawk", .code = "e", .value = "vFil", .script = "f", .codeLong = {"--source"}, .firstOperandIsCode = true},
+      {.name = "mawk", .value = "vFW", .script = "f", .firstOperandIsCode = true},
+      {.name = "nawk", .value = "vF", .script = "f", .firstOperandIsCode = true},
+      {.name = "sed", .code = "e", .value = "l", .attached = "i", .script = "f", .codeLong = {"--expression"},
+       .firstOperandIsCode = true},
   };
   // "python3.11", "perl5.36", "lua5.4": the family's name.
   while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == '.'))
@@ -430,15 +432,16 @@ std::vector<std::string> DesktopEntry::Expand(const std::vector<std::string>& fi
 
 std::vector<std::string> DesktopEntry::Command(const std::vector<std::string>& files) const {
   // A name must never be program text: not the program (nor what env is given before
-  // it), nor the line a shell runs. The line is judged with a stand-in name when none
-  // is given, so that it is refused whether or not files come with it.
+  // it), nor the code a shell or an interpreter runs. The line is judged with stand-in
+  // names (one when none is given), so that whether it is refused depends on the line
+  // alone, never on what the names hold or whether files come with it.
   std::vector<bool> named;
-  const std::vector<std::string> probe = Expand(files.empty() ? std::vector<std::string>{"/file"} : files, &named);
+  const std::vector<std::string> probe = Expand(std::vector<std::string>(std::max<size_t>(files.size(), 1), "/file"), &named);
   const size_t program = ProgramArg(probe);
   const size_t code = CodeArg(probe, program);
   for (size_t i = 0; i < probe.size(); ++i)
     if (named[i] && (i <= program || i == code)) return {};
-  std::vector<std::string> out = files.empty() ? Expand(files, &named) : probe;
+  std::vector<std::string> out = Expand(files, &named);
   if (out.empty()) return {};
   if (Terminal()) out.insert(out.begin(), {"x-terminal-emulator", "-e"});
   return out;

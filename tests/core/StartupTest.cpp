@@ -187,7 +187,7 @@ TEST(Startup, OpeningRemovesTheTemporaryFilesOfUnfinishedWrites) {
 // Where no private folder for the single-instance socket can be had, a start says so and
 // does not run beside another one on the same files.
 TEST(Startup, AStartWithoutAGuardAgainstASecondRunSaysSoAndEnds) {
-  class App& app = lifecycle_test::MakeApp();
+  lifecycle_test::MakeApp();
   const std::string cache = std::getenv("XDG_CACHE_HOME");
   ::unsetenv("XDG_RUNTIME_DIR");
   fs::permissions(cache, fs::perms::all, fs::perm_options::replace);
@@ -285,8 +285,8 @@ TEST(Startup, TheDisplayEndingDuringAQuitEndsTheProgramCleanly) {
     EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
     for (const std::string& f : files) EXPECT_TRUE(WholeXml(f)) << f;
-    if (fs::exists(config + "/com.Corvistone.TallowfenSearch.plist"))
-      EXPECT_TRUE(WholeXml(config + "/com.Corvistone.TallowfenSearch.plist"));
+    const std::string search = config + "/com.Corvistone.TallowfenSearch.plist";
+    EXPECT_TRUE(!fs::exists(search) || WholeXml(search)) << search;
   }
 }
 
