@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -112,4 +114,37 @@ TEST_F(RealPortalHotKey, TheDesktopKeepsOneComponentAcrossBinds) {
   // a key the user sets there stays.
   ASSERT_TRUE(WaitUntil([&] { return !Components().isEmpty(); }));
   EXPECT_EQ(Components().size(), 1) << Components().join(u' ').toStdString();
+}
+
+// The program itself, as a user starts it on such a desktop: the key brings up its
+// launcher window.
+TEST_F(RealPortalHotKey, TheProgramsLauncherComesUpAtTheKey) {
+  portal = std::make_unique<testsupport::RealPortal>();
+  ASSERT_TRUE(portal->Start(x)) << portal->Failure();
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", QString::fromStdString(x.Display()));
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  program.setProcessEnvironment(env);
+  program.setProcessChannelMode(QProcess::ForwardedChannels);
+  program.start(QStringLiteral(TALLOWFEN_BINARY), {});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  auto launcherShown = [&] {
+    return x.Xdotool({"search", "--onlyvisible", "--name", "^Tallowfen Launcher$"}) == 0;
+  };
+  // The program asks for the key as it starts; the desktop's key daemon knows it once
+  // the bind is through.
+  ASSERT_TRUE(WaitUntil([&] { return portal->KnowsComponent(QStringLiteral("tallowfen")); }, 20000))
+      << "the desktop never registered the program's shortcut";
+  EXPECT_FALSE(launcherShown());
+  // The daemon knows the key a moment before the program has the portal's answer, and a
+  // press in between is dropped; the key only ever shows the launcher, so pressing
+  // again is harmless.
+  EXPECT_TRUE(WaitUntil([&] {
+    x.Xdotool({"key", "ctrl+shift+backslash"});
+    return WaitUntil(launcherShown, 1000);
+  }, 30000)) << "the key did not bring up the launcher";
+  program.terminate();
+  EXPECT_TRUE(program.waitForFinished(20000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
 }

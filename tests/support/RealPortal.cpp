@@ -2,6 +2,9 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 
@@ -130,6 +133,28 @@ bool RealPortal::Start(const Xvfb& x) {
   setenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8().constData(), 1);
   setenv("XDG_SESSION_TYPE", "wayland", 1);
   return true;
+}
+
+bool RealPortal::KnowsComponent(const QString& part) const {
+  QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("real-portal-keys"));
+  bool found = false;
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.kde.kglobalaccel"), QStringLiteral("/kglobalaccel"),
+      QStringLiteral("org.kde.KGlobalAccel"), QStringLiteral("allComponents"));
+  const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
+  if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+    for (const QDBusObjectPath& path : qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0))) {
+      if (!path.path().contains(part, Qt::CaseInsensitive)) continue;
+      QDBusMessage names = QDBusMessage::createMethodCall(
+          QStringLiteral("org.kde.kglobalaccel"), path.path(),
+          QStringLiteral("org.kde.kglobalaccel.Component"), QStringLiteral("shortcutNames"));
+      const QDBusMessage active = bus.call(names, QDBus::Block, 3000);
+      found = found || (active.type() == QDBusMessage::ReplyMessage && !active.arguments().isEmpty() &&
+                        !active.arguments().at(0).toStringList().isEmpty());
+    }
+  }
+  QDBusConnection::disconnectFromBus(QStringLiteral("real-portal-keys"));
+  return found;
 }
 
 std::string RealPortal::ShortcutsFile() const { return configHome_ + "/kglobalshortcutsrc"; }

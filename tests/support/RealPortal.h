@@ -30,6 +30,9 @@ class RealPortal {
   // shortcuts) in a new folder of their own, so each start is a desktop that has not
   // met the program yet. False, with the reason in Failure(), when that fails.
   bool Start(const Xvfb& x);
+  // Whether the desktop's key daemon has a component whose name holds `part`, with at
+  // least one active shortcut.
+  bool KnowsComponent(const QString& part) const;
   // The desktop's stored shortcuts (kglobalaccel's file).
   std::string ShortcutsFile() const;
   const std::string& Failure() const { return failure_; }
