@@ -192,11 +192,20 @@ void GlobalHotKey::AskPortal(uint32_t keycode, uint32_t modifiers) {
   // event loop instead, so the binding is never released under its own feet.
   std::weak_ptr<int> alive = alive_;
   portal_->Settled = [this, alive](detail::PortalBinding::Outcome outcome) {
-    const Answer answer = outcome == detail::PortalBinding::Outcome::Granted   ? Answer::Granted
-                          : outcome == detail::PortalBinding::Outcome::Refused ? Answer::Refused
-                                                                               : Answer::Unavailable;
+    using Outcome = detail::PortalBinding::Outcome;
+    const Answer answer = outcome == Outcome::Granted            ? Answer::Granted
+                          : outcome == Outcome::Refused          ? Answer::Refused
+                          : outcome == Outcome::ChooseInSettings ? Answer::ChooseInSettings
+                                                                 : Answer::Unavailable;
     QTimer::singleShot(0, qGuiApp, [this, alive, answer] {
       if (!alive.expired()) PortalAnswered(answer);
+    });
+  };
+  portal_->BoundChanged = [this, alive](bool bound) {
+    QTimer::singleShot(0, qGuiApp, [this, alive, bound] {
+      if (alive.expired() || pending_ || !portal_) return;
+      if (bound && !registered_) ref_ = Reg().nextRef++;
+      registered_ = bound;
     });
   };
   portal_->Activated = [this, alive] {
