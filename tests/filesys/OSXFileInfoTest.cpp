@@ -191,7 +191,9 @@ TEST(OSXFileInfo, AdministratorRetryTable) {
   if (::getuid() == 0) grants.push_back({false, "setfacl", "-m\nu:" + uid + ":rwX\n--\n" + dir + "/target\n"});
   setenv("LAUNCH_STATUS", "0", 1);
   for (const Grant& g : grants) {
-    if (!g.ours) ASSERT_EQ(::chown((dir + "/target").c_str(), 65534, 65534), 0);
+    if (!g.ours) {
+      ASSERT_EQ(::chown((dir + "/target").c_str(), 65534, 65534), 0);
+    }
     fs::remove(log);
     OSXFileInfo f(false);
     f.init(FolderItem(dir + "/target"));

@@ -112,7 +112,9 @@ TEST(Trash, AVolumeWithBothKindsOfTrashIsListedAndEmptiedWhole) {
   EXPECT_NE(std::find(folders.begin(), folders.end(), own + "/files"), folders.end());
   EXPECT_TRUE(Trash::HasItems());
   const auto before = TrashCliList(top);
-  if (before) EXPECT_EQ(*before, (std::vector<std::string>{top + "/a", top + "/b", top + "/gone"}));
+  if (before) {
+    EXPECT_EQ(*before, (std::vector<std::string>{top + "/a", top + "/b", top + "/gone"}));
+  }
 
   std::string error;
   ASSERT_TRUE(Trash::Empty(&error)) << error;
@@ -121,6 +123,8 @@ TEST(Trash, AVolumeWithBothKindsOfTrashIsListedAndEmptiedWhole) {
     EXPECT_TRUE(fs::is_empty(trash + "/info")) << trash;
   }
   EXPECT_FALSE(Trash::HasItems());
-  if (before) EXPECT_EQ(TrashCliList(top), std::vector<std::string>{});
+  if (before) {
+    EXPECT_EQ(TrashCliList(top), std::vector<std::string>{});
+  }
   ::umount(top.c_str());
 }
