@@ -14,6 +14,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Window.h"
 #include "platform/Thread.h"
+#include "platform/detail/Activation.h"
 #include "platform/detail/CancelKeys.h"
 #include "platform/detail/GuiWait.h"
 #include "platform/detail/InstanceChannel.h"
@@ -105,7 +106,10 @@ struct Application::Impl {
       return true;
     }
     if (request == "launcher") {
-      Post(&app, [](Application& a) { Dispatch([&a] { a.Event_LauncherRequest(); }); });
+      Post(&app, [](Application& a) {
+        detail::ForAnotherProgram forUser;  // the user asked through the second start
+        Dispatch([&a] { a.Event_LauncherRequest(); });
+      });
       return true;
     }
     return false;
@@ -119,6 +123,8 @@ Application::Application(int& argc, char** argv) : d_(std::make_unique<Impl>()) 
     // Taskbars and docks match our windows to the desktop entry by this name and show its
     // icon; the window icon serves those that look at the windows themselves.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(detail::kApplicationId));
+    // Qt's own dialogs take their title from this, else from the executable's name.
+    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(detail::kDisplayName));
     QGuiApplication::setWindowIcon(detail::OwnIcon());
   }
   g_instance = this;
@@ -137,6 +143,7 @@ Application::Application(int& argc, char** argv) : d_(std::make_unique<Impl>()) 
                    [this] { Impl::RunClose(*this); });
   d_->quitSignals = std::make_unique<detail::QuitSignals>([this] { Quit(0); });
   detail::WatchCancelKeys();
+  detail::WatchUserInput();
 }
 
 Application::~Application() {

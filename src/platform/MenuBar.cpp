@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -88,13 +89,25 @@ struct MenuBar::Impl : QObject {
     return true;
   }
 
-  // New windows get the shortcuts as they are first shown.
+  // New windows get the shortcuts as they are first shown. Before Qt matches a key
+  // against the shortcuts, a key that one of them uses refreshes the enabling, so the
+  // key obeys what holds at its press (a selection changed a moment ago), not what held
+  // at the last focus change or menu opening.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show && g_active == &bar && watched->isWidgetType()) {
       auto* w = static_cast<QWidget*>(watched);
       if (IsMainWindow(w)) Attach(w);
+    } else if (event->type() == QEvent::ShortcutOverride && g_active == &bar &&
+               IsShortcutKey(*static_cast<QKeyEvent*>(event))) {
+      Refresh();
     }
     return QObject::eventFilter(watched, event);
+  }
+
+  bool IsShortcutKey(const QKeyEvent& key) const {
+    for (const auto& entry : keyActions)
+      if (entry.first.count() > 0 && entry.first[0].key() == key.key()) return true;
+    return false;
   }
 
   void QueueRefresh() {

@@ -1,0 +1,39 @@
+#pragma once
+// Asking the window manager to make one of our windows active, in the form that a window
+// manager which prevents focus stealing grants. Qt asks with the time of the last X event
+// it handled itself; after the hot key (a grab on the root window, which Qt never sees)
+// that is older than the user's last input elsewhere, and such a window manager then only
+// marks the window as wanting attention. Here the request carries the time of the user's
+// last key or button press that reached us, the hot key's included (source 1, an
+// application acting on its user's input), or says it comes from the user through another
+// program (source 2) while a request of a second start is handled. X11 only; elsewhere
+// Qt's own activation is all there is (on Wayland it uses the compositor's activation
+// protocol with the last input it saw).
+#include <cstdint>
+
+class QWidget;
+
+namespace platform::detail {
+
+// Starts noting the times of key and button presses; the application object does this.
+void WatchUserInput();
+// The hot key's own press, which Qt does not see.
+void NoteUserInput(uint32_t xTime);
+
+// Asks for the top-level `window` (shown) to be made active.
+void RequestActivation(QWidget* window);
+
+// While one lives, activation requests are made for the user by another program (a
+// second start asking for the launcher).
+class ForAnotherProgram {
+ public:
+  ForAnotherProgram();
+  ~ForAnotherProgram();
+  ForAnotherProgram(const ForAnotherProgram&) = delete;
+  ForAnotherProgram& operator=(const ForAnotherProgram&) = delete;
+
+ private:
+  bool outer_;
+};
+
+}  // namespace platform::detail
