@@ -229,10 +229,12 @@ class ExportWindow : public ::testing::Test {
     for (int i = platform::Window::WindowCount() - 1; i >= 0; --i) platform::Window::WindowAt(i)->Close();
     if (madeApp_) App::_Destroy();
   }
-  // The application object, which watches the keys from its start as the program's does.
+  // The application object, which watches the keys from its start as the program's does;
+  // it opens no default windows when the test's windows activate it.
   void NeedApp() {
     testsupport::CreateApp();
     madeApp_ = true;
+    Prefs::ShortPrefs(PrefIndex::kDefaultWindowsShort) = 2;
   }
 
  private:

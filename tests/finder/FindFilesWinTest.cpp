@@ -571,6 +571,7 @@ TEST_F(FindFilesWindow, StopEndsTheSearchWithTheHitsFoundSoFar) {
 TEST_F(FindFilesWindow, OnlyACancelKeyPressedWhileTheSearchRunsStopsItAndTheUserIsTold) {
   const std::string root = ManyFiles("cancel-keys", 3000);
   NeedApp();  // which watches the keys from its start, as the program's does
+  Prefs::ShortPrefs(PrefIndex::kDefaultWindowsShort) = 2;  // and opens no windows of its own
   Finder* w = Open();
   FindHitsBelow(*w, root);
   ASSERT_TRUE(testsupport::ShowActive(*w));

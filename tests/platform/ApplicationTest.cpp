@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <atomic>
@@ -23,6 +25,7 @@
 #include "support/Timing.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
+#include "platform/MessageDialog.h"
 #include "platform/Semaphore.h"
 #include "platform/Thread.h"
 #include "platform/Timer.h"
@@ -164,6 +167,27 @@ TEST(Application, NamesItsDesktopEntryAndCarriesItsOwnIcon) {
     EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
   QWidget window;
   EXPECT_EQ(window.windowIcon().cacheKey(), icon.cacheKey()) << "windows take the application's icon";
+}
+
+// Alerts, and the dialogs Qt makes itself, are titled with the name the user knows the
+// program by, not the executable's.
+TEST(Application, AlertsAndDialogsAreTitledTallowfen) {
+  LogApp app;
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Tallowfen"));
+  QString title;
+  QTimer answer;
+  answer.setInterval(10);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    title = box->windowTitle();
+    box->accept();
+  });
+  answer.start();
+  MessageDialog alert;
+  alert.Message = "Something to say";
+  alert.ShowModal();
+  EXPECT_EQ(title, QStringLiteral("Tallowfen"));
 }
 
 TEST(Application, HideRemembersVisibleWindowsAndSkipsOnesClosedMeanwhile) {
