@@ -173,21 +173,21 @@ TEST(Application, NamesItsDesktopEntryAndCarriesItsOwnIcon) {
 // program by, not the executable's.
 TEST(Application, AlertsAndDialogsAreTitledTallowfen) {
   LogApp app;
-  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Tallowfen"));
-  QString title;
+  EXPECT_EQ(QGuiApplication::applicationDisplayName().toStdString(), "Tallowfen");
+  std::string title;
   QTimer answer;
   answer.setInterval(10);
   QObject::connect(&answer, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
-    title = box->windowTitle();
+    title = box->windowTitle().toStdString();
     box->accept();
   });
   answer.start();
   MessageDialog alert;
   alert.Message = "Something to say";
   alert.ShowModal();
-  EXPECT_EQ(title, QStringLiteral("Tallowfen"));
+  EXPECT_EQ(title, "Tallowfen");
 }
 
 TEST(Application, HideRemembersVisibleWindowsAndSkipsOnesClosedMeanwhile) {
