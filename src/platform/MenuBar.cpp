@@ -104,9 +104,15 @@ struct MenuBar::Impl : QObject {
     return QObject::eventFilter(watched, event);
   }
 
+  // Whether a shortcut could take this key: the same key with the same Ctrl, Alt and Meta
+  // (Shift is left out, since a shifted character may stand for its key either way).
   bool IsShortcutKey(const QKeyEvent& key) const {
-    for (const auto& entry : keyActions)
-      if (entry.first.count() > 0 && entry.first[0].key() == key.key()) return true;
+    const Qt::KeyboardModifiers kMods = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    for (const auto& entry : keyActions) {
+      if (entry.first.count() == 0) continue;
+      const QKeyCombination combo = entry.first[0];
+      if (combo.key() == key.key() && (combo.keyboardModifiers() & kMods) == (key.modifiers() & kMods)) return true;
+    }
     return false;
   }
 
