@@ -123,8 +123,6 @@ Application::Application(int& argc, char** argv) : d_(std::make_unique<Impl>()) 
     // Taskbars and docks match our windows to the desktop entry by this name and show its
     // icon; the window icon serves those that look at the windows themselves.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(detail::kApplicationId));
-    // Qt's own dialogs take their title from this, else from the executable's name.
-    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(detail::kDisplayName));
     QGuiApplication::setWindowIcon(detail::OwnIcon());
   }
   g_instance = this;

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -169,25 +169,24 @@ TEST(Application, NamesItsDesktopEntryAndCarriesItsOwnIcon) {
   EXPECT_EQ(window.windowIcon().cacheKey(), icon.cacheKey()) << "windows take the application's icon";
 }
 
-// Alerts, and the dialogs Qt makes itself, are titled with the name the user knows the
-// program by, not the executable's.
-TEST(Application, AlertsAndDialogsAreTitledTallowfen) {
+// Alerts are titled with the name the user knows the program by; left untitled, they
+// would show the executable's name.
+TEST(Application, AlertsAreTitledTallowfen) {
   LogApp app;
-  EXPECT_EQ(QGuiApplication::applicationDisplayName().toStdString(), "Tallowfen");
-  std::string title;
+  std::vector<std::string> titles;
   QTimer answer;
   answer.setInterval(10);
   QObject::connect(&answer, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) return;
-    title = box->windowTitle().toStdString();
-    box->accept();
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    titles.push_back(dialog->windowTitle().toStdString());
+    dialog->reject();
   });
   answer.start();
   MessageDialog alert;
   alert.Message = "Something to say";
   alert.ShowModal();
-  EXPECT_EQ(title, "Tallowfen");
+  EXPECT_EQ(titles, std::vector<std::string>{"Tallowfen"});
 }
 
 TEST(Application, HideRemembersVisibleWindowsAndSkipsOnesClosedMeanwhile) {
