@@ -101,13 +101,17 @@ struct Application::Impl {
   }
 
   static bool Request(Application& app, const std::string& request) {
+    // The windows these bring up are asked for as the user's, through the second start.
     if (request == "reopen") {
-      Post(&app, [](Application& a) { Dispatch([&a] { a.Event_HandleAppleEvent("aevt", "rapp"); }); });
+      Post(&app, [](Application& a) {
+        detail::ForAnotherProgram forUser;
+        Dispatch([&a] { a.Event_HandleAppleEvent("aevt", "rapp"); });
+      });
       return true;
     }
     if (request == "launcher") {
       Post(&app, [](Application& a) {
-        detail::ForAnotherProgram forUser;  // the user asked through the second start
+        detail::ForAnotherProgram forUser;
         Dispatch([&a] { a.Event_LauncherRequest(); });
       });
       return true;

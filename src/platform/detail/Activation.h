@@ -1,14 +1,12 @@
 #pragma once
 // Asking the window manager to make one of our windows active, in the form that a window
-// manager which prevents focus stealing grants. Qt asks with the time of the last X event
-// it handled itself; after the hot key (a grab on the root window, which Qt never sees)
-// that is older than the user's last input elsewhere, and such a window manager then only
-// marks the window as wanting attention. Here the request carries the time of the user's
-// last key or button press that reached us, the hot key's included (source 1, an
-// application acting on its user's input), or says it comes from the user through another
-// program (source 2) while a request of a second start is handled. X11 only; elsewhere
-// Qt's own activation is all there is (on Wayland it uses the compositor's activation
-// protocol with the last input it saw).
+// manager which prevents focus stealing grants. Qt asks with the time of whatever X event
+// it handled last and always as the application itself; it never sees the hot key's press
+// (a grab on the root window). Here the request carries the time of the user's last key
+// or button press that reached us, the hot key's included (source 1, an application
+// acting on its user's input), or, while a second start's request is handled, says that
+// it comes from the user through another program (source 2). X11 only; elsewhere Qt's own
+// activation is all there is.
 #include <cstdint>
 
 class QWidget;
