@@ -21,6 +21,7 @@
 #include "platform/GlobalHotKey.h"
 #include "platform/Window.h"
 #include "support/TestEnvironment.h"
+#include "support/Timing.h"
 #include "support/Xvfb.h"
 
 using testsupport::WaitForLine;
@@ -84,7 +85,7 @@ class StandInWindowManager {
       if ((ev->response_type & ~0x80) == XCB_PROPERTY_NOTIFY)
         t = reinterpret_cast<xcb_property_notify_event_t*>(ev)->time;
       return t.has_value();
-    }, 5000);
+    }, testsupport::Scaled(5000));
     return t.value_or(0);
   }
 
@@ -152,27 +153,26 @@ TEST(WindowActivation, RequestsCarryTheHotKeysTimeOrSayTheyComeFromAnotherProgra
   auto child = x.StartChild(kChildTest, {"TALLOWFEN_ACTIVATION_CHILD=1"});
   QByteArray out;
   bool ready = false;
-  wm.Serve([&](xcb_generic_event_t*) { return false; }, 0);
-  for (int i = 0; i < 300 && !ready; ++i) {
+  for (int i = 0; i < testsupport::Scaled(300) && !ready; ++i) {
     wm.Serve([](xcb_generic_event_t*) { return false; }, 50);
     ready = WaitForLine(*child, out, "READY", 1);
   }
   ASSERT_TRUE(ready) << "the child did not show its window";
   // Whatever the child asked while it started is not what is looked at.
-  while (wm.NextActivation(300)) {
+  while (wm.NextActivation(testsupport::Scaled(300))) {
   }
 
   const uint32_t beforePress = wm.ServerTime();
   ASSERT_NE(beforePress, 0u);
   x.Xdotool({"key", "ctrl+shift+backslash"});
   bool granted = false;
-  while (auto r = wm.NextActivation(10000)) {
+  while (auto r = wm.NextActivation(testsupport::Scaled(10000))) {
     if (r->source == 1 && r->time != 0 && AtOrAfter(r->time, beforePress)) granted = true;
     if (granted) break;
   }
   EXPECT_TRUE(granted) << "no request with the hot key's time";
 
-  while (wm.NextActivation(300)) {
+  while (wm.NextActivation(testsupport::Scaled(300))) {
   }
   // The second start, in the child's runtime folder, where it listens.
   const int at = out.indexOf("RUNTIME ");
@@ -184,7 +184,7 @@ TEST(WindowActivation, RequestsCarryTheHotKeysTimeOrSayTheyComeFromAnotherProgra
   setenv("XDG_RUNTIME_DIR", ownRuntime.c_str(), 1);
   ASSERT_TRUE(forwarded);
   bool fromUser = false;
-  while (auto r = wm.NextActivation(10000)) {
+  while (auto r = wm.NextActivation(testsupport::Scaled(10000))) {
     if (r->source == 2) {
       fromUser = true;
       break;
