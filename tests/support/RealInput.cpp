@@ -44,6 +44,11 @@ void ReleaseRow(platform::ListBox& list, int32_t row, Qt::KeyboardModifiers mods
   QTest::mouseRelease(View(list)->viewport(), button, mods, RowCentre(list, row));
 }
 
+void ClickBelowRows(platform::ListBox& list) {
+  QWidget* viewport = View(list)->viewport();
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(10, viewport->height() - 3));
+}
+
 void Click(platform::Control& control) {
   QWidget* w = control.Widget();
   QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());

@@ -29,6 +29,9 @@ void PressRow(platform::ListBox& list, int32_t row, Qt::KeyboardModifiers mods =
 void ReleaseRow(platform::ListBox& list, int32_t row, Qt::KeyboardModifiers mods = {},
                 Qt::MouseButton button = Qt::LeftButton);
 
+// A click in the list's empty space below its rows.
+void ClickBelowRows(platform::ListBox& list);
+
 // A left click in the middle of a control (a push button, a bevel button, a check box).
 void Click(platform::Control& control);
 

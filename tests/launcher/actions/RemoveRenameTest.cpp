@@ -108,9 +108,7 @@ class RemoveRename : public LauncherActions {
   }
   // A click below the last row, which leaves the list without a selection.
   static void ClickBelowRows(platform::ListBox& list) {
-    QWidget* viewport = list.Widget()->findChild<QWidget*>("qt_scrollarea_viewport");
-    ASSERT_NE(viewport, nullptr);
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(10, viewport->height() - 3));
+    testsupport::ClickBelowRows(list);
     ASSERT_EQ(list.ListIndex(), -1);
   }
   static platform::Ref<FileIdentifier> Selected(class Launcher* w) {
@@ -294,8 +292,11 @@ TEST_F(RemoveRename, NoAnswerOrNothingSelectedChangesNothing) {
        [&] {
          Select(w, zed);
          for (platform::PushButton* b : {w->RenameBtn, w->RemoveBtn}) {
-           for (int tabs = 0; tabs < 30 && !b->HasFocus(); ++tabs)
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+           for (int tabs = 0; tabs < 30 && !b->HasFocus(); ++tabs) {
+             QWidget* focused = QApplication::focusWidget();
+             ASSERT_NE(focused, nullptr);
+             QTest::keyClick(focused, Qt::Key_Tab);
+           }
            ASSERT_TRUE(b->HasFocus());
            QTest::keyClick(b->Widget(), Qt::Key_Space);
          }
