@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <vector>
 
@@ -57,8 +58,9 @@ struct Application::Impl {
   bool hidden = false;
   std::vector<QPointer<QWidget>> hiddenWindows;
 
-  static void Post(Application* app, void (*step)(Application&)) {
-    QMetaObject::invokeMethod(app->d_->context.get(), [app, step] { step(*app); }, Qt::QueuedConnection);
+  static void Post(Application* app, std::function<void(Application&)> step) {
+    QMetaObject::invokeMethod(
+        app->d_->context.get(), [app, step = std::move(step)] { step(*app); }, Qt::QueuedConnection);
   }
 
   static void RunClose(Application& app) {
@@ -100,18 +102,22 @@ struct Application::Impl {
     Dispatch([&app] { app.Event_Deactivate(); });
   }
 
-  static bool Request(Application& app, const std::string& request) {
+  // A request line is its name, then the second start's activation token when it had one.
+  static bool Request(Application& app, const std::string& line) {
+    const size_t blank = line.find(' ');
+    const std::string request = line.substr(0, blank);
+    const std::string token = blank == std::string::npos ? std::string() : line.substr(blank + 1);
     // The windows these bring up are asked for as the user's, through the second start.
     if (request == "reopen") {
-      Post(&app, [](Application& a) {
-        detail::ForAnotherProgram forUser;
+      Post(&app, [token](Application& a) {
+        detail::ForAnotherProgram forUser(token);
         Dispatch([&a] { a.Event_HandleAppleEvent("aevt", "rapp"); });
       });
       return true;
     }
     if (request == "launcher") {
-      Post(&app, [](Application& a) {
-        detail::ForAnotherProgram forUser;
+      Post(&app, [token](Application& a) {
+        detail::ForAnotherProgram forUser(token);
         Dispatch([&a] { a.Event_LauncherRequest(); });
       });
       return true;
@@ -121,6 +127,7 @@ struct Application::Impl {
 };
 
 Application::Application(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
+  detail::KeepLaunchActivationToken();  // before Qt's platform may take it
   if (!QCoreApplication::instance()) d_->ownApp = std::make_unique<QApplication>(argc, argv);
   if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     gui->setQuitOnLastWindowClosed(false);
@@ -270,6 +277,12 @@ bool Application::ListenForOtherInstances() {
 }
 
 bool Application::ForwardToRunningInstance(const std::string& request) {
+  // On Wayland the desktop gives a program it starts a token that lets it bring a window
+  // forward; the running instance takes it over. One it cannot carry is left out.
+  const std::string token = detail::LaunchActivationToken();
+  if (!token.empty() && token.find_first_of(" \t\r\n") == std::string::npos &&
+      detail::ForwardRequest(request + " " + token, kForwardTimeoutMs))
+    return true;
   return detail::ForwardRequest(request, kForwardTimeoutMs);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/detail/Activation.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -10,8 +11,11 @@
 namespace platform::detail {
 namespace {
 
+constexpr char kTokenVariable[] = "XDG_ACTIVATION_TOKEN";
+
 uint32_t g_lastInput = XCB_CURRENT_TIME;
 bool g_forAnotherProgram = false;
+std::string g_launchToken;
 
 // X time wraps around; a time is newer when it is less than half the range ahead.
 bool Newer(uint32_t a, uint32_t b) { return b == XCB_CURRENT_TIME || (a != b && a - b < 0x80000000u); }
@@ -59,7 +63,23 @@ void RequestActivation(QWidget* window) {
   xcb_flush(c);
 }
 
-ForAnotherProgram::ForAnotherProgram() : outer_(g_forAnotherProgram) { g_forAnotherProgram = true; }
-ForAnotherProgram::~ForAnotherProgram() { g_forAnotherProgram = outer_; }
+ForAnotherProgram::ForAnotherProgram(const std::string& activationToken)
+    : outer_(g_forAnotherProgram), token_(activationToken) {
+  g_forAnotherProgram = true;
+  if (!token_.empty()) qputenv(kTokenVariable, QByteArray::fromStdString(token_));
+}
+
+ForAnotherProgram::~ForAnotherProgram() {
+  g_forAnotherProgram = outer_;
+  if (!token_.empty() && qgetenv(kTokenVariable).toStdString() == token_) qunsetenv(kTokenVariable);
+}
+
+void KeepLaunchActivationToken() {
+  if (g_launchToken.empty()) g_launchToken = qgetenv(kTokenVariable).toStdString();
+}
+
+std::string LaunchActivationToken() {
+  return g_launchToken.empty() ? qgetenv(kTokenVariable).toStdString() : g_launchToken;
+}
 
 }  // namespace platform::detail

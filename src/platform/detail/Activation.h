@@ -8,6 +8,7 @@
 // it comes from the user through another program (source 2). X11 only; elsewhere Qt's own
 // activation is all there is.
 #include <cstdint>
+#include <string>
 
 class QWidget;
 
@@ -22,16 +23,23 @@ void NoteUserInput(uint32_t xTime);
 void RequestActivation(QWidget* window);
 
 // While one lives, activation requests are made for the user by another program (a
-// second start asking for the launcher).
+// second start asking for the launcher). That program's Wayland activation token, when it
+// had one, is offered to Qt for the activations meanwhile (Qt's Wayland platform reads it
+// from XDG_ACTIVATION_TOKEN); one left unused goes with the scope.
 class ForAnotherProgram {
  public:
-  ForAnotherProgram();
+  explicit ForAnotherProgram(const std::string& activationToken = {});
   ~ForAnotherProgram();
   ForAnotherProgram(const ForAnotherProgram&) = delete;
   ForAnotherProgram& operator=(const ForAnotherProgram&) = delete;
 
  private:
   bool outer_;
+  std::string token_;
 };
+
+// The activation token this process was started with, kept from before Qt starts.
+void KeepLaunchActivationToken();
+std::string LaunchActivationToken();
 
 }  // namespace platform::detail
