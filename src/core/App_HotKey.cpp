@@ -72,6 +72,7 @@ void App::HandleLauncherKeys() {
     ActivateTLF("Tallowfen");
     Globals::ShowProcess(true, "Ctlf");
     Launcher()->Show();
+    Launcher()->Activate();
     Launcher()->HiliteProgramsList();
   });
 }

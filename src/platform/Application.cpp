@@ -11,12 +11,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <vector>
 
 #include "platform/Dispatch.h"
 #include "platform/Window.h"
 #include "platform/Thread.h"
+#include "platform/detail/Activation.h"
 #include "platform/detail/CancelKeys.h"
 #include "platform/detail/GuiWait.h"
 #include "platform/detail/InstanceChannel.h"
@@ -79,8 +81,9 @@ struct Application::Impl {
   bool hidden = false;
   std::vector<QPointer<QWidget>> hiddenWindows;
 
-  static void Post(Application* app, void (*step)(Application&)) {
-    QMetaObject::invokeMethod(app->d_->context.get(), [app, step] { step(*app); }, Qt::QueuedConnection);
+  static void Post(Application* app, std::function<void(Application&)> step) {
+    QMetaObject::invokeMethod(
+        app->d_->context.get(), [app, step = std::move(step)] { step(*app); }, Qt::QueuedConnection);
   }
 
   static void RunClose(Application& app) {
@@ -122,13 +125,24 @@ struct Application::Impl {
     Dispatch([&app] { app.Event_Deactivate(); });
   }
 
-  static bool Request(Application& app, const std::string& request) {
+  // A request line is its name, then the second start's activation token when it had one.
+  static bool Request(Application& app, const std::string& line) {
+    const size_t blank = line.find(' ');
+    const std::string request = line.substr(0, blank);
+    const std::string token = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+    // The windows these bring up are asked for as the user's, through the second start.
     if (request == "reopen") {
-      Post(&app, [](Application& a) { Dispatch([&a] { a.Event_HandleAppleEvent("aevt", "rapp"); }); });
+      Post(&app, [token](Application& a) {
+        detail::ForAnotherProgram forUser(token);
+        Dispatch([&a] { a.Event_HandleAppleEvent("aevt", "rapp"); });
+      });
       return true;
     }
     if (request == "launcher") {
-      Post(&app, [](Application& a) { Dispatch([&a] { a.Event_LauncherRequest(); }); });
+      Post(&app, [token](Application& a) {
+        detail::ForAnotherProgram forUser(token);
+        Dispatch([&a] { a.Event_LauncherRequest(); });
+      });
       return true;
     }
     return false;
@@ -136,6 +150,7 @@ struct Application::Impl {
 };
 
 Application::Application(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
+  detail::KeepLaunchActivationToken();  // before Qt's platform may take it
   if (!QCoreApplication::instance()) d_->ownApp = std::make_unique<QApplication>(argc, argv);
   if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     gui->setQuitOnLastWindowClosed(false);
@@ -160,6 +175,7 @@ Application::Application(int& argc, char** argv) : d_(std::make_unique<Impl>()) 
                    [this] { Impl::RunClose(*this); });
   d_->quitSignals = std::make_unique<detail::QuitSignals>([this] { Quit(0); });
   detail::WatchCancelKeys();
+  detail::WatchUserInput();
 }
 
 Application::~Application() {
@@ -293,6 +309,12 @@ bool Application::ListenForOtherInstances() {
 }
 
 bool Application::ForwardToRunningInstance(const std::string& request) {
+  // On Wayland the desktop gives a program it starts a token that lets it bring a window
+  // forward; the running instance takes it over. One it cannot carry is left out.
+  const std::string token = detail::LaunchActivationToken();
+  if (!token.empty() && token.find_first_of(" \t\r\n") == std::string::npos &&
+      detail::ForwardRequest(request + " " + token, kForwardTimeoutMs))
+    return true;
   return detail::ForwardRequest(request, kForwardTimeoutMs);
 }
 

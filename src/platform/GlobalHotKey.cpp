@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Dispatch.h"
+#include "platform/detail/Activation.h"
 #include "platform/detail/PortalShortcuts.h"
 
 namespace platform {
@@ -120,6 +121,8 @@ class HotKeyFilter : public QAbstractNativeEventFilter {
     for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
       GlobalHotKey* hk = *it;
       if (hk->keycode_ == key->detail && hk->xmods_ == mods) {
+        // The windows the key shows are activated with the time of this press.
+        detail::NoteUserInput(key->time);
         if (hk->Pressed) {
           auto handler = hk->Pressed;
           uint32_t sig = hk->signature_, id = hk->id_;

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include "support/Timing.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
+#include "platform/MessageDialog.h"
 #include "platform/Semaphore.h"
 #include "platform/Thread.h"
 #include "platform/Timer.h"
@@ -45,6 +48,7 @@ class LogApp : public Application {
   std::vector<std::string> log;
   std::function<void()> onOpen;
   std::function<void()> onClose;
+  std::function<void()> onLauncher;
   bool throwFromHandler = false;
 
  protected:
@@ -62,7 +66,10 @@ class LogApp : public Application {
     log.push_back("apple " + cls + "/" + id);
     return false;
   }
-  void Event_LauncherRequest() override { log.push_back("launcher"); }
+  void Event_LauncherRequest() override {
+    log.push_back("launcher");
+    if (onLauncher) onLauncher();
+  }
   bool Event_UnhandledException(RuntimeException& error) override {
     log.push_back(std::string("unhandled ") + error.ClassName() + ": " + error.Message);
     if (throwFromHandler) throw std::runtime_error("handler failed");
@@ -167,6 +174,26 @@ TEST(Application, NamesItsDesktopEntryAndCarriesItsOwnIcon) {
   EXPECT_EQ(window.windowIcon().cacheKey(), icon.cacheKey()) << "windows take the application's icon";
 }
 
+// Alerts are titled with the name the user knows the program by; left untitled, they
+// would show the executable's name.
+TEST(Application, AlertsAreTitledTallowfen) {
+  LogApp app;
+  std::vector<std::string> titles;
+  QTimer answer;
+  answer.setInterval(10);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    titles.push_back(dialog->windowTitle().toStdString());
+    dialog->reject();
+  });
+  answer.start();
+  MessageDialog alert;
+  alert.Message = "Something to say";
+  alert.ShowModal();
+  EXPECT_EQ(titles, std::vector<std::string>{"Tallowfen"});
+}
+
 TEST(Application, HideRemembersVisibleWindowsAndSkipsOnesClosedMeanwhile) {
   LogApp app;
   QWidget a, b, never;
@@ -230,6 +257,36 @@ TEST(Application, SecondStartRequestsReachTheRunningInstance) {
   std::string path = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/tallowfen-" + std::to_string(getuid()) + ".sock";
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 077, 0u) << "the socket must be ours alone";
+}
+
+// A second start started with a Wayland activation token hands it over with its request;
+// the running instance offers it to Qt while it handles the request, and only then.
+TEST(Application, ASecondStartsActivationTokenGoesWithItsRequest) {
+  std::vector<std::string> lines;
+  {
+    detail::InstanceServer running([&](const std::string& line) {
+      lines.push_back(line);
+      return true;
+    });
+    ASSERT_TRUE(running.Listen());
+    setenv("XDG_ACTIVATION_TOKEN", "token-of-the-second-start", 1);
+    EXPECT_TRUE(ForwardWhileServing("launcher"));
+    unsetenv("XDG_ACTIVATION_TOKEN");
+    EXPECT_TRUE(ForwardWhileServing("launcher"));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"launcher token-of-the-second-start", "launcher"}));
+
+  LogApp app;
+  ASSERT_TRUE(app.ListenForOtherInstances());
+  std::string offered = "(not asked)";
+  app.onLauncher = [&] { offered = qgetenv("XDG_ACTIVATION_TOKEN").toStdString(); };
+  std::atomic<bool> sent{false};
+  std::thread second([&] { sent = detail::ForwardRequest("launcher token-of-the-second-start", 5000); });
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return offered != "(not asked)"; }, 5000));
+  second.join();
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(offered, "token-of-the-second-start");
+  EXPECT_TRUE(qgetenv("XDG_ACTIVATION_TOKEN").isEmpty()) << "an unused token goes with its request";
 }
 
 TEST(Application, StaleSocketIsReplacedButALiveOneIsLeftAlone) {
