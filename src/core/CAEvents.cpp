@@ -18,8 +18,8 @@ CAEvents::~CAEvents() = default;
 
 void CAEvents::Listen() {
   listening_ = true;
-  // A launcher made before the listener tells no one; it is looked for here.
-  launcherOpen_ = launcherOpen_ || Launcher::OpenLauncher() != nullptr;
+  // A launcher shown before the listener tells no one; it is looked for here.
+  if (class Launcher* shown = Launcher::OpenLauncher()) launcherOpen_ = launcherOpen_ || shown->Visible();
   Apply();
 }
 

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -164,6 +165,31 @@ class SystemBackend final : public LaunchBackend {
     if (!ok && error) *error = "could not start " + argv[0];
     return ok;
   }
+  bool StartDetachedFrom(const std::vector<std::string>& argv, const std::string& workingFolder,
+                         const std::string& desktopFile, int64_t* pid, std::string* error) override {
+    QProcess process;
+    process.setProgram(QString::fromLocal8Bit(argv[0].c_str()));
+    QStringList args;
+    for (size_t i = 1; i < argv.size(); ++i) args << QString::fromLocal8Bit(argv[i].c_str());
+    process.setArguments(args);
+    process.setWorkingDirectory(QString::fromLocal8Bit(workingFolder.c_str()));
+    if (!desktopFile.empty()) {
+      // Set in the started process itself, which alone knows its id before it runs; our
+      // own environment stays as it is.
+      const std::string file = desktopFile;
+      process.setChildProcessModifier([file] {
+        char number[24];
+        std::snprintf(number, sizeof number, "%ld", static_cast<long>(::getpid()));
+        ::setenv("GIO_LAUNCHED_DESKTOP_FILE", file.c_str(), 1);
+        ::setenv("GIO_LAUNCHED_DESKTOP_FILE_PID", number, 1);
+      });
+    }
+    qint64 started = 0;
+    const bool ok = process.startDetached(&started);
+    if (pid) *pid = ok ? started : 0;
+    if (!ok && error) *error = "could not start " + argv[0];
+    return ok;
+  }
   bool OpenWithDesktop(const std::string& target, bool isFile, std::string* error) override {
     const QUrl url = isFile ? QUrl::fromLocalFile(QString::fromLocal8Bit(target.c_str()))
                             : QUrl(QString::fromStdString(target), QUrl::StrictMode);
@@ -240,7 +266,17 @@ bool LaunchServices::Open(const std::string& path, std::string* error) {
 }
 
 bool LaunchServices::LaunchApplication(const std::string& path, const std::vector<std::string>& documents,
-                                       std::string* error) {
+                                       std::string* error, std::vector<int64_t>* pids) {
+  auto start = [&](const std::vector<std::string>& argv, const std::string& folder, const std::string& entry) {
+    if (argv.empty() || argv[0].empty()) {
+      if (error) *error = "nothing to start";
+      return false;
+    }
+    int64_t pid = 0;
+    if (!Backend().StartDetachedFrom(argv, folder, entry, &pid, error)) return false;
+    if (pids) pids->push_back(pid);
+    return true;
+  };
   if (EndsWith(path, ".desktop")) {
     auto entry = DesktopEntry::Load(path);
     if (!entry || entry->Type() != "Application") {
@@ -253,19 +289,19 @@ bool LaunchServices::LaunchApplication(const std::string& path, const std::vecto
       return false;
     }
     for (const auto& cmd : commands)
-      if (!StartDetached(cmd, entry->WorkingFolder(), error)) return false;
+      if (!start(cmd, entry->WorkingFolder(), path)) return false;
     return true;
   }
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && IsExecutableFile(path + "/AppRun")) {
     std::vector<std::string> argv{path + "/AppRun"};
     argv.insert(argv.end(), documents.begin(), documents.end());
-    return StartDetached(argv, path, error);
+    return start(argv, path, {});
   }
   if (IsExecutableFile(path)) {
     std::vector<std::string> argv{path};
     argv.insert(argv.end(), documents.begin(), documents.end());
-    return StartDetached(argv, fs::path(path).parent_path().string(), error);
+    return start(argv, fs::path(path).parent_path().string(), {});
   }
   if (error) *error = path + " is not an application";
   return false;

@@ -121,18 +121,9 @@ TEST(Startup, TheProgramRunsHandsOverASecondStartAndSavesAtQuit) {
   TALLOWFEN_START_XVFB(x);
   const bool canLook = testsupport::HaveXdotool();
   auto visible = [&](const char* title) { return x.Xdotool({"search", "--onlyvisible", "--name", title}) == 0; };
-  const std::string home = testsupport::MakeTempDir("home");
-  const std::string runtime = testsupport::MakeTempDir("runtime");
-  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  std::string home;
+  QProcessEnvironment env = lifecycle_test::PrivateHomeEnvironment(home);
   const std::string config = home + "/.config";
-  fs::create_directories(config);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("HOME", QString::fromStdString(home));
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString(config));
-  env.insert("XDG_STATE_HOME", QString::fromStdString(home + "/.local/state"));
-  env.insert("XDG_CACHE_HOME", QString::fromStdString(home + "/.cache"));
-  env.insert("XDG_DATA_HOME", QString::fromStdString(home + "/.local/share"));
-  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.insert("DISPLAY", QString::fromStdString(x.Display()));
   auto start = [&](const QStringList& args) {

@@ -46,7 +46,8 @@ EntryFacts LauncherStatus::Look(const std::string& path, const std::string& reco
     return f;
   }
   f.Path = found;
-  f.Program = ProgramOf(found);
+  f.Command = RunningPrograms::CommandOf(found);
+  f.Program = f.Command.Program;
   f.Icon = platform::IconSource::IconFor(found);
   f.HasIcon = true;
   return f;
@@ -136,19 +137,23 @@ void LauncherStatus::Walk() {
   std::weak_ptr<LauncherStatus> self = shared_from_this();
   RunOnWorker([self] {
     std::set<std::string> running;
+    std::vector<RunningPrograms::ProcessTraits> processes;
     std::string fileManager;
     try {
-      for (const auto& p : platform::ProcessList::Snapshot())
-        for (auto& program : RunningPrograms::ProgramsOf(p)) running.insert(std::move(program));
+      for (const auto& p : platform::ProcessList::Snapshot()) {
+        processes.push_back(RunningPrograms::TraitsOf(p));
+        for (const auto& program : processes.back().Programs) running.insert(program);
+      }
       if (auto fm = Globals::GetProcessByCreatorMBS("MACS")) fileManager = RunningPrograms::Canonical(fm->Executable);
     } catch (const std::exception&) {
       // A walk that cannot read the process list reports what it has.
     }
-    platform::Thread::OnMain([self, running = std::move(running), fileManager]() mutable {
+    platform::Thread::OnMain([self, running = std::move(running), processes = std::move(processes),
+                              fileManager]() mutable {
       auto s = self.lock();
       if (!s) return;
       s->walking_ = false;
-      if (s->Walked) s->Walked(std::move(running), fileManager);
+      if (s->Walked) s->Walked(std::move(running), std::move(processes), fileManager);
       if (s->walkAgain_) {
         s->walkAgain_ = false;
         s->Walk();

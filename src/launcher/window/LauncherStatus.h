@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/actions/RunningPrograms.h"
 #include "launcher/model/FileDict.h"
 #include "platform/IconSource.h"
 #include "platform/Ref.h"
@@ -25,6 +26,7 @@ struct EntryFacts {
   bool Missing = false;
   std::string Path;     // where the file is now ("" when missing or none)
   std::string Program;  // the executable that runs it, resolved ("" when none)
+  RunningPrograms::EntryCommand Command;  // what launching it runs, to know its processes by
   platform::IconKey Icon;
   bool HasIcon = false;
 };
@@ -36,7 +38,9 @@ class LauncherStatus : public std::enable_shared_from_this<LauncherStatus> {
 
   // What the GUI learns: a batch of entries' facts, and the running programs.
   std::function<void()> FactsChanged;
-  std::function<void(std::set<std::string> running, std::string fileManager)> Walked;
+  std::function<void(std::set<std::string> running, std::vector<RunningPrograms::ProcessTraits> processes,
+                     std::string fileManager)>
+      Walked;
 
   // The cached facts of `entry`; Known false before the first look.
   EntryFacts Facts(const FileDict* entry) const;

@@ -95,8 +95,9 @@ bool Launcher::IsRunning(const platform::Ref<FileDict>& entry) {
     if (!entry) return false;
     if (entry->LauncherType() == 6) return !finderExe_.empty() && running_.count(finderExe_) != 0;
     const EntryFacts f = status_->Facts(entry.Get());
-    if (!f.Known || f.Missing || f.Program.empty()) return false;
-    return running_.count(f.Program) != 0;
+    if (!f.Known || f.Missing || f.Command.File.empty()) return false;
+    return std::any_of(processes_.begin(), processes_.end(),
+                       [&](const RunningPrograms::ProcessTraits& p) { return RunningPrograms::Belongs(p, f.Command); });
   });
 }
 

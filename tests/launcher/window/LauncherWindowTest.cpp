@@ -108,7 +108,9 @@ TEST_F(LauncherWindow, LayoutMatchesTheWindowsFormBeforeAndAfterOpening) {
   EXPECT_EQ(160, w->programsList->Width());
   // The bar, 8 wide, stands between the lists with a gap on each side.
   EXPECT_EQ(8, w->listDragger->Width());
-  EXPECT_EQ(288, w->listDragger->Height());
+  // The window opens 2 pixels shorter than it was built (360), and the lists with it.
+  EXPECT_EQ(286, w->programsList->Height());
+  EXPECT_EQ(286, w->listDragger->Height());
   EXPECT_GE(w->listDragger->Left(), 184);
   EXPECT_GE(w->docsList->Left(), w->listDragger->Left() + 8 + 4);
   EXPECT_EQ(397 - 14, w->docsList->Left() + w->docsList->Width());
@@ -152,6 +154,28 @@ TEST_F(LauncherWindow, GeometryIsBoundedOnOpeningAndStoredOnResizeAndClose) {
   auto* again = OpenWindow();
   EXPECT_EQ(640, again->Width());
   EXPECT_EQ(420, again->Height());
+}
+
+// Made taller by the user and closed, the launcher opens again at that height with its
+// lists as tall as the window gives them, the same room left below them.
+TEST_F(LauncherWindow, TheListsTakeTheStoredHeightWhenTheWindowOpensAgain) {
+  auto* w = OpenWindow();
+  w->Activate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w->Widget()));
+  auto roomBelow = [](class Launcher* l, platform::Control* c) { return l->Height() - (c->Top() + c->Height()); };
+  const int32_t room = roomBelow(w, w->programsList);
+  // What the window manager does when the user drags the window's edge and its close box.
+  w->Widget()->resize(w->Widget()->width(), w->Widget()->height() + 180);
+  ASSERT_TRUE(WaitFor([&] { return roomBelow(w, w->programsList) == room; }));
+  const int32_t height = w->Height();
+  w->Widget()->close();
+  ASSERT_EQ(Prefs::ShortPrefs(PrefIndex::kLauncherHeightShort), height);
+
+  auto* again = OpenWindow();
+  ASSERT_EQ(again->Height(), height);
+  EXPECT_EQ(roomBelow(again, again->programsList), room);
+  EXPECT_EQ(roomBelow(again, again->docsList), room);
+  EXPECT_EQ(again->listDragger->Height(), again->programsList->Height());
 }
 
 TEST_F(LauncherWindow, APlaceOffEveryScreenIsBroughtBack) {
