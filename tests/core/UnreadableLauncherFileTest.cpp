@@ -14,11 +14,14 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "LifecycleTestSupport.h"
 #include "core/Globals_State.h"
 #include "core/SingleWindow.h"
 #include "core/Splash.h"
+#include "launcher/model/Prefs_Launcher.h"
+#include "launcher/window/Launcher.h"
 #include "support/TestEnvironment.h"
 #include "support/Timing.h"
 
@@ -82,6 +85,23 @@ TEST(UnreadableLauncherFile, TheStartUpAlertOutlastsTheSplashUntilAnswered) {
   EXPECT_TRUE(testsupport::WaitUntil([] { return Prefs::LaunchersReadDone; }, 10000));
   EXPECT_EQ(ReadBack(file), kUnreadable);
   while (platform::Window::WindowCount() > 0) platform::Window::WindowAt(0)->Close();
+  App::_Destroy();
+}
+
+// The user has been told at start that the launcher file cannot be read. A quit by
+// signal or by the session's end (both ask the application to quit) closes the launcher
+// and asks nothing on the way.
+TEST(UnreadableLauncherFile, AQuitRequestClosesTheLauncherWithoutAQuestion) {
+  class App& app = lifecycle_test::MakeAppForWindows();
+  Prefs::LaunchersReadDone = true;
+  Prefs::LaunchersReadError = true;
+  class Launcher* w = Launcher();
+  w->Show();
+  ASSERT_TRUE(testsupport::WaitUntil([w] { return w->WindowInited(); }));
+  lifecycle_test::AlertAnswerer alerts;
+  app.Quit(0);
+  EXPECT_TRUE(testsupport::WaitUntil([] { return Launcher::OpenLauncher() == nullptr; }));
+  EXPECT_EQ(alerts.texts, std::vector<std::string>{});
   App::_Destroy();
 }
 

@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QTest>
 #include <QWindow>
 
@@ -5,6 +6,7 @@
 #include "core/SingleWindow.h"
 #include "launcher/actions/LauncherActions.h"
 #include "platform/MenuBar.h"
+#include "platform/ProcessList.h"
 #include "core/ProjectPictures.h"
 #include "launcher/window/Helper.h"
 #include "support/Alerts.h"
@@ -249,6 +251,49 @@ TEST_F(LauncherWindow, ApplicationsListShowsOrderPicturesSetsAndMissingItems) {
   // The file manager never shows as missing.
   EXPECT_FALSE(w->EntryMissing(Launcher::AppEntry(Prefs::kFinderID)));
   (void)alpha;
+}
+
+// Two entries that run one program with other arguments: each row's marker shows its own
+// process only, and the second entry launches while the first runs.
+TEST_F(LauncherWindow, TwoEntriesOfOneProgramWithOtherArgumentsStayApart) {
+  const std::string program = OwnProgram("pair");
+  auto entry = [&](const char* name, const char* arg) {
+    return AddApp(name, MakeFile(std::string(name) + ".desktop",
+                                 "[Desktop Entry]\nType=Application\nName=" + std::string(name) + "\nExec=" +
+                                     program + " " + arg + "\n"));
+  };
+  auto one = entry("One", "31");
+  auto two = entry("Two", "32");
+  Globals::CarbonAppEvents = platform::New<CAEvents>(100);
+  Globals::CarbonAppEvents->Listen();
+  class Launcher* w = Launcher();
+  auto ours = [&] {
+    std::vector<platform::ProcessInfo> found;
+    for (const auto& p : platform::ProcessList::Snapshot())
+      if (p.Executable == program) found.push_back(p);
+    return found;
+  };
+  auto launch = [&](const char* name) {
+    if (App()->Hidden()) App()->ShowAgain();
+    w->Show();
+    w->Activate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->Widget()));
+    ASSERT_TRUE(WaitFor([&] { return !w->WorkerBusy() && RowNamed(*w, *w->programsList, name) >= 0; }));
+    auto* view = qobject_cast<QAbstractItemView*>(w->programsList->Widget());
+    const QRect row = view->visualRect(view->model()->index(RowNamed(*w, *w->programsList, name), 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QTest::keyClick(view, Qt::Key_Return);
+  };
+  launch("One");
+  ASSERT_TRUE(WaitFor([&] { return ours().size() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return w->IsRunning(one); }));
+  EXPECT_FALSE(w->IsRunning(two)) << "the same program with other arguments is not the second entry's";
+
+  launch("Two");
+  EXPECT_TRUE(WaitFor([&] { return ours().size() == 2; })) << "the second entry was refused";
+  EXPECT_TRUE(WaitFor([&] { return w->IsRunning(two); }));
+  for (const auto& p : ours()) ::kill(p.Pid, SIGKILL);
+  EXPECT_TRUE(WaitFor([&] { return ours().empty(); }));
 }
 
 TEST_F(LauncherWindow, ARunningProgramStartedAndEndedKeepsTheUsersSelectionAndFocus) {
