@@ -30,6 +30,11 @@ void CAEvents::SetLauncherOpen(bool open) {
 
 bool CAEvents::Watching() const { return watcher_ && watcher_->Running(); }
 
+std::optional<std::vector<platform::ProcessInfo>> CAEvents::Processes() const {
+  if (!watcher_ || !watcher_->HasLooked()) return std::nullopt;
+  return watcher_->Processes();
+}
+
 void CAEvents::Apply() {
   const bool wanted = listening_ && launcherOpen_;
   if (!wanted) {

@@ -5,6 +5,8 @@
 // process list is watched only while it is on the screen; the program hidden in the
 // background reads nothing. Elsewhere processes are looked up when they are asked for.
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace platform {
 class ProcessWatcher;
@@ -26,6 +28,9 @@ class CAEvents {
   void SetLauncherOpen(bool open);
   // Whether the process list is being watched now.
   bool Watching() const;
+  // This user's processes as the watch last saw them; nothing when it is not watching or
+  // has not looked yet (the caller then reads the process list itself).
+  std::optional<std::vector<platform::ProcessInfo>> Processes() const;
 
   // Both refresh the launcher's lists of running applications while it is shown.
   virtual void Event_ApplicationTerminated(const platform::ProcessInfo& process);

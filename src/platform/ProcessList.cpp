@@ -121,7 +121,6 @@ std::vector<int32_t> ProcessList::Pids() {
   return pids;
 }
 
-
 namespace {
 
 // What one look found: the processes of this user that started and ended since the
@@ -180,8 +179,10 @@ class ProcScan {
         const int32_t pid = now_[j++];
         ProcessInfo p = ProcessList::Read(pid);
         if (p.Pid == 0 || p.Uid != me_) continue;
-        young_.push_back(pid);
-        if (primed_) c.Started.push_back(p);
+        if (primed_) {
+          young_.push_back(pid);
+          c.Started.push_back(p);
+        }
         own_[pid] = std::move(p);
       } else {
         ++i;
@@ -214,6 +215,7 @@ struct ProcessWatcher::Impl {
   std::shared_ptr<ProcScan> scan;
   uint64_t generation = 0;
   std::map<int32_t, ProcessInfo> known;
+  bool looked = false;
   bool running = false;
   int periodMs = 1000;
 
@@ -235,6 +237,7 @@ ProcessWatcher::ProcessWatcher(int periodMs, bool running) : d_(std::make_unique
       if (d_->running) d_->Look();
       return;
     }
+    d_->looked = true;
     if (c.Stock) {
       d_->known.clear();
       for (auto& p : c.Started) d_->known[p.Pid] = std::move(p);
@@ -246,7 +249,6 @@ ProcessWatcher::ProcessWatcher(int periodMs, bool running) : d_(std::make_unique
       if (Terminated) Dispatch([&] { Terminated(p); });
     for (const auto& p : c.Started)
       if (Launched) Dispatch([&] { Launched(p); });
-    if (Changed && (!c.Started.empty() || !c.Ended.empty())) Dispatch([&] { Changed(); });
   });
   QObject::connect(&d_->timer, &QTimer::timeout, [this] { d_->Look(); });
   if (running) Resume();
@@ -258,6 +260,7 @@ void ProcessWatcher::Pause() {
   // The next watch takes stock afresh; what was known may be stale by then.
   d_->scan.reset();
   d_->known.clear();
+  d_->looked = false;
 }
 
 void ProcessWatcher::Resume() {
@@ -276,6 +279,8 @@ std::vector<ProcessInfo> ProcessWatcher::Processes() const {
   for (const auto& [pid, p] : d_->known) out.push_back(p);
   return out;
 }
+
+bool ProcessWatcher::HasLooked() const { return d_->running && d_->looked; }
 
 ProcessWatcher::~ProcessWatcher() {
   d_->timer.stop();

@@ -45,13 +45,13 @@ class ProcessWatcher {
   bool Running() const;
   // This user's processes as of the last look (none before the first, nor while paused).
   std::vector<ProcessInfo> Processes() const;
+  // Whether the watch has looked since it was resumed, so that Processes() is the list.
+  bool HasLooked() const;
   ProcessWatcher(const ProcessWatcher&) = delete;
   ProcessWatcher& operator=(const ProcessWatcher&) = delete;
 
   std::function<void(const ProcessInfo&)> Launched;
   std::function<void(const ProcessInfo&)> Terminated;
-  // Once per look that found any change, after the two above.
-  std::function<void()> Changed;
 
  private:
   struct Impl;

@@ -128,35 +128,63 @@ void LauncherStatus::Apply(std::vector<std::pair<std::weak_ptr<FileDict>, EntryF
   if (changed && FactsChanged) FactsChanged();
 }
 
-void LauncherStatus::Walk() {
+void LauncherStatus::Walk(std::optional<std::vector<platform::ProcessInfo>> known) {
   if (walking_) {
     walkAgain_ = true;
+    walkAgainWith_ = std::move(known);
     return;
   }
   walking_ = true;
+  // A process seen before, still running the same program, is not looked into again.
+  std::vector<RunningPrograms::ProcessTraits> kept;
+  std::vector<platform::ProcessInfo> fresh;
+  if (known) {
+    for (const auto& p : *known) {
+      auto it = traits_.find(p.Pid);
+      if (it != traits_.end() && it->second.first == p.Executable)
+        kept.push_back(it->second.second);
+      else
+        fresh.push_back(p);
+    }
+  }
   std::weak_ptr<LauncherStatus> self = shared_from_this();
-  RunOnWorker([self] {
-    std::set<std::string> running;
-    std::vector<RunningPrograms::ProcessTraits> processes;
+  RunOnWorker([self, known = std::move(known), kept = std::move(kept), fresh = std::move(fresh)]() mutable {
+    std::vector<platform::ProcessInfo> all;
+    std::vector<std::string> executables;
+    std::vector<RunningPrograms::ProcessTraits> processes = std::move(kept);
     std::string fileManager;
     try {
-      for (const auto& p : platform::ProcessList::Snapshot()) {
-        processes.push_back(RunningPrograms::TraitsOf(p));
-        for (const auto& program : processes.back().Programs) running.insert(program);
+      if (known) {
+        all = std::move(*known);
+      } else {
+        all = platform::ProcessList::Snapshot();
+        fresh = all;
       }
-      if (auto fm = Globals::GetProcessByCreatorMBS("MACS")) fileManager = RunningPrograms::Canonical(fm->Executable);
+      for (const auto& p : fresh) processes.push_back(RunningPrograms::TraitsOf(p));
+      if (auto fm = Globals::GetProcessByCreatorMBS("MACS", all)) fileManager = RunningPrograms::Canonical(fm->Executable);
     } catch (const std::exception&) {
       // A walk that cannot read the process list reports what it has.
     }
-    platform::Thread::OnMain([self, running = std::move(running), processes = std::move(processes),
+    std::map<int32_t, std::string> executableOf;
+    for (const auto& p : all) executableOf[p.Pid] = p.Executable;
+    platform::Thread::OnMain([self, processes = std::move(processes), executableOf = std::move(executableOf),
                               fileManager]() mutable {
       auto s = self.lock();
       if (!s) return;
       s->walking_ = false;
+      std::set<std::string> running;
+      s->traits_.clear();
+      for (const auto& t : processes) {
+        for (const auto& program : t.Programs) running.insert(program);
+        auto exe = executableOf.find(t.Pid);
+        if (exe != executableOf.end()) s->traits_[t.Pid] = {exe->second, t};
+      }
       if (s->Walked) s->Walked(std::move(running), std::move(processes), fileManager);
       if (s->walkAgain_) {
         s->walkAgain_ = false;
-        s->Walk();
+        auto with = std::move(s->walkAgainWith_);
+        s->walkAgainWith_.reset();
+        s->Walk(std::move(with));
       }
     });
   });

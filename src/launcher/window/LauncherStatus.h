@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,8 +49,10 @@ class LauncherStatus : public std::enable_shared_from_this<LauncherStatus> {
   // new one follows it.
   void Refresh(const std::vector<platform::Ref<FileDict>>& entries);
   // Walks the processes on a worker; false (and nothing) while a walk is under way, which
-  // then runs once more when it ends.
-  void Walk();
+  // then runs once more when it ends. `known`, when given, is the list of processes the
+  // watch keeps: only those not seen by an earlier walk are looked into. Without it the
+  // process list is read whole.
+  void Walk(std::optional<std::vector<platform::ProcessInfo>> known = std::nullopt);
   bool Busy() const;
   int32_t HandOffs() const { return handOffs_; }
 
@@ -74,5 +77,8 @@ class LauncherStatus : public std::enable_shared_from_this<LauncherStatus> {
   bool looking_ = false;
   bool walking_ = false;
   bool walkAgain_ = false;
+  std::optional<std::vector<platform::ProcessInfo>> walkAgainWith_;
+  // What the last walk learnt of each process, by id, with the program it ran then.
+  std::map<int32_t, std::pair<std::string, RunningPrograms::ProcessTraits>> traits_;
   int32_t handOffs_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/AppFileTypes.h"
+#include "core/CAEvents.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"
 #include "core/PrefIndex.h"
@@ -86,7 +87,8 @@ void Launcher::UpdateProcessLists() {
     if (App()->FileOpenDialog || App()->Ignore) return;
     ++processWalks_;
     walkAskedThisFill_ = true;
-    status_->Walk();
+    // The watch's list while it has one: only the processes new to the launcher are read.
+    status_->Walk(Globals::CarbonAppEvents ? Globals::CarbonAppEvents->Processes() : std::nullopt);
   });
 }
 

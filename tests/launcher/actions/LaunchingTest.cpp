@@ -276,7 +276,7 @@ TEST_F(LauncherLaunching, ApplicationsAddedFromThePanelADropAndTheBrowserAreNotD
   EXPECT_EQ(Prefs::LauncherEntries().size(), before + 1);
   w->HandleAddApplication({platform::FolderItem(link), platform::FolderItem(two)});  // the browser's command
   EXPECT_EQ(Prefs::LauncherEntries().size(), before + 2);
-  EXPECT_NE(LauncherFile().find("two.desktop"), std::string::npos);
+  EXPECT_NE(LauncherFile().find("FileName=\"Two\""), std::string::npos) << "named as the menus name it";
   // The last new entry is selected.
   auto selected = w->RowEntry(w->programsList->ListIndex()).As<FileDict>();
   ASSERT_TRUE(selected);
