@@ -135,50 +135,34 @@ void LauncherStatus::Walk(std::optional<std::vector<platform::ProcessInfo>> know
     return;
   }
   walking_ = true;
-  // A process seen before, still running the same program, is not looked into again.
-  std::vector<RunningPrograms::ProcessTraits> kept;
-  std::vector<platform::ProcessInfo> fresh;
-  if (known) {
-    for (const auto& p : *known) {
-      auto it = traits_.find(p.Pid);
-      if (it != traits_.end() && it->second.first == p.Executable)
-        kept.push_back(it->second.second);
-      else
-        fresh.push_back(p);
-    }
-  }
   std::weak_ptr<LauncherStatus> self = shared_from_this();
-  RunOnWorker([self, known = std::move(known), kept = std::move(kept), fresh = std::move(fresh)]() mutable {
+  RunOnWorker([self, known = std::move(known), seen = seen_]() mutable {
     std::vector<platform::ProcessInfo> all;
-    std::vector<std::string> executables;
-    std::vector<RunningPrograms::ProcessTraits> processes = std::move(kept);
+    std::vector<RunningPrograms::ProcessTraits> processes;
+    auto next = std::make_shared<SeenProcesses>();
+    std::set<std::string> running;
     std::string fileManager;
     try {
-      if (known) {
-        all = std::move(*known);
-      } else {
-        all = platform::ProcessList::Snapshot();
-        fresh = all;
+      all = known ? std::move(*known) : platform::ProcessList::Snapshot();
+      // A process seen by an earlier walk, still running the same program, is not looked
+      // into again.
+      for (const auto& p : all) {
+        auto it = seen->find(p.Pid);
+        const bool same = it != seen->end() && it->second.first == p.Executable;
+        processes.push_back(same ? it->second.second : RunningPrograms::TraitsOf(p));
+        (*next)[p.Pid] = {p.Executable, processes.back()};
+        for (const auto& program : processes.back().Programs) running.insert(program);
       }
-      for (const auto& p : fresh) processes.push_back(RunningPrograms::TraitsOf(p));
       if (auto fm = Globals::GetProcessByCreatorMBS("MACS", all)) fileManager = RunningPrograms::Canonical(fm->Executable);
     } catch (const std::exception&) {
       // A walk that cannot read the process list reports what it has.
     }
-    std::map<int32_t, std::string> executableOf;
-    for (const auto& p : all) executableOf[p.Pid] = p.Executable;
-    platform::Thread::OnMain([self, processes = std::move(processes), executableOf = std::move(executableOf),
-                              fileManager]() mutable {
+    platform::Thread::OnMain([self, processes = std::move(processes), next = std::move(next),
+                              running = std::move(running), fileManager]() mutable {
       auto s = self.lock();
       if (!s) return;
       s->walking_ = false;
-      std::set<std::string> running;
-      s->traits_.clear();
-      for (const auto& t : processes) {
-        for (const auto& program : t.Programs) running.insert(program);
-        auto exe = executableOf.find(t.Pid);
-        if (exe != executableOf.end()) s->traits_[t.Pid] = {exe->second, t};
-      }
+      s->seen_ = std::move(next);
       if (s->Walked) s->Walked(std::move(running), std::move(processes), fileManager);
       if (s->walkAgain_) {
         s->walkAgain_ = false;

@@ -78,7 +78,9 @@ class LauncherStatus : public std::enable_shared_from_this<LauncherStatus> {
   bool walking_ = false;
   bool walkAgain_ = false;
   std::optional<std::vector<platform::ProcessInfo>> walkAgainWith_;
-  // What the last walk learnt of each process, by id, with the program it ran then.
-  std::map<int32_t, std::pair<std::string, RunningPrograms::ProcessTraits>> traits_;
+  // What the last walk learnt of each process, by id, with the program it ran then; read
+  // by the next walk's worker, so never changed, only replaced.
+  using SeenProcesses = std::map<int32_t, std::pair<std::string, RunningPrograms::ProcessTraits>>;
+  std::shared_ptr<const SeenProcesses> seen_ = std::make_shared<const SeenProcesses>();
   int32_t handOffs_ = 0;
 };
