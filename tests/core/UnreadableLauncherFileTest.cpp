@@ -61,28 +61,29 @@ TEST(UnreadableLauncherFile, TheStartUpAlertOutlastsTheSplashUntilAnswered) {
   const std::string file = lifecycle_test::PrefsPath("Tallowfen Launchers");
   MakeUnreadable(file);
 
-  bool splashGone = false, shownAfterSplash = false, answered = false;
+  // Looked at from the event loop, since the alert runs a loop of its own: once the alert
+  // has come and the splash has gone, the alert must still be up; then a key answers it.
+  bool alertSeen = false, decided = false, stillThere = false;
   QTimer look;
   look.setInterval(20);
   QObject::connect(&look, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    const bool alertUp = box && box->isVisible() && box->text().toStdString() == kReadProblem;
+    alertSeen = alertSeen || alertUp;
     class Splash* splash = OpenWindowOf<class Splash>();
-    if (!splashGone && (!splash || !splash->Visible())) {
-      splashGone = true;
-      shownAfterSplash = box && box->isVisible() && box->text().toStdString() == kReadProblem;
+    const bool splashGone = !splash || !splash->Visible();
+    if (alertSeen && splashGone && !decided) {
+      decided = true;
+      stillThere = alertUp;
     }
-    if (splashGone && box && box->isVisible() && !answered) {
-      answered = true;
-      QTest::keyClick(box, Qt::Key_Return);
-    }
+    if (decided && box && box->isVisible()) QTest::keyClick(box, Qt::Key_Return);
   });
   look.start();
   AppTestPeer::Open(app);
-  EXPECT_TRUE(testsupport::WaitUntil([&] { return splashGone; }, 10000));
-  look.stop();
-  EXPECT_TRUE(shownAfterSplash) << "the alert went with the splash, unanswered";
-  EXPECT_TRUE(answered);
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return decided; }, 10000));
+  EXPECT_TRUE(stillThere) << "the alert went with the splash, unanswered";
   EXPECT_TRUE(testsupport::WaitUntil([] { return Prefs::LaunchersReadDone; }, 10000));
+  look.stop();
   EXPECT_EQ(ReadBack(file), kUnreadable);
   while (platform::Window::WindowCount() > 0) platform::Window::WindowAt(0)->Close();
   App::_Destroy();
