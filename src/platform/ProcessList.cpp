@@ -152,12 +152,17 @@ class ProcScan {
     c.Stock = !primed_;
     if (procFd_ < 0 || !ProcPids(procFd_, now_)) return c;
     // A process seen for the first time last look may have been between fork and exec
-    // then (a program starting another one): read once more, it tells what it became.
-    for (int32_t pid : young_) {
+    // then (a program starting another one), or inside exec, its new program named but its
+    // arguments not yet there: read once more, it tells what it became.
+    std::vector<int32_t> young;
+    young.swap(young_);
+    for (int32_t pid : young) {
       auto it = own_.find(pid);
       if (it == own_.end() || !std::binary_search(now_.begin(), now_.end(), pid)) continue;
       ProcessInfo again = ProcessList::Read(pid);
-      if (again.Pid == 0 || again == it->second) continue;
+      if (again.Pid == 0) continue;
+      if (again.CommandLine.empty() && !again.Executable.empty()) young_.push_back(pid);
+      if (again == it->second && again.CommandLine == it->second.CommandLine) continue;
       if (primed_) c.Ended.push_back(it->second);
       if (again.Uid == me_) {
         if (primed_) c.Started.push_back(again);
@@ -166,7 +171,6 @@ class ProcScan {
         own_.erase(it);
       }
     }
-    young_.clear();
     // Both lists are sorted: one walk finds what came and what went.
     size_t i = 0, j = 0;
     while (i < before_.size() || j < now_.size()) {

@@ -148,9 +148,10 @@ void LauncherStatus::Walk(std::optional<std::vector<platform::ProcessInfo>> know
       // into again.
       for (const auto& p : all) {
         auto it = seen->find(p.Pid);
-        const bool same = it != seen->end() && it->second.first == p.Executable;
+        const bool same = it != seen->end() && it->second.first.first == p.Executable &&
+                          it->second.first.second == p.CommandLine;
         processes.push_back(same ? it->second.second : RunningPrograms::TraitsOf(p));
-        (*next)[p.Pid] = {p.Executable, processes.back()};
+        (*next)[p.Pid] = {{p.Executable, p.CommandLine}, processes.back()};
         for (const auto& program : processes.back().Programs) running.insert(program);
       }
       if (auto fm = Globals::GetProcessByCreatorMBS("MACS", all)) fileManager = RunningPrograms::Canonical(fm->Executable);

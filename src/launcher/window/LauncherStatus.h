@@ -80,7 +80,10 @@ class LauncherStatus : public std::enable_shared_from_this<LauncherStatus> {
   std::optional<std::vector<platform::ProcessInfo>> walkAgainWith_;
   // What the last walk learnt of each process, by id, with the program it ran then; read
   // by the next walk's worker, so never changed, only replaced.
-  using SeenProcesses = std::map<int32_t, std::pair<std::string, RunningPrograms::ProcessTraits>>;
+  // Keyed by id, with the program and arguments as read then: a process read in the middle
+  // of starting (its arguments not there yet) is read again once they are.
+  using SeenProcesses =
+      std::map<int32_t, std::pair<std::pair<std::string, std::vector<std::string>>, RunningPrograms::ProcessTraits>>;
   std::shared_ptr<const SeenProcesses> seen_ = std::make_shared<const SeenProcesses>();
   int32_t handOffs_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,9 @@
 #include "platform/LaunchServices.h"
 #include "platform/ProcessList.h"
 #include "support/TestEnvironment.h"
+#include "support/Timing.h"
+
+extern char** environ;
 
 namespace {
 
@@ -116,11 +120,10 @@ pid_t StartAs(const std::string& program, const std::string& args, const std::st
                            : "GIO_LAUNCHED_DESKTOP_FILE='" + desktopFile + "' GIO_LAUNCHED_DESKTOP_FILE_PID=" +
                                  (inherited ? std::string("1") : std::string("$$")) + " ";
   const std::string line = "exec env " + note + "'" + program + "' " + args;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
+  std::string sh = "sh", dashC = "-c", text = line;
+  char* argv[] = {sh.data(), dashC.data(), text.data(), nullptr};
+  pid_t pid = 0;
+  EXPECT_EQ(0, ::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ));
   return pid;
 }
 
@@ -156,9 +159,11 @@ TEST_F(RunningProgramsTest, AProcessBelongsToTheEntryThatStartedItOrWhoseLineItR
   for (size_t i = 0; i < pids.size(); ++i) {
     SCOPED_TRACE(cases[i].what);
     RunningPrograms::ProcessTraits traits;
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
       traits = RunningPrograms::TraitsOf(platform::ProcessList::Read(pids[i]));
-      return !traits.Programs.empty() && traits.Programs[0] == RunningPrograms::Canonical(program);
+      // Read inside exec, a process names its new program before its arguments are there.
+      return !traits.Programs.empty() && traits.Programs[0] == RunningPrograms::Canonical(program) &&
+             !traits.Arguments.empty();
     }));
     EXPECT_EQ(RunningPrograms::Belongs(traits, cmdOne), cases[i].one);
     EXPECT_EQ(RunningPrograms::Belongs(traits, cmdTwo), cases[i].two);
@@ -185,9 +190,10 @@ TEST_F(RunningProgramsTest, ALaunchTellsTheProgramItsEntryAndGivesItsId) {
   ASSERT_EQ(pids.size(), 1u);
   ASSERT_GT(pids[0], 0);
   RunningPrograms::ProcessTraits traits;
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
     traits = RunningPrograms::TraitsOf(platform::ProcessList::Read(static_cast<int32_t>(pids[0])));
-    return !traits.Programs.empty() && traits.Programs[0] == RunningPrograms::Canonical(program);
+    return !traits.Programs.empty() && traits.Programs[0] == RunningPrograms::Canonical(program) &&
+           !traits.Arguments.empty();
   }));
   EXPECT_EQ(traits.DesktopFile, RunningPrograms::Canonical(entry));
 }
