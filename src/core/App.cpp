@@ -31,6 +31,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/Text.h"
 #include "platform/Thread.h"
+#include "platform/Timer.h"
 #include "platform/Window.h"
 #include "settings_online/BugReportWin.h"
 #include "settings_online/DailyVersionCheckTimer.h"
@@ -196,9 +197,29 @@ void App::Event_Deactivate() {
       if (IsRemembered(w)) WindowStack.emplace_back(w);
     }
     if (HideFlag) HideMe();
-    HideFlag = false;
+    EndHideAfterLaunch();
     pFront = false;
   });
+}
+
+void App::HideAfterLaunch() {
+  HideFlag = true;
+  if (!hideWait_) {
+    hideWait_ = platform::New<platform::Timer>();
+    hideWait_->Action = [this] {
+      Reported("App.HideAfterLaunch", [this] {
+        if (HideFlag) HideMe();
+        EndHideAfterLaunch();
+      });
+    };
+  }
+  hideWait_->Period = kHideAfterLaunchMs;
+  hideWait_->Mode = platform::Timer::ModeSingle;
+}
+
+void App::EndHideAfterLaunch() {
+  HideFlag = false;
+  if (hideWait_) hideWait_->Mode = platform::Timer::ModeOff;
 }
 
 bool App::Event_HandleAppleEvent(const std::string& eventClass, const std::string& eventID) {

@@ -245,6 +245,8 @@ bool Application::QuitRequested() const { return d_->quitRequested; }
 void Application::Hide() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+    // A question waiting for its answer stays: hidden, nobody could answer it.
+    if (w->windowModality() == Qt::ApplicationModal) continue;
     d_->hiddenWindows.emplace_back(w);
     w->hide();
   }

@@ -40,7 +40,8 @@ class Application {
   void Quit(int exitStatus = 0);
   bool QuitRequested() const;
 
-  // Hides every top-level window of ours, remembering which; ShowAgain brings them back.
+  // Hides every top-level window of ours but a question waiting for its answer,
+  // remembering which; ShowAgain brings them back.
   void Hide();
   void ShowAgain();
   bool Hidden() const;

@@ -359,12 +359,15 @@ bool WindowWidget::event(QEvent* e) {
 
 void WindowWidget::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  if (isWindow()) MoveToFront(owner_);
+  if (!isWindow()) return;
+  MoveToFront(owner_);
+  Dispatch([this] { owner_->Event_Shown(); });
 }
 
 void WindowWidget::hideEvent(QHideEvent* e) {
   QWidget::hideEvent(e);
   if (!e->spontaneous()) owner_->d_->EndModal();
+  if (isWindow() && !owner_->d_->closed) Dispatch([this] { owner_->Event_Hidden(); });
 }
 
 Window::Window(Frame frame, bool visible, Window* parent) : d_(std::make_unique<Impl>()) {
@@ -481,6 +484,9 @@ void Window::SetHeight(int32_t height) { SetBounds(Left(), Top(), Width(), heigh
 
 void Window::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
   d_->SetContentRect(left, top, width, height);
+  // A hidden window gets its resize event only when shown; its controls follow the new
+  // size now, so that one placed meanwhile is placed against the size it will have.
+  if (d_->widget && !d_->widget->isVisible()) d_->LayOut();
   // A drawer's size changes the room its host gives it.
   if (d_->host) {
     Window* host = d_->host;

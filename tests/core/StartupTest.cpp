@@ -42,18 +42,9 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
 // The real program's environment on the X server `x`: a fresh home of its own, whose
 // settings folder goes to `config`.
 QProcessEnvironment ProgramEnvironment(const testsupport::Xvfb& x, std::string* config) {
-  const std::string home = testsupport::MakeTempDir("home");
-  const std::string runtime = testsupport::MakeTempDir("runtime");
-  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  std::string home;
+  QProcessEnvironment env = lifecycle_test::PrivateHomeEnvironment(home);
   *config = home + "/.config";
-  fs::create_directories(*config);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("HOME", QString::fromStdString(home));
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString(*config));
-  env.insert("XDG_STATE_HOME", QString::fromStdString(home + "/.local/state"));
-  env.insert("XDG_CACHE_HOME", QString::fromStdString(home + "/.cache"));
-  env.insert("XDG_DATA_HOME", QString::fromStdString(home + "/.local/share"));
-  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.insert("DISPLAY", QString::fromStdString(x.Display()));
   return env;

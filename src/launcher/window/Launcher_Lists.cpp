@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/AppFileTypes.h"
+#include "core/CAEvents.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"
 #include "core/PrefIndex.h"
@@ -84,7 +85,8 @@ void Launcher::UpdateProcessLists() {
     if (App()->FileOpenDialog || App()->Ignore) return;
     ++processWalks_;
     walkAskedThisFill_ = true;
-    status_->Walk();
+    // The watch's list while it has one: only the processes new to the launcher are read.
+    status_->Walk(Globals::CarbonAppEvents ? Globals::CarbonAppEvents->Processes() : std::nullopt);
   });
 }
 
@@ -93,8 +95,9 @@ bool Launcher::IsRunning(const platform::Ref<FileDict>& entry) {
     if (!entry) return false;
     if (entry->LauncherType() == 6) return !finderExe_.empty() && running_.count(finderExe_) != 0;
     const EntryFacts f = status_->Facts(entry.Get());
-    if (!f.Known || f.Missing || f.Program.empty()) return false;
-    return running_.count(f.Program) != 0;
+    if (!f.Known || f.Missing || f.Command.File.empty()) return false;
+    return std::any_of(processes_.begin(), processes_.end(),
+                       [&](const RunningPrograms::ProcessTraits& p) { return RunningPrograms::Belongs(p, f.Command); });
   });
 }
 

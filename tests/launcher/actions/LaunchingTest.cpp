@@ -6,6 +6,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QAbstractItemView>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -275,7 +281,7 @@ TEST_F(LauncherLaunching, ApplicationsAddedFromThePanelADropAndTheBrowserAreNotD
   EXPECT_EQ(Prefs::LauncherEntries().size(), before + 1);
   w->HandleAddApplication({platform::FolderItem(link), platform::FolderItem(two)});  // the browser's command
   EXPECT_EQ(Prefs::LauncherEntries().size(), before + 2);
-  EXPECT_NE(LauncherFile().find("two.desktop"), std::string::npos);
+  EXPECT_NE(LauncherFile().find("FileName=\"Two\""), std::string::npos) << "named as the menus name it";
   // The last new entry is selected.
   auto selected = w->RowEntry(w->programsList->ListIndex()).As<FileDict>();
   ASSERT_TRUE(selected);
@@ -315,3 +321,43 @@ TEST_F(LauncherLaunching, RelinkingKeepsTheIDNameAndDocumentsAndNeverOffersTheFi
 }
 
 }  // namespace
+
+// Files dropped at the middle of `list` as a file manager drops them: enter, move, drop.
+void DropFiles(KeyList& list, const std::vector<std::string>& paths) {
+  QWidget* target = qobject_cast<QAbstractItemView*>(list.Widget())->viewport();
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const auto& p : paths) urls << QUrl::fromLocalFile(QString::fromStdString(p));
+  data.setUrls(urls);
+  const QPoint at = target->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &move);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &drop);
+}
+
+// An application takes the name the desktop's menus show for it, in the user's language;
+// an entry stored before keeps the name it has.
+TEST_F(LauncherLaunching, ADroppedApplicationIsNamedAsTheMenusNameIt) {
+  const std::string notes = desk.Entry("notes.desktop", "Name=Notes Pad\nName[de]=Notizblock\nExec=notes\n");
+  const std::string vim = desk.Entry("vim.desktop", "Name=Vim\nExec=vim %F\n");
+  const std::string nameless = desk.Entry("nameless.desktop", "Exec=nameless\n");
+  auto stored = AddApp("old.desktop", desk.Entry("old.desktop", "Name=Old Tool\nExec=old\n"));
+  const char* saved = std::getenv("LC_ALL");
+  const std::string before = saved ? saved : "";
+  ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+  auto* w = Open();
+  w->Activate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w->Widget()));
+  DropFiles(*w->programsList, {notes, vim, nameless});
+  saved ? ::setenv("LC_ALL", before.c_str(), 1) : ::unsetenv("LC_ALL");
+  std::map<std::string, std::string> names;
+  for (const auto& e : Prefs::LauncherEntries()) names[e->StoredFile().Path()] = e->GetName();
+  EXPECT_EQ(names[notes], "Notizblock");
+  EXPECT_EQ(names[vim], "Vim");
+  EXPECT_EQ(names[nameless], "nameless.desktop") << "no Name: the file's name";
+  EXPECT_EQ(stored->GetName(), "old.desktop");
+  EXPECT_GE(Row(*w->programsList, "Notizblock"), 0);
+}

@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QTest>
 #include <QWindow>
 
@@ -5,6 +6,7 @@
 #include "core/SingleWindow.h"
 #include "launcher/actions/LauncherActions.h"
 #include "platform/MenuBar.h"
+#include "platform/ProcessList.h"
 #include "core/ProjectPictures.h"
 #include "launcher/window/Helper.h"
 #include "support/Alerts.h"
@@ -109,7 +111,9 @@ TEST_F(LauncherWindow, LayoutMatchesTheWindowsFormBeforeAndAfterOpening) {
   EXPECT_EQ(160, w->programsList->Width());
   // The bar, 8 wide, stands between the lists with a gap on each side.
   EXPECT_EQ(8, w->listDragger->Width());
-  EXPECT_EQ(288, w->listDragger->Height());
+  // The window opens 2 pixels shorter than it was built (360), and the lists with it.
+  EXPECT_EQ(286, w->programsList->Height());
+  EXPECT_EQ(286, w->listDragger->Height());
   EXPECT_GE(w->listDragger->Left(), 184);
   EXPECT_GE(w->docsList->Left(), w->listDragger->Left() + 8 + 4);
   EXPECT_EQ(397 - 14, w->docsList->Left() + w->docsList->Width());
@@ -153,6 +157,28 @@ TEST_F(LauncherWindow, GeometryIsBoundedOnOpeningAndStoredOnResizeAndClose) {
   auto* again = OpenWindow();
   EXPECT_EQ(640, again->Width());
   EXPECT_EQ(420, again->Height());
+}
+
+// Made taller by the user and closed, the launcher opens again at that height with its
+// lists as tall as the window gives them, the same room left below them.
+TEST_F(LauncherWindow, TheListsTakeTheStoredHeightWhenTheWindowOpensAgain) {
+  auto* w = OpenWindow();
+  w->Activate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w->Widget()));
+  auto roomBelow = [](class Launcher* l, platform::Control* c) { return l->Height() - (c->Top() + c->Height()); };
+  const int32_t room = roomBelow(w, w->programsList);
+  // What the window manager does when the user drags the window's edge and its close box.
+  w->Widget()->resize(w->Widget()->width(), w->Widget()->height() + 180);
+  ASSERT_TRUE(WaitFor([&] { return roomBelow(w, w->programsList) == room; }));
+  const int32_t height = w->Height();
+  w->Widget()->close();
+  ASSERT_EQ(Prefs::ShortPrefs(PrefIndex::kLauncherHeightShort), height);
+
+  auto* again = OpenWindow();
+  ASSERT_EQ(again->Height(), height);
+  EXPECT_EQ(roomBelow(again, again->programsList), room);
+  EXPECT_EQ(roomBelow(again, again->docsList), room);
+  EXPECT_EQ(again->listDragger->Height(), again->programsList->Height());
 }
 
 TEST_F(LauncherWindow, APlaceOffEveryScreenIsBroughtBack) {
@@ -226,6 +252,49 @@ TEST_F(LauncherWindow, ApplicationsListShowsOrderPicturesSetsAndMissingItems) {
   // The file manager never shows as missing.
   EXPECT_FALSE(w->EntryMissing(Launcher::AppEntry(Prefs::kFinderID)));
   (void)alpha;
+}
+
+// Two entries that run one program with other arguments: each row's marker shows its own
+// process only, and the second entry launches while the first runs.
+TEST_F(LauncherWindow, TwoEntriesOfOneProgramWithOtherArgumentsStayApart) {
+  const std::string program = OwnProgram("pair");
+  auto entry = [&](const char* name, const char* arg) {
+    return AddApp(name, MakeFile(std::string(name) + ".desktop",
+                                 "[Desktop Entry]\nType=Application\nName=" + std::string(name) + "\nExec=" +
+                                     program + " " + arg + "\n"));
+  };
+  auto one = entry("One", "31");
+  auto two = entry("Two", "32");
+  Globals::CarbonAppEvents = platform::New<CAEvents>(100);
+  Globals::CarbonAppEvents->Listen();
+  class Launcher* w = Launcher();
+  auto ours = [&] {
+    std::vector<platform::ProcessInfo> found;
+    for (const auto& p : platform::ProcessList::Snapshot())
+      if (p.Executable == program) found.push_back(p);
+    return found;
+  };
+  auto launch = [&](const char* name) {
+    if (App()->Hidden()) App()->ShowAgain();
+    w->Show();
+    w->Activate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->Widget()));
+    ASSERT_TRUE(WaitFor([&] { return !w->WorkerBusy() && RowNamed(*w, *w->programsList, name) >= 0; }));
+    auto* view = qobject_cast<QAbstractItemView*>(w->programsList->Widget());
+    const QRect row = view->visualRect(view->model()->index(RowNamed(*w, *w->programsList, name), 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QTest::keyClick(view, Qt::Key_Return);
+  };
+  launch("One");
+  ASSERT_TRUE(WaitFor([&] { return ours().size() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return w->IsRunning(one); }));
+  EXPECT_FALSE(w->IsRunning(two)) << "the same program with other arguments is not the second entry's";
+
+  launch("Two");
+  EXPECT_TRUE(WaitFor([&] { return ours().size() == 2; })) << "the second entry was refused";
+  EXPECT_TRUE(WaitFor([&] { return w->IsRunning(two); }));
+  for (const auto& p : ours()) ::kill(p.Pid, SIGKILL);
+  EXPECT_TRUE(WaitFor([&] { return ours().empty(); }));
 }
 
 TEST_F(LauncherWindow, ARunningProgramStartedAndEndedKeepsTheUsersSelectionAndFocus) {
