@@ -526,9 +526,10 @@ void FindFilesWin::LocateBtn_Action(int32_t index) {
       const FolderItem parent = item.Parent();
       if (!parent.IsNil()) {
         class BrowserWin* browser = ::BrowserWin();
-        // The browser lists the hit's folder with the hit selected.
-        browser->ShowDirectory(parent, item);
+        // Shown first: a browser made just now opens at its start folder when it is shown.
+        // Then it lists the hit's folder with the hit selected.
         browser->Show();
+        browser->ShowDirectory(parent, item);
       }
     } else {
       Globals::RevealFolder(item);

@@ -3,8 +3,6 @@
 // tmpfs in a mount namespace of the test's own).
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -21,6 +19,7 @@
 #include <string>
 
 #include "support/Files.h"
+#include "FilesysTestSupport.h"
 #include "platform/FileOperation.h"
 #include "support/TestEnvironment.h"
 
@@ -188,30 +187,9 @@ TEST(FileOperation, CancelRemovesThePartialTarget) {
 // Runs in a mount namespace of its own (started by the test below through unshare):
 // a 1 MiB tmpfs is the other file system.
 TEST(FileOperation, FullDestinationAndMovesAcrossFileSystems) {
-  const char* inChild = std::getenv("TALLOWFEN_PRIVATE_MOUNT_CHILD");
-  if (!inChild) {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TALLOWFEN_PRIVATE_MOUNT_CHILD", "1");
-    child.setProcessEnvironment(env);
-    QStringList args;
-    if (::geteuid() != 0) args << "-U" << "-r";
-    args << "-m" << "--propagation" << "private" << QString::fromLocal8Bit(fs::read_symlink("/proc/self/exe").c_str())
-         << "--gtest_filter=FileOperation.FullDestinationAndMovesAcrossFileSystems";
-    child.start("unshare", args);
-    if (!child.waitForStarted(10000)) GTEST_SKIP() << "unshare cannot be run here";
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const std::string out = child.readAllStandardOutput().toStdString();
-    const std::string err = child.readAllStandardError().toStdString();
-    if (child.exitCode() != 0 && out.find("[ RUN      ]") == std::string::npos)
-      GTEST_SKIP() << "no private mount namespace here: " << err;
-    if (out.find("[  SKIPPED ]") != std::string::npos) GTEST_SKIP() << out;
-    EXPECT_EQ(child.exitCode(), 0) << out << err;
-    return;
-  }
+  if (filesystest::RanInPrivateMountNamespace("FileOperation.FullDestinationAndMovesAcrossFileSystems")) return;
   const std::string big = testsupport::MakeTempDir("bigdisk"), small = testsupport::MakeTempDir("smalldisk");
-  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m,mode=0777") != 0)
-    GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+  if (!filesystest::MountSmallVolume(small, "1m")) return;
 
   // Full: the error is reported, nothing is left on the small disk, the source is whole.
   const std::string payload(3 << 20, 'p');

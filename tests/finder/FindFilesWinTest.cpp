@@ -42,6 +42,7 @@
 #include "platform/Thread.h"
 #include "settings_online/BugReportWin.h"
 #include "support/TestEnvironment.h"
+#include "support/Timing.h"
 #include "support/WindowTestSupport.h"
 #include "widgets/OpenPanelResults.h"
 
@@ -463,31 +464,51 @@ TEST_F(FindFilesWindow, ASearchListsItsHitsGrowsTheWindowAndShowsAHitsPathAndDat
   EXPECT_EQ(w->Height(), 335);
 }
 
-TEST_F(FindFilesWindow, ShowInBrowserListsTheHitsFolderAndBecomesTheDefault) {
+// Shown in the browser by the user's clicks, whether the browser has to open first or is
+// open already: the hit's folder, with the hit selected (not the folder's first row).
+TEST_F(FindFilesWindow, ShowInBrowserListsTheHitsFolderWithTheHitSelectedAndBecomesTheDefault) {
   NeedApp();  // the browser needs the application
   const std::string root = MakeTree("locate");
   Prefs::ShortPrefs(PrefIndex::kFinderLocateShort) = 5;  // no such button
   Finder* w = Open();
-  w->EnableTimer_Action();
+  ASSERT_TRUE(WaitFor([&] { return w->LocateBtn[0]->Bold(); }));
   EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kFinderLocateShort), 0);
-  EXPECT_TRUE(w->LocateBtn[0]->Bold());
   EXPECT_FALSE(w->LocateBtn[1]->Bold());
   w->SetStart(root);
-  w->cb[0]->SetValue(true);
-  w->ef[0]->SetText("deep.TXT");
-  Search(*w);
-  ASSERT_EQ(ListRows(*w), std::vector<std::string>{"deep.TXT"});
+  w->Activate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w->Widget()));
+  QTest::mouseClick(w->cb[0]->Widget(), Qt::LeftButton);
+  QTest::keyClicks(w->ef[0]->Widget(), "notes.txt");
+  ASSERT_TRUE(WaitFor([&] { return w->pb[0]->Enabled(); }));
+  QTest::mouseClick(w->pb[0]->Widget(), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return !w->IsSearching() && w->LocateBtn[0]->Visible(); }));
+  ASSERT_EQ(ListRows(*w), std::vector<std::string>{"notes.txt"});
   Prefs::ShortPrefs(PrefIndex::kFinderLocateShort) = 1;
-  w->LocateBtn[0]->Push();  // nothing selected: a beep only
+  QTest::mouseClick(w->LocateBtn[0]->Widget(), Qt::LeftButton);  // nothing selected: disabled
   EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kFinderLocateShort), 1);
-  Prefs::ShortPrefs(PrefIndex::kFinderLocateShort) = 0;
-  w->lb->SetListIndex(0);
-  w->lb_DoubleClick();
-  class BrowserWin* browser = OpenWindowOf<class BrowserWin>();
-  ASSERT_NE(browser, nullptr);
-  EXPECT_TRUE(WaitFor([&] { return browser->CurrDirectory == FolderItem(root + "/Alpha/Inner"); }));
-  EXPECT_TRUE(WaitFor([&] { return browser->lb->ListIndex() >= 0; })) << "the hit is selected";
-  EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kFinderLocateShort), 0);
+  testsupport::ClickRow(*w->lb, 0);
+  ASSERT_EQ(w->lb->ListIndex(), 0);
+  ASSERT_TRUE(w->LocateBtn[0]->Enabled());
+  // The one the application opened at its start goes: the first round has to open its own.
+  while (class BrowserWin* b = OpenWindowOf<class BrowserWin>()) b->Close();
+  for (bool browserOpen : {false, true}) {
+    SCOPED_TRACE(browserOpen ? "browser open" : "browser opened");
+    ASSERT_EQ(OpenWindowOf<class BrowserWin>() != nullptr, browserOpen);
+    if (browserOpen) OpenWindowOf<class BrowserWin>()->ShowDirectory(FolderItem(root + "/Alpha"));
+    w->Activate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->Widget()));
+    QTest::mouseClick(w->LocateBtn[0]->Widget(), Qt::LeftButton);
+    class BrowserWin* browser = OpenWindowOf<class BrowserWin>();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return browser->CurrDirectory == FolderItem(root) && !browser->Listing(); }));
+    // A display asked for at opening (200 ms later) must not take the selection away.
+    testsupport::LetTimePass(600);
+    EXPECT_TRUE(WaitFor([&] { return !browser->Listing(); }));
+    const int32_t row = browser->lb->ListIndex();
+    ASSERT_GE(row, 0) << "nothing selected";
+    EXPECT_EQ(browser->lb->Cell(row, 1), "notes.txt");
+    EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kFinderLocateShort), 0);
+  }
 }
 
 TEST_F(FindFilesWindow, ASearchWithoutHitsStaysCompactAndSaysSo) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -103,6 +104,17 @@ void AnswerLater(std::string text, bool typeText, std::string caption, std::stri
 }
 
 }  // namespace
+
+void ClickRow(platform::ListBox& list, int32_t row, bool twice) {
+  auto* view = qobject_cast<QAbstractItemView*>(list.Widget());
+  ASSERT_NE(view, nullptr) << "the list is no item view";
+  const QModelIndex index = view->model()->index(row, 0);
+  ASSERT_TRUE(index.isValid()) << "no row " << row;
+  view->scrollTo(index);
+  const QPoint at = view->visualRect(index).center();
+  if (twice) QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+  else QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+}
 
 void EndWithTest(QTimer* timer) {
   auto* guard = new QPointer<QTimer>(timer);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/ListBox.h"
 #include "platform/Window.h"
 #include "support/TestEnvironment.h"
 
@@ -29,6 +30,9 @@ void AnswerNextModal(const std::string& buttonCaption, int timeoutMs = 5000);
 // the focus or else the first edit field of the modal window.
 void TypeIntoNextModal(const std::string& text, const std::string& buttonCaption,
                        const std::string& fieldName = {}, int timeoutMs = 5000);
+
+// The user's click, or double-click, on a row of a list (scrolled into view first).
+void ClickRow(platform::ListBox& list, int32_t row, bool twice = false);
 
 // Renders the window (shown or not) into a PNG file. False when it cannot be written.
 bool GrabToPng(const platform::Window& window, const std::string& path);
