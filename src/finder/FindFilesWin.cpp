@@ -215,7 +215,8 @@ void FindFilesWin::MakeControls() {
   }
   SpecialsBB = Add<platform::BevelButton>("Shortcuts", 435, 71, 60, 19);
   RecentBB = Add<platform::BevelButton>("Recent", 435, 46, 60, 19);
-  for (platform::BevelButton* b : {SpecialsBB, RecentBB}) b->SetTextSize(10);
+  // Browse's font: the desktop's font at the layout's 10 points is too large for them.
+  for (platform::BevelButton* b : {SpecialsBB, RecentBB}) b->SetTextFont("SmallSystem");
   SpecialsBB->Action = [this] { SpecialsBB_MouseDown(); };
   RecentBB->Action = [this] { RecentBB_MouseDown(); };
 }

@@ -277,6 +277,11 @@ TEST_F(FindFilesWindow, OpensWithNoSettingsCompactAndEmpty) {
   EXPECT_EQ(w->st[3]->Text(), "");
   // The Find button keeps its place at the right edge of the compact window.
   EXPECT_EQ(w->pb[0]->Left() + w->pb[0]->Width(), 542 - 20);
+  // The folder buttons speak in Browse's font, and their captions fit them.
+  for (platform::BevelButton* b : {w->RecentBB, w->SpecialsBB}) {
+    EXPECT_EQ(b->Widget()->font(), w->BrowseBtn->Widget()->font()) << b->Caption();
+    EXPECT_LE(testsupport::TextWidth(*b, b->Caption()) + 8, b->Width()) << b->Caption();
+  }
   if (const char* shots = std::getenv("TALLOWFEN_SHOTS"))
     testsupport::GrabToPng(*w, std::string(shots) + "/find-files-compact.png");
 }

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -104,6 +105,16 @@ void AnswerLater(std::string text, bool typeText, std::string caption, std::stri
 }
 
 }  // namespace
+
+int TextWidth(const platform::Control& control, const std::string& text) {
+  return QFontMetrics(control.Widget()->font()).horizontalAdvance(QString::fromStdString(text));
+}
+
+int WrappedTextHeight(const platform::Control& control, const std::string& text, int width) {
+  return QFontMetrics(control.Widget()->font())
+      .boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, QString::fromStdString(text))
+      .height();
+}
 
 void ClickRow(platform::ListBox& list, int32_t row, bool twice) {
   auto* view = qobject_cast<QAbstractItemView*>(list.Widget());

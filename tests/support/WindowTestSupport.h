@@ -34,6 +34,11 @@ void TypeIntoNextModal(const std::string& text, const std::string& buttonCaption
 // The user's click, or double-click, on a row of a list (scrolled into view first).
 void ClickRow(platform::ListBox& list, int32_t row, bool twice = false);
 
+// How wide `text` is in the control's own font, and how tall it is when wrapped to
+// `width` pixels: for checks that a caption or a cell is not cut short.
+int TextWidth(const platform::Control& control, const std::string& text);
+int WrappedTextHeight(const platform::Control& control, const std::string& text, int width);
+
 // Renders the window (shown or not) into a PNG file. False when it cannot be written.
 bool GrabToPng(const platform::Window& window, const std::string& path);
 
