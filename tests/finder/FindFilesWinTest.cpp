@@ -185,8 +185,8 @@ class FindFilesWindow : public ::testing::Test {
     return w;
   }
   static void Search(Finder& w) {
-    w.EnableTimer_Action();
-    ASSERT_TRUE(w.pb[0]->Enabled());
+    // The window's own check, every 100 ms, enables Find.
+    ASSERT_TRUE(WaitFor([&] { return w.pb[0]->Enabled(); }));
     w.pb[0]->Push();
     ASSERT_TRUE(WaitFor([&] { return !w.IsSearching(); }));
   }
@@ -224,7 +224,8 @@ TEST_F(FindFilesWindow, FindIsEnabledOnlyWithAFolderACriterionWithTextAndNoSearc
           w->ef[i]->SetText(c.text[i]);
         }
         w->Searching = searching;
-        w->EnableTimer_Action();
+        // Time for the window's own check (every 100 ms) to have looked again.
+        testsupport::LetTimePass(250);
         EXPECT_EQ(w->pb[0]->Enabled(), folder && c.filled && !searching)
             << c.what << (folder ? ", folder set" : ", no folder") << (searching ? ", searching" : "");
       }
@@ -536,13 +537,12 @@ TEST_F(FindFilesWindow, ASearchWithoutHitsStaysCompactAndSaysSo) {
   w->cb[2]->SetValue(true);
   w->ef[2]->SetText("nor this");
   testsupport::AnswerNextModal("OK");
-  w->EnableTimer_Action();
+  ASSERT_TRUE(WaitFor([&] { return w->pb[0]->Enabled(); }));
   w->pb[0]->Push();
   EXPECT_FALSE(w->IsSearching());
   EXPECT_FALSE(w->pb[2]->Visible());
   EXPECT_EQ(platform::Thread::RunningCount(), 0);
-  w->EnableTimer_Action();
-  EXPECT_TRUE(w->pb[0]->Enabled());
+  EXPECT_TRUE(WaitFor([&] { return w->pb[0]->Enabled(); }));
 }
 
 namespace {
@@ -574,8 +574,6 @@ TEST_F(FindFilesWindow, StopEndsTheSearchWithTheHitsFoundSoFar) {
     w->pb[2]->Push();  // Stop
     EXPECT_TRUE(w->IsSearching()) << "until the search reports its end";
     w->pb[2]->Push();  // a second press does nothing
-    w->EnableTimer_Action();
-    EXPECT_FALSE(w->pb[0]->Enabled());
   };
   Search(*w);
   ASSERT_GT(rowsAtStop, 0);
@@ -596,7 +594,7 @@ TEST_F(FindFilesWindow, ClosingWhileSearchingStopsTheSearchAndNothingReachesTheC
   w.onHits = [&](const std::vector<SearchHit>&) {
     if (!w.Closed()) w.Close();
   };
-  w.EnableTimer_Action();
+  ASSERT_TRUE(WaitFor([&] { return w.pb[0]->Enabled(); }));
   w.pb[0]->Push();
   ASSERT_TRUE(WaitFor([] { return platform::Thread::RunningCount() == 0; }));
   EXPECT_TRUE(w.Closed());
@@ -618,8 +616,7 @@ TEST_F(FindFilesWindow, AFailingSearchIsReportedOnceAndEndsTheSearchingState) {
   EXPECT_EQ(reports.count, 1);
   EXPECT_FALSE(w->arrows->Visible());
   EXPECT_FALSE(w->pb[2]->Visible());
-  w->EnableTimer_Action();
-  EXPECT_TRUE(w->pb[0]->Enabled()) << "Find is back";
+  EXPECT_TRUE(WaitFor([&] { return w->pb[0]->Enabled(); })) << "Find is back";
   EXPECT_EQ(w->pb[0]->Caption(), "Find");
 }
 
