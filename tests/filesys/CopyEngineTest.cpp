@@ -263,6 +263,15 @@ TEST_F(CopyEngine, AFullVolumeKeepsNothingOfTheFailedItems) {
       EXPECT_EQ(Read(src + "/Folder/f49"), std::string(100000, 'a' + 49 % 26));
     }
   }
+  // The system tools, where they are used, fail the same way and leave nothing either.
+  for (const char* operation : {"Copy", "Move"})
+    for (const std::string name : {"payload.bin", "Folder"}) {
+      SCOPED_TRACE(std::string(operation) + " " + name + " with the system tools");
+      EXPECT_FALSE(App()->ShellCopyMove(FolderItem(src + "/" + name), FolderItem(dst), operation, ""));
+      EXPECT_EQ(Entries(dst), 1);
+      EXPECT_EQ(Read(src + "/payload.bin"), payload);
+      EXPECT_EQ(Entries(src + "/Folder"), 50);
+    }
   ::umount(dst.c_str());
 }
 
@@ -337,9 +346,9 @@ TEST_F(CopyEngine, AwkwardNamesAreCopiedMovedAliasedAndDeleted) {
   for (const auto& n : names) EXPECT_TRUE(fs::exists(dst + "/copies/" + n)) << n;
 }
 
-// A source this user cannot read fails in the engine and in the shell fallback, and
-// is listed once. As root nothing is unreadable, so the test runs itself again as an
-// unprivileged user.
+// A source this user cannot read fails in the engine, is not tried again through the
+// shell, and is listed once. As root nothing is unreadable, so the test runs itself
+// again as an unprivileged user.
 TEST_F(CopyEngine, UnreadableSourceIsReportedOnce) {
   if (::geteuid() == 0) {
     if (std::getenv("TALLOWFEN_DROPPED_CHILD")) GTEST_SKIP() << "still root in the child";
@@ -362,9 +371,12 @@ TEST_F(CopyEngine, UnreadableSourceIsReportedOnce) {
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
     return;
   }
-  // A stand-in for pkexec that refuses, as a user dismissing the password dialog does.
-  const std::string refuse = testsupport::MakeTempDir("pkexec") + "/pkexec";
-  Write(refuse, "#!/bin/sh\nexit 126\n");
+  // A stand-in for pkexec that notes being asked and refuses, as a user dismissing the
+  // password dialog does: no shell command cures a source this user may not read, so
+  // nobody is to be asked for the administrator's password.
+  const std::string pkexecDir = testsupport::MakeTempDir("pkexec");
+  const std::string refuse = pkexecDir + "/pkexec";
+  Write(refuse, "#!/bin/sh\ntouch \"$(dirname \"$0\")/asked\"\nexit 126\n");
   fs::permissions(refuse, fs::perms::owner_all);
   platform::AdminCommand::SetLauncherForTesting(refuse);
   Write(src + "/secret", "s");
@@ -376,6 +388,7 @@ TEST_F(CopyEngine, UnreadableSourceIsReportedOnce) {
   ASSERT_TRUE(WaitFor([&] { return !message->empty(); }));
   platform::AdminCommand::SetLauncherForTesting("");
   EXPECT_EQ(*message, "There was a problem copying the following item(s):\n\nsecret");
+  EXPECT_FALSE(fs::exists(pkexecDir + "/asked")) << "the shell was tried again with more rights";
   EXPECT_EQ(Read(dst + "/fine"), "f");
   EXPECT_FALSE(fs::exists(dst + "/secret"));
   EXPECT_EQ(PartialEntries(dst), 0);
