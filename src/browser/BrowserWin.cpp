@@ -72,6 +72,8 @@ void BrowserWin::CreateControls() {
   lb->SetSelectionType(platform::ListBox::Selection::Multiple);
   lb->SetDefaultRowHeight(18);
   lb->SetColumnsResizable(false);
+  // The layout's font: at the desktop's full size a date or a type does not fit its column.
+  lb->SetTextFont("SmallSystem");
   lb->Open = [this] { lb_Open(); };
   lb->Change = [this] { Reported("BrowserWin.lb.Change", [&] { lb_Change(); }); };
   lb->CompareRows = [this](int32_t a, int32_t b, int32_t c, int32_t& r) { return lb_CompareRows(a, b, c, r); };
@@ -83,6 +85,8 @@ void BrowserWin::CreateControls() {
 
   auto button = [this](const char* name, const char* caption, int32_t left, const char* help) {
     auto* b = Add<platform::PushButton>(caption, left, 382, 69, 20);
+    // The layout's font, in which "Launch" fits the button.
+    b->SetTextFont("SmallSystem");
     b->Name = name;
     b->LockBottom = true;
     b->SetHelpTag(help);

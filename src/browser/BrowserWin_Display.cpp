@@ -57,6 +57,8 @@ void BrowserWin::ShowDirectory(const FolderItem& folder, const FolderItem& toSel
   Guarded("BrowserWin.ShowDirectory(FolderItem,FolderItem)", [&] {
     if (folder.IsNil() || !folder.Exists()) return;
     if (App()->working) return;
+    // A display asked for earlier, still waiting, would come after this one and undo it.
+    ShowDirTimer = nullptr;
     // A display under way gives way to this one: what it still delivers is dropped.
     const bool wasDisplaying = displaying_;
     if (!wasDisplaying) savedBrowserIgnore_ = BrowserIgnore;

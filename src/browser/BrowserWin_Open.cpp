@@ -1,5 +1,6 @@
 // The browser's Open button: opening the selected row, the buttons' enabling and the
 // Open/Launch caption, and the items of the selected rows.
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -35,6 +36,24 @@ bool InsideFolder(const std::string& path, const std::string& folder) {
   if (folder.empty()) return false;
   const std::string f = folder.back() == '/' ? folder : folder + "/";
   return path.compare(0, f.size(), f) == 0;
+}
+
+// Tells the user why an item that is listed cannot be opened at all, and says whether
+// that is so. A link that leads nowhere is left to the alias handling.
+bool CannotReach(const FolderItem& item) {
+  std::string why;
+  switch (item.ReachError()) {
+    case ELOOP:
+      why = "it is a link that leads round in a circle, or through too many other links.";
+      break;
+    case ENAMETOOLONG:
+      why = "its path is longer than the system allows (4,096 bytes).";
+      break;
+    default:
+      return false;
+  }
+  TLFAlertAskConfirmMethods::myAlert("\"" + item.DisplayName() + "\" cannot be opened: " + why, true);
+  return true;
 }
 
 }  // namespace
@@ -77,6 +96,7 @@ void BrowserWin::HandleOpenBtnDepth(const Ref<DirectoryEntry>& entry, int32_t de
     platform::Beep();
     return;
   }
+  if (CannotReach(entry->item)) return;
   if (entry->Alias) {
     // A link that ends nowhere, runs round in a circle or through more than 40 links is
     // a broken alias.

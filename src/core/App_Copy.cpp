@@ -88,13 +88,17 @@ bool App::ShellCopyMove(const FolderItem& item, const FolderItem& destination, c
     if (target.IsNil() || target.Exists() || InsideItem(destination, item)) return false;
     auto info = platform::New<OSXFileInfo>(false);
     info->init(item);
-    bool ok = verb == 'c' ? info->HandleShellCommand("cp -a -T --", item.Path(), target.Path())
-                          : info->HandleShellCommand("mv -n -T --", item.Path(), target.Path());
-    ok = ok && target.Exists() && (verb == 'c' || !item.Exists());
-    // A partial copy we made ourselves goes; a move's target never does, since a move
-    // that failed late may have nothing else left.
-    if (!ok && verb == 'c' && target.Exists()) info->HandleShellCommand("rm -r --", true, {target.Path()});
-    return ok;
+    // The shell builds the copy under a hidden name, so that one cut short (a full disk)
+    // never stands under the item's name; it gets the name only once it is whole.
+    FolderItem part = destination.TrueChild(platform::PartName());
+    bool ok = info->HandleShellCommand("cp -a -T --", item.Path(), part.Path()) && part.Exists() && part.Rename(name);
+    if (!ok) {
+      if (part.Exists()) info->HandleShellCommand("rm -r --", true, {part.Path()});
+      return false;
+    }
+    // A move gives up the source only now that the whole item is at the destination. If
+    // that fails, the item counts as failed, but its copy stays: it may be all that is left.
+    return verb == 'c' || info->HandleShellCommand("rm -r --", true, {item.Path()});
   });
 }
 

@@ -17,6 +17,12 @@ struct BusyScope {
   explicit BusyScope(bool& f) : flag(f) { flag = true; }
   ~BusyScope() { flag = false; }
 };
+// The system tools can do what the engine cannot: a kind of entry or a call that it
+// does not know. They cannot make room, grant rights or write to a read-only volume, and
+// a second try there would only leave part of the item behind, so nothing else goes to
+// them.
+bool ShellMayDo(int32_t code) { return code == EOPNOTSUPP || code == ENOSYS || code == EXDEV || code == EINVAL; }
+
 }  // namespace
 
 FileCopyTimer::FileCopyTimer(const platform::Array<FolderItem>& items, const FolderItem& destination, bool move,
@@ -122,7 +128,7 @@ void FileCopyTimer::AddError(const FolderItem& item, int32_t code) {
     // The shell fallback aims at the name the engine chose, never at an entry the user
     // was not asked about.
     const std::string name = copier ? copier->TargetName : std::string();
-    if (App()->ShellCopyMove(item, dest, MoveItems ? "Move" : "Copy", name)) return;
+    if (ShellMayDo(code) && App()->ShellCopyMove(item, dest, MoveItems ? "Move" : "Copy", name)) return;
     if (item.IsNil()) return;
     for (auto& f : ErrorDict) {
       if (f.path == item.Path()) {

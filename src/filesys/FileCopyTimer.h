@@ -1,8 +1,9 @@
 #pragma once
 // The batch copy and move engine: copies or moves a list of items into one folder, one
 // item at a time from the end of the list. A repeating timer (every 500 ms) starts the
-// next item when the current one has ended, hands an item that failed to the shell
-// fallback, and at the end shows one message listing what could not be done.
+// next item when the current one has ended, hands an item that the engine cannot do to
+// the shell fallback, and at the end shows one message listing what could not be done.
+// A failed item leaves nothing at the destination; an entry that was there stays.
 //
 // The engine keeps its own copy of the list, asks before an entry is replaced, and
 // never replaces one that nobody was asked about: a clash gets the copy name, and the

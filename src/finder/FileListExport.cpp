@@ -123,7 +123,8 @@ void AppendLine(std::string& out, const platform::FolderItem& folder, const std:
   }
   if (columns.Size) {
     if (item.Kind == platform::WalkKind::Link) out += std::to_string(item.Size) + " bytes";
-    else if (isFolder && !item.Package) out += std::to_string(std::max<int64_t>(0, item.EntryCount)) + " items";
+    // A folder that cannot be read has no count: "?", as the browser shows it.
+    else if (isFolder && !item.Package) out += item.EntryCount < 0 ? "?" : std::to_string(item.EntryCount) + " items";
     else out += Globals::FormatSize(isFolder ? 0.0 : static_cast<double>(item.Size));
     out += '\t';
   }

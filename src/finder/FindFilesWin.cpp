@@ -215,7 +215,8 @@ void FindFilesWin::MakeControls() {
   }
   SpecialsBB = Add<platform::BevelButton>("Shortcuts", 435, 71, 60, 19);
   RecentBB = Add<platform::BevelButton>("Recent", 435, 46, 60, 19);
-  for (platform::BevelButton* b : {SpecialsBB, RecentBB}) b->SetTextSize(10);
+  // Browse's font: the desktop's font at the layout's 10 points is too large for them.
+  for (platform::BevelButton* b : {SpecialsBB, RecentBB}) b->SetTextFont("SmallSystem");
   SpecialsBB->Action = [this] { SpecialsBB_MouseDown(); };
   RecentBB->Action = [this] { RecentBB_MouseDown(); };
 }
@@ -526,9 +527,10 @@ void FindFilesWin::LocateBtn_Action(int32_t index) {
       const FolderItem parent = item.Parent();
       if (!parent.IsNil()) {
         class BrowserWin* browser = ::BrowserWin();
-        // The browser lists the hit's folder with the hit selected.
-        browser->ShowDirectory(parent, item);
+        // Shown first: a browser made just now opens at its start folder when it is shown.
+        // Then it lists the hit's folder with the hit selected.
         browser->Show();
+        browser->ShowDirectory(parent, item);
       }
     } else {
       Globals::RevealFolder(item);

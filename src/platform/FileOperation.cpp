@@ -62,15 +62,6 @@ std::string ParentOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A name nobody else uses, hidden, in the destination folder.
-std::string TempName() {
-  static std::mutex m;
-  static std::mt19937_64 rng{std::random_device{}()};
-  std::lock_guard lock(m);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, ".tallowfen-part-%016llx", static_cast<unsigned long long>(rng()));
-  return buf;
-}
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -117,7 +108,7 @@ int Exchange(const std::string& fresh, const std::string& target, std::string& o
     return 0;
   }
   if (errno != EINVAL && errno != ENOSYS) return errno;
-  const std::string aside = Join(ParentOf(target), TempName());
+  const std::string aside = Join(ParentOf(target), PartName());
   if (int err = RenameNoReplace(target, aside)) return err;
   if (int err = RenameNoReplace(fresh, target)) {
     RenameNoReplace(aside, target);
@@ -497,7 +488,7 @@ FileOperation::Status Runner::Run() {
     // A mount point in between: copy after all.
   }
 
-  const std::string fresh = Join(job_.DestFolder, TempName());
+  const std::string fresh = Join(job_.DestFolder, PartName());
   int err = CopyItem(job_.Source, fresh);
   if (!err && job_.Move) {
     // The copy must be on the disk before the source may go.
@@ -519,6 +510,15 @@ FileOperation::Status Runner::Run() {
 }
 
 }  // namespace
+
+std::string PartName() {
+  static std::mutex m;
+  static std::mt19937_64 rng{std::random_device{}()};
+  std::lock_guard lock(m);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, ".tallowfen-part-%016llx", static_cast<unsigned long long>(rng()));
+  return buf;
+}
 
 void FileOperation::SetRenameFlagsRefusedForTesting(bool refused) { g_refuseRenameFlags = refused; }
 
@@ -725,7 +725,7 @@ bool ReadFileInFolder(const std::string& folder, const std::string& name, size_t
 
 int MakeSymbolicLink(const std::string& target, const std::string& folder, const std::string& name) {
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return EINVAL;
-  const std::string temp = Join(folder, TempName());
+  const std::string temp = Join(folder, PartName());
   if (::symlink(target.c_str(), temp.c_str()) != 0) return errno;
   if (int err = RenameNoReplace(temp, Join(folder, name))) {
     ::unlink(temp.c_str());

@@ -100,6 +100,10 @@ class FileOperation {
 
 // ---- Small services of the file layer beside the copy engine ----
 
+// A hidden name that nobody else uses, for an entry under construction in a destination
+// folder: what is built there stands under its real name only once it is complete.
+std::string PartName();
+
 // What lstat says of an item: its kind and permission bits, owner and group. `Error` is
 // the errno value when it could not be had (0 otherwise).
 struct ItemFacts {

@@ -335,6 +335,12 @@ FolderItem FolderItem::Resolved() const {
   return {};
 }
 
+int32_t FolderItem::ReachError() const {
+  Need();
+  struct stat st {};
+  return ::stat(path_.c_str(), &st) == 0 ? 0 : errno;
+}
+
 std::vector<std::string> HiddenNames(const FolderItem& folder) {
   std::vector<std::string> names;
   std::ifstream in(JoinPath(folder.Path(), ".hidden"), std::ios::binary);

@@ -85,6 +85,10 @@ class FolderItem {
   // The item a symbolic link leads to, following link after link; nil for a dangling
   // or looping link; the item itself when it is no link.
   FolderItem Resolved() const;
+  // Why the item cannot be reached, following its links: 0 when it can, else the errno
+  // value (ELOOP: links that lead round in a circle or through more than 40 links;
+  // ENAMETOOLONG: a path longer than the system takes; ENOENT: a link that leads nowhere).
+  int32_t ReachError() const;
   // False when the name starts with "." or is listed in the folder's ".hidden" file.
   bool Visible() const;
   // The volume is mounted read-only, or the item is not writable by this user.

@@ -1,11 +1,33 @@
 #include "platform/MessageDialog.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QString>
 
 #include "platform/detail/OwnIcon.h"
 
 namespace platform {
+
+namespace {
+
+// What a title bar needs beside its title: the window's icon and its buttons.
+constexpr int kTitleBarExtras = 130;
+
+// A box with a short message is made as wide as its title needs, so that the window
+// manager does not cut the title short.
+void WideEnoughForTitle(QMessageBox& box) {
+  const QString title = box.windowTitle();
+  QFont bold = box.font();
+  bold.setBold(true);
+  const int need = QFontMetrics(bold).horizontalAdvance(title) + kTitleBarExtras;
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+}  // namespace
 
 void MessageDialog::ShowModal() {
   QMessageBox box;
@@ -13,6 +35,7 @@ void MessageDialog::ShowModal() {
   box.setIcon(QMessageBox::Information);
   box.setText(QString::fromStdString(Message));
   box.setStandardButtons(QMessageBox::Ok);
+  WideEnoughForTitle(box);
   box.exec();
 }
 

@@ -161,6 +161,7 @@ void prefsWin::Event_Open() {
     ShowUnixFiles = BoolPrefs(PrefIndex::kShowUnixBool);
     InitGen();
     ColumnValues = ColumnSignature();
+    for (int32_t k = 0; k <= 3; ++k) ColumnsThen[k] = BoolPrefs(PrefIndex::kColumnInvisibleBool + k);
   });
 }
 
@@ -302,25 +303,12 @@ bool prefsWin::_FileClose_Action() {
 prefsWin::BrowserRefresh prefsWin::RefreshDecision(const RefreshFacts& f) {
   // Nothing is refreshed without a browser: closing the preferences never opens one.
   if (!f.browserOpen) return BrowserRefresh::None;
-  const bool changed = f.iconNow != f.iconThen || f.invisNow != f.invisThen || f.unixNow != f.unixThen;
+  // A column turned on is empty in the rows listed before: they are listed again.
+  const bool changed = f.iconNow != f.iconThen || f.invisNow != f.invisThen || f.unixNow != f.unixThen ||
+                       f.columnTurnedOn;
   if (!changed) return BrowserRefresh::None;
   if (!f.hasFolder || (!f.folderVisible && !f.invisNow) || !f.unixNow) return BrowserRefresh::ShowComputer;
   return BrowserRefresh::ShowFolder;
-}
-
-prefsWin::BrowserLink& prefsWin::Browser() {
-  static BrowserLink link = [] {
-    BrowserLink l;
-    l.isOpen = [] { return Globals::HasBrowserWin(); };
-    l.currentFolder = [] { return ::BrowserWin()->CurrDirectory; };
-    // The browser's column layout and its Computer view belong to the browser window;
-    // until it offers them here, these leave the browser as it is.
-    l.setColumns = [] {};
-    l.showComputer = [] {};
-    l.showFolder = [](const platform::FolderItem& folder) { ::BrowserWin()->ShowDelayedFolder(folder); };
-    return l;
-  }();
-  return link;
 }
 
 bool prefsWin::Event_Close() {
@@ -330,27 +318,29 @@ bool prefsWin::Event_Close() {
     ShortPrefs(PrefIndex::kPrefsWinTopShort) = Top();
   });
   Reported("prefsWin.Close", [this] {
-    if (ColumnSignature() != ColumnValues && Browser().isOpen()) Browser().setColumns();
+    if (ColumnSignature() != ColumnValues && Globals::HasBrowserWin()) ::BrowserWin()->SetColumnVisAndWidths();
   });
   Reported("prefsWin.Close", [this] {
     RefreshFacts facts;
-    facts.browserOpen = Browser().isOpen();
+    facts.browserOpen = Globals::HasBrowserWin();
     facts.iconNow = ShortPrefs(PrefIndex::kBrowserIconsShort);
     facts.iconThen = BrowserIconVal;
     facts.invisNow = BoolPrefs(PrefIndex::kShowInvisibleBool);
     facts.invisThen = ShowInvis;
     facts.unixNow = BoolPrefs(PrefIndex::kShowUnixBool);
     facts.unixThen = ShowUnixFiles;
+    for (int32_t k = 0; k <= 3; ++k)
+      if (BoolPrefs(PrefIndex::kColumnInvisibleBool + k) && !ColumnsThen[k]) facts.columnTurnedOn = true;
     platform::FolderItem folder;
-    if (facts.browserOpen) folder = Browser().currentFolder();
+    if (facts.browserOpen) folder = ::BrowserWin()->CurrDirectory;
     facts.hasFolder = !folder.IsNil();
     facts.folderVisible = facts.hasFolder && folder.Visible();
     switch (RefreshDecision(facts)) {
       case BrowserRefresh::ShowComputer:
-        Browser().showComputer();
+        ::BrowserWin()->ShowComputer();
         break;
       case BrowserRefresh::ShowFolder:
-        Browser().showFolder(folder);
+        ::BrowserWin()->ShowDelayedFolder(folder);
         break;
       case BrowserRefresh::None:
         break;

@@ -5,7 +5,6 @@
 // changes; closing stores the window's position, brings an open browser up to date and
 // registers the hot key anew.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,20 +40,12 @@ class prefsWin : public platform::Window {
     bool unixNow = false, unixThen = false;    // bool setting 6
     bool hasFolder = false;      // the browser lists a folder (not the Computer view)
     bool folderVisible = true;   // ... and that folder is not invisible
+    bool columnTurnedOn = false;  // one of bool settings 8-11 is on now and was off at opening
   };
   static BrowserRefresh RefreshDecision(const RefreshFacts& facts);
   // The column signature of bool settings 8-11: a different number for each combination.
   static int32_t ColumnSignature();
 
-  // How closing reaches the browser window.
-  struct BrowserLink {
-    std::function<bool()> isOpen;
-    std::function<platform::FolderItem()> currentFolder;
-    std::function<void()> setColumns;
-    std::function<void()> showComputer;
-    std::function<void(const platform::FolderItem&)> showFolder;
-  };
-  static BrowserLink& Browser();
 
   platform::TabPanel* tp;
   platform::CheckBox* browserCB[2];
@@ -91,6 +82,7 @@ class prefsWin : public platform::Window {
 
   bool ignore = false;
   int32_t ColumnValues = 0;
+  bool ColumnsThen[4] = {};
   int32_t BrowserIconVal = 0;
   bool ShowInvis = false;
   bool ShowUnixFiles = false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/App.h"
 #include "core/Globals_SizeTexts.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"
@@ -46,9 +47,11 @@ bool wait::Event_Close() {
 }
 
 void wait::StopBtn_Action() {
-  // A second press while the batch winds down would stop it twice.
-  StopBtn->SetEnabled(false);
-  if (StopAction) StopAction();
+  Reported("wait.StopBtn.Action", [&] {
+    // A second press while the batch winds down would stop it twice.
+    StopBtn->SetEnabled(false);
+    App()->StopCopier();
+  });
 }
 
 void wait::ShowNow() {

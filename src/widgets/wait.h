@@ -3,7 +3,6 @@
 // button. There is at most one, kept in Globals::waitWin from its opening to its closing;
 // the file operation code makes it, feeds it every status and closes it when the batch
 // ends.
-#include <functional>
 #include <string>
 
 #include "platform/FileOperationStatus.h"
@@ -23,10 +22,6 @@ class wait : public ModalTypeWindow {
   // The file operation form: "Copying "name" (3 MB of 10 MB)" with the bar at the bytes
   // done of the total; the status may be null, and the name empty. Shows Stop.
   void init(const std::string& name, const std::string& operation, const platform::FileOperationStatus* status);
-
-  // What Stop stops: the operation whose progress the window shows. Stop is pressed at
-  // most once; the window closes when the operation has ended.
-  std::function<void()> StopAction;
 
   platform::ProgressBar* pb;
   platform::StaticText* st;

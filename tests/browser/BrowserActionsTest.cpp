@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,7 @@
 #include "platform/PopupMenu.h"
 #include "platform/PushButton.h"
 #include "platform/Trash.h"
+#include "support/Alerts.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowTestSupport.h"
 #include "widgets/FileFolderDialog.h"
@@ -275,18 +277,55 @@ TEST_F(Actions, ButtonsAndTheOpenCaptionFollowTheFirstSelectedRow) {
   EXPECT_FALSE(w->CopyBtn->Enabled() || w->MoveBtn->Enabled() || w->DeleteBtn->Enabled());
 }
 
-TEST_F(Actions, ABrokenOrLoopingAliasOpensNothing) {
+// Double-clicked: a link that leads nowhere opens nothing; a link in a circle and a folder
+// whose path is too long for the system say why they cannot be opened.
+TEST_F(Actions, ALinkInACircleOrAnOverlongPathSaysWhyItCannotBeOpened) {
   ::symlink((dir + "/nowhere").c_str(), (dir + "/dangling").c_str());
   ::symlink((dir + "/loopB").c_str(), (dir + "/loopA").c_str());
   ::symlink((dir + "/loopA").c_str(), (dir + "/loopB").c_str());
+  // Folders of 200-byte names, one inside the other, until the next one's path passes
+  // 4,096 bytes; made through folder handles, since no call takes the whole path.
+  std::string deep = dir;
+  const std::string long200(200, 'd');
+  while (deep.size() + 1 + long200.size() < 4096) {
+    ASSERT_EQ(::mkdir((deep + "/" + long200).c_str(), 0755), 0);
+    deep += "/" + long200;
+  }
+  const std::string tooFar = "Too far " + std::string(4100 - deep.size(), 'x');
+  const int parent = ::open(deep.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(parent, 0);
+  ASSERT_EQ(::mkdirat(parent, tooFar.c_str(), 0755), 0);
+  ::close(parent);
+
   class BrowserWin* w = Open();
-  Show(w, dir);
-  for (const char* n : {"dangling", "loopA"}) {
-    Select(w, {n});
-    w->OpenBtn_Action();
-    QApplication::processEvents();
-    EXPECT_EQ(w->CurrDirectory.Path(), dir) << n;
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << n;
+  // In front and active, taking the user's clicks: the launcher that the application
+  // opens at its start may come up meanwhile, and goes.
+  ASSERT_TRUE(WaitFor([&] {
+    BrowserInFront();
+    w->Activate();
+    return QTest::qWaitForWindowActive(w->Widget(), 100);
+  }));
+  testsupport::MessageBoxAccepter alerts;
+  struct Case {
+    std::string folder, name, said;
+  } cases[] = {
+      {dir, "dangling", ""},
+      {dir, "loopA", "\"loopA\" cannot be opened: it is a link that leads round in a circle"},
+      {deep, tooFar, "\"" + tooFar + "\" cannot be opened: its path is longer than the system allows (4,096 bytes)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(w, c.folder);
+    alerts.texts.clear();
+    testsupport::DoubleClickRow(*w->lb, Row(w, c.name));
+    if (c.said.empty()) {
+      testsupport::LetTimePass(100);
+      EXPECT_TRUE(alerts.texts.empty());
+    } else {
+      ASSERT_TRUE(WaitFor([&] { return !alerts.texts.empty(); }));
+      EXPECT_EQ(alerts.texts[0].rfind(c.said, 0), 0u) << alerts.texts[0];
+    }
+    EXPECT_EQ(w->CurrDirectory.Path(), c.folder);
   }
 }
 

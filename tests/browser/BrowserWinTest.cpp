@@ -29,6 +29,7 @@
 #include "filesys/EjecterButton.h"
 #include "platform/FolderItem.h"
 #include "platform/PopupMenu.h"
+#include "platform/PushButton.h"
 #include "platform/StaticText.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowTestSupport.h"
@@ -124,6 +125,28 @@ TEST_F(Browser, OpensAtDefaultPlaceWithTheComputerViewAndSavesItsBoundsAtClose) 
   EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kBrowserHeightShort), 480);
   // Closed in the Computer view: the saved folder stays as it was.
   EXPECT_EQ(Prefs::LastBrowserFolderStr, "");
+}
+
+// At the default sizes nothing is cut short: a document's type and a date in December
+// fit their columns, and the Open button's other caption fits the button.
+TEST_F(Browser, TypesDatesAndTheLaunchCaptionFitAtTheDefaultSizes) {
+  const std::string dir = testsupport::MakeTempDir("fit");
+  Write(dir + "/timetable.pdf", "%PDF-1.4\n");
+  Write(dir + "/notes.txt");
+  struct timespec times[2] = {{0, UTIME_OMIT}, {1797670800, 0}};  // 19 December 2026
+  ::utimensat(AT_FDCWD, (dir + "/timetable.pdf").c_str(), times, 0);
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(dir));
+  ASSERT_TRUE(WaitFor([&] { return !w->FillingCells(); }));
+  // A cell's text has a few pixels of margin on either side.
+  constexpr int kCellMargins = 8;
+  for (int32_t column : {3, 5})
+    for (int32_t r = 0; r < w->lb->ListCount(); ++r) {
+      const std::string text = w->lb->Cell(r, column);
+      EXPECT_LE(testsupport::TextWidth(*w->lb, text) + kCellMargins, w->lb->ColumnWidthActual(column)) << text;
+    }
+  constexpr int kButtonMargins = 12;
+  EXPECT_LE(testsupport::TextWidth(*w->OpenBtn, "Launch") + kButtonMargins, w->OpenBtn->Width());
 }
 
 TEST_F(Browser, OpensAtSavedBoundsWithTheLastFolderAndSavesItAtClose) {

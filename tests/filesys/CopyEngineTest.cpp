@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTest>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "support/Timing.h"
 #include "FilesysTestSupport.h"
 #include "core/App.h"
+#include "core/Globals_State.h"
 #include "core/Globals_Windows.h"
 #include "filesys/FileCopyTimer.h"
 #include "filesys/OSXFileInfo.h"
@@ -47,6 +49,12 @@ std::string Read(const std::string& path) { return testsupport::ReadBytes(path);
 
 // Runs the event loop until `done` holds; false after the (generous) limit.
 bool WaitFor(const std::function<bool()>& done, int limitMs = 30000) { return testsupport::WaitUntil(done, limitMs); }
+
+int Entries(const std::string& dir) {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++n;
+  return n;
+}
 
 // Entries of `dir` whose names begin with the engine's temporary prefix.
 int PartialEntries(const std::string& dir) {
@@ -80,6 +88,16 @@ struct CopyEngine : ::testing::Test {
     App::_Destroy();
   }
   void WatchMessage() { messageWatch = filesystest::CaptureNextMessage(message); }
+  // The user's click on the Stop button of the progress window, once it is up; the
+  // message that follows is kept.
+  void PressStop() {
+    ASSERT_TRUE(WaitFor([] { return Globals::waitWin.Get() && Globals::waitWin.Get()->Visible(); }));
+    class wait* progress = Globals::waitWin.Get();
+    progress->Activate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(progress->Widget()));
+    WatchMessage();
+    QTest::mouseClick(progress->StopBtn->Widget(), Qt::LeftButton);
+  }
   // Starts a batch and waits for its end.
   void Run(const platform::Array<FolderItem>& items, bool move) {
     if (move)
@@ -204,9 +222,9 @@ TEST_F(CopyEngine, StopCancelsTheItemAndListsWhatWasLeft) {
   App()->DoCopy(Items({src + "/small.txt", src + "/big.bin"}), FolderItem(dst), true);
   ASSERT_TRUE(App()->working);
   ASSERT_TRUE(WaitFor([&] { return PartialEntries(dst) > 0; })) << "the big file never started";
-  WatchMessage();
-  App()->StopCopier();
+  PressStop();
   EXPECT_EQ(*message, "These items were not copied because the copy was stopped:\nbig.bin\nsmall.txt");
+  EXPECT_EQ(Globals::waitWin.Get(), nullptr);
   EXPECT_FALSE(App()->working);
   EXPECT_FALSE(App()->CopyEngineBusy());
   ASSERT_TRUE(WaitFor([&] { return PartialEntries(dst) == 0; })) << "the partial copy stayed";
@@ -216,6 +234,62 @@ TEST_F(CopyEngine, StopCancelsTheItemAndListsWhatWasLeft) {
   EXPECT_FALSE(fs::exists(dst + "/big.bin"));
   EXPECT_FALSE(fs::exists(dst + "/small.txt"));
   EXPECT_EQ(fs::file_size(src + "/big.bin"), 8u << 20);
+}
+
+// Onto a small volume that fills up (a tmpfs in a mount namespace of the test's own): a
+// file and a folder of many files, copied and moved. Neither the engine nor anything
+// after it may leave part of an item under its name or fill the volume; what was there
+// stays, the sources stay whole, and the message names each item.
+TEST_F(CopyEngine, AFullVolumeKeepsNothingOfTheFailedItems) {
+  if (filesystest::RanInPrivateMountNamespace()) return;
+  if (!filesystest::MountSmallVolume(dst, "2m")) return;
+  Write(dst + "/keep.txt", "was here");
+  const std::string payload(3 << 20, 'p');
+  Write(src + "/payload.bin", payload);
+  fs::create_directories(src + "/Folder");
+  for (int i = 0; i < 50; ++i) Write(src + "/Folder/f" + std::to_string(i), std::string(100000, 'a' + i % 26));
+  for (bool move : {false, true}) {
+    for (const std::string name : {"payload.bin", "Folder"}) {
+      SCOPED_TRACE(std::string(move ? "move " : "copy ") + name);
+      message->clear();
+      WatchMessage();
+      Run(Items({src + "/" + name}), move);
+      ASSERT_TRUE(WaitFor([&] { return !message->empty(); }));
+      EXPECT_EQ(*message, "There was a problem copying the following item(s):\n\n" + name);
+      EXPECT_EQ(Entries(dst), 1);
+      EXPECT_EQ(Read(dst + "/keep.txt"), "was here");
+      EXPECT_EQ(Read(src + "/payload.bin"), payload);
+      EXPECT_EQ(Entries(src + "/Folder"), 50);
+      EXPECT_EQ(Read(src + "/Folder/f49"), std::string(100000, 'a' + 49 % 26));
+    }
+  }
+  // The system tools, where they are used, fail the same way and leave nothing either.
+  for (const char* operation : {"Copy", "Move"})
+    for (const std::string name : {"payload.bin", "Folder"}) {
+      SCOPED_TRACE(std::string(operation) + " " + name + " with the system tools");
+      EXPECT_FALSE(App()->ShellCopyMove(FolderItem(src + "/" + name), FolderItem(dst), operation, ""));
+      EXPECT_EQ(Entries(dst), 1);
+      EXPECT_EQ(Read(src + "/payload.bin"), payload);
+      EXPECT_EQ(Entries(src + "/Folder"), 50);
+    }
+  ::umount(dst.c_str());
+}
+
+// Stop, pressed while a move to another volume copies: the move ends, the partial copy
+// goes and the source stays as it was.
+TEST_F(CopyEngine, StopEndsAMoveToAnotherVolumeAndKeepsTheSource) {
+  if (filesystest::RanInPrivateMountNamespace()) return;
+  if (!filesystest::MountSmallVolume(dst, "8m")) return;
+  const std::string payload(4 << 20, 'm');
+  Write(src + "/movie.bin", payload);
+  platform::FileOperation::SetPacingForTesting(64 << 10, 20);  // over a second for the file
+  App()->DoMove(Items({src + "/movie.bin"}), FolderItem(dst));
+  ASSERT_TRUE(WaitFor([&] { return PartialEntries(dst) > 0; })) << "the move never started copying";
+  PressStop();
+  EXPECT_EQ(*message, "These items were not moved because the move was stopped:\nmovie.bin");
+  ASSERT_TRUE(WaitFor([&] { return Entries(dst) == 0; })) << "the partial copy stayed";
+  EXPECT_EQ(Read(src + "/movie.bin"), payload);
+  ::umount(dst.c_str());
 }
 
 TEST_F(CopyEngine, ASecondBatchIsRefusedWhileOneRuns) {
@@ -272,9 +346,9 @@ TEST_F(CopyEngine, AwkwardNamesAreCopiedMovedAliasedAndDeleted) {
   for (const auto& n : names) EXPECT_TRUE(fs::exists(dst + "/copies/" + n)) << n;
 }
 
-// A source this user cannot read fails in the engine and in the shell fallback, and
-// is listed once. As root nothing is unreadable, so the test runs itself again as an
-// unprivileged user.
+// A source this user cannot read fails in the engine, is not tried again through the
+// shell, and is listed once. As root nothing is unreadable, so the test runs itself
+// again as an unprivileged user.
 TEST_F(CopyEngine, UnreadableSourceIsReportedOnce) {
   if (::geteuid() == 0) {
     if (std::getenv("TALLOWFEN_DROPPED_CHILD")) GTEST_SKIP() << "still root in the child";
@@ -297,9 +371,12 @@ TEST_F(CopyEngine, UnreadableSourceIsReportedOnce) {
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
     return;
   }
-  // A stand-in for pkexec that refuses, as a user dismissing the password dialog does.
-  const std::string refuse = testsupport::MakeTempDir("pkexec") + "/pkexec";
-  Write(refuse, "#!/bin/sh\nexit 126\n");
+  // A stand-in for pkexec that notes being asked and refuses, as a user dismissing the
+  // password dialog does: no shell command cures a source this user may not read, so
+  // nobody is to be asked for the administrator's password.
+  const std::string pkexecDir = testsupport::MakeTempDir("pkexec");
+  const std::string refuse = pkexecDir + "/pkexec";
+  Write(refuse, "#!/bin/sh\ntouch \"$(dirname \"$0\")/asked\"\nexit 126\n");
   fs::permissions(refuse, fs::perms::owner_all);
   platform::AdminCommand::SetLauncherForTesting(refuse);
   Write(src + "/secret", "s");
@@ -311,6 +388,7 @@ TEST_F(CopyEngine, UnreadableSourceIsReportedOnce) {
   ASSERT_TRUE(WaitFor([&] { return !message->empty(); }));
   platform::AdminCommand::SetLauncherForTesting("");
   EXPECT_EQ(*message, "There was a problem copying the following item(s):\n\nsecret");
+  EXPECT_FALSE(fs::exists(pkexecDir + "/asked")) << "the shell was tried again with more rights";
   EXPECT_EQ(Read(dst + "/fine"), "f");
   EXPECT_FALSE(fs::exists(dst + "/secret"));
   EXPECT_EQ(PartialEntries(dst), 0);

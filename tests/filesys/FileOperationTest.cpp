@@ -3,8 +3,6 @@
 // tmpfs in a mount namespace of the test's own).
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -21,8 +19,8 @@
 #include <string>
 
 #include "support/Files.h"
+#include "FilesysTestSupport.h"
 #include "platform/FileOperation.h"
-#include "support/MountNamespace.h"
 #include "support/TestEnvironment.h"
 
 namespace fs = std::filesystem;
@@ -189,13 +187,9 @@ TEST(FileOperation, CancelRemovesThePartialTarget) {
 // Runs in a mount namespace of its own (started by the test below through unshare):
 // a 1 MiB tmpfs is the other file system.
 TEST(FileOperation, FullDestinationAndMovesAcrossFileSystems) {
-  if (!testsupport::InPrivateMountNamespace()) {
-    testsupport::RerunInPrivateMountNamespace();
-    return;
-  }
+  if (filesystest::RanInPrivateMountNamespace()) return;
   const std::string big = testsupport::MakeTempDir("bigdisk"), small = testsupport::MakeTempDir("smalldisk");
-  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m,mode=0777") != 0)
-    GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+  if (!filesystest::MountSmallVolume(small, "1m")) return;
 
   // Full: the error is reported, nothing is left on the small disk, the source is whole.
   const std::string payload(3 << 20, 'p');

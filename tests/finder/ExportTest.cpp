@@ -23,6 +23,7 @@
 #include "platform/Exceptions.h"
 #include "support/Alerts.h"
 #include "support/AppUnderTest.h"
+#include "support/Permissions.h"
 #include "support/RealInput.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowTestSupport.h"
@@ -78,7 +79,7 @@ TEST(FileListExport, EachColumnSetInItsOrder) {
   const std::string base = FileListExport::ContainerBase(FolderItem(root));
   ASSERT_EQ(base.back(), ':');
   const std::string notesDay = platform::Date(2020, 3, 15, 23, 59).ShortDate();
-  const std::string lockedCount = ::geteuid() == 0 ? "1 items" : "0 items";
+  const std::string lockedCount = ::geteuid() == 0 ? "1 items" : "?";
   struct Case {
     ExportColumns columns;
     bool nested;
@@ -107,6 +108,32 @@ TEST(FileListExport, EachColumnSetInItsOrder) {
     }
     for (const std::string& l : lines) EXPECT_EQ(std::count(l.begin(), l.end(), '\t'), c.tabs) << l;
   }
+}
+
+// A folder that cannot be read has no count, and says so as the browser does, not as an
+// empty folder would. Root reads every folder, so the case runs as an ordinary user.
+TEST(FileListExport, AnUnreadableFolderHasTheBrowsersUnknownCount) {
+  const std::string tree = testsupport::MakeTempDir("unreadable");
+  ::mkdir((tree + "/in").c_str(), 0755);
+  ::mkdir((tree + "/in/Empty").c_str(), 0755);
+  ::mkdir((tree + "/in/Locked").c_str(), 0755);
+  finderfixture::WriteFile(tree + "/in/Locked/secret.txt", "s");
+  ::chmod((tree + "/in/Locked").c_str(), 0);
+  testsupport::AsOrdinaryUser(tree, [&]() -> std::string {
+    std::atomic<bool> cancel{false};
+    std::vector<ExportItem> items;
+    const FolderItem folder(tree + "/in");
+    const ExportColumns size{false, false, true, false};
+    if (FileListExport::Gather(folder, true, size, [] { return ExportViewSettings{}; }, cancel, items) !=
+        FileListExport::Outcome::Done)
+      return "the walk did not end";
+    if (FileListExport::Write(folder, items, size, FolderItem(tree + "/list.txt"), cancel) !=
+        FileListExport::Outcome::Done)
+      return "nothing was written";
+    const std::string text = ReadFile(tree + "/list.txt");
+    return text == "Empty:\t0 items\t\nLocked:\t?\t\n" ? "" : "the list reads: " + text;
+  });
+  ::chmod((tree + "/in/Locked").c_str(), 0755);
 }
 
 TEST(FileListExport, EveryColumnSetNestedOrNotKeepsTheNamesAndTheColumnOrder) {

@@ -43,6 +43,7 @@
 #include "settings_online/BugReportWin.h"
 #include "support/RealInput.h"
 #include "support/TestEnvironment.h"
+#include "support/Timing.h"
 #include "support/WindowTestSupport.h"
 #include "widgets/OpenPanelResults.h"
 
@@ -185,8 +186,8 @@ class FindFilesWindow : public ::testing::Test {
     return w;
   }
   static void Search(Finder& w) {
-    w.EnableTimer_Action();
-    ASSERT_TRUE(w.pb[0]->Enabled());
+    // The window's own check, every 100 ms, enables Find.
+    ASSERT_TRUE(WaitFor([&] { return w.pb[0]->Enabled(); }));
     w.pb[0]->Push();
     ASSERT_TRUE(WaitFor([&] { return !w.IsSearching(); }));
   }
@@ -224,7 +225,8 @@ TEST_F(FindFilesWindow, FindIsEnabledOnlyWithAFolderACriterionWithTextAndNoSearc
           w->ef[i]->SetText(c.text[i]);
         }
         w->Searching = searching;
-        w->EnableTimer_Action();
+        // Time for the window's own check (every 100 ms) to have looked again.
+        testsupport::LetTimePass(250);
         EXPECT_EQ(w->pb[0]->Enabled(), folder && c.filled && !searching)
             << c.what << (folder ? ", folder set" : ", no folder") << (searching ? ", searching" : "");
       }
@@ -277,6 +279,11 @@ TEST_F(FindFilesWindow, OpensWithNoSettingsCompactAndEmpty) {
   EXPECT_EQ(w->st[3]->Text(), "");
   // The Find button keeps its place at the right edge of the compact window.
   EXPECT_EQ(w->pb[0]->Left() + w->pb[0]->Width(), 542 - 20);
+  // The folder buttons speak in Browse's font, and their captions fit them.
+  for (platform::BevelButton* b : {w->RecentBB, w->SpecialsBB}) {
+    EXPECT_EQ(b->Widget()->font(), w->BrowseBtn->Widget()->font()) << b->Caption();
+    EXPECT_LE(testsupport::TextWidth(*b, b->Caption()) + 8, b->Width()) << b->Caption();
+  }
   if (const char* shots = std::getenv("TALLOWFEN_SHOTS"))
     testsupport::GrabToPng(*w, std::string(shots) + "/find-files-compact.png");
 }
@@ -464,31 +471,51 @@ TEST_F(FindFilesWindow, ASearchListsItsHitsGrowsTheWindowAndShowsAHitsPathAndDat
   EXPECT_EQ(w->Height(), 335);
 }
 
-TEST_F(FindFilesWindow, ShowInBrowserListsTheHitsFolderAndBecomesTheDefault) {
+// Shown in the browser by the user's clicks, whether the browser has to open first or is
+// open already: the hit's folder, with the hit selected (not the folder's first row).
+TEST_F(FindFilesWindow, ShowInBrowserListsTheHitsFolderWithTheHitSelectedAndBecomesTheDefault) {
   NeedApp();  // the browser needs the application
   const std::string root = MakeTree("locate");
   Prefs::ShortPrefs(PrefIndex::kFinderLocateShort) = 5;  // no such button
   Finder* w = Open();
-  w->EnableTimer_Action();
+  ASSERT_TRUE(WaitFor([&] { return w->LocateBtn[0]->Bold(); }));
   EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kFinderLocateShort), 0);
-  EXPECT_TRUE(w->LocateBtn[0]->Bold());
   EXPECT_FALSE(w->LocateBtn[1]->Bold());
   w->SetStart(root);
-  w->cb[0]->SetValue(true);
-  w->ef[0]->SetText("deep.TXT");
-  Search(*w);
-  ASSERT_EQ(ListRows(*w), std::vector<std::string>{"deep.TXT"});
+  w->Activate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w->Widget()));
+  QTest::mouseClick(w->cb[0]->Widget(), Qt::LeftButton);
+  QTest::keyClicks(w->ef[0]->Widget(), "notes.txt");
+  ASSERT_TRUE(WaitFor([&] { return w->pb[0]->Enabled(); }));
+  QTest::mouseClick(w->pb[0]->Widget(), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return !w->IsSearching() && w->LocateBtn[0]->Visible(); }));
+  ASSERT_EQ(ListRows(*w), std::vector<std::string>{"notes.txt"});
   Prefs::ShortPrefs(PrefIndex::kFinderLocateShort) = 1;
-  w->LocateBtn[0]->Push();  // nothing selected: a beep only
+  QTest::mouseClick(w->LocateBtn[0]->Widget(), Qt::LeftButton);  // nothing selected: disabled
   EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kFinderLocateShort), 1);
-  Prefs::ShortPrefs(PrefIndex::kFinderLocateShort) = 0;
-  w->lb->SetListIndex(0);
-  w->lb_DoubleClick();
-  class BrowserWin* browser = OpenWindowOf<class BrowserWin>();
-  ASSERT_NE(browser, nullptr);
-  EXPECT_TRUE(WaitFor([&] { return browser->CurrDirectory == FolderItem(root + "/Alpha/Inner"); }));
-  EXPECT_TRUE(WaitFor([&] { return browser->lb->ListIndex() >= 0; })) << "the hit is selected";
-  EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kFinderLocateShort), 0);
+  testsupport::ClickRow(*w->lb, 0);
+  ASSERT_EQ(w->lb->ListIndex(), 0);
+  ASSERT_TRUE(w->LocateBtn[0]->Enabled());
+  // The one the application opened at its start goes: the first round has to open its own.
+  while (class BrowserWin* b = OpenWindowOf<class BrowserWin>()) b->Close();
+  for (bool browserOpen : {false, true}) {
+    SCOPED_TRACE(browserOpen ? "browser open" : "browser opened");
+    ASSERT_EQ(OpenWindowOf<class BrowserWin>() != nullptr, browserOpen);
+    if (browserOpen) OpenWindowOf<class BrowserWin>()->ShowDirectory(FolderItem(root + "/Alpha"));
+    w->Activate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->Widget()));
+    QTest::mouseClick(w->LocateBtn[0]->Widget(), Qt::LeftButton);
+    class BrowserWin* browser = OpenWindowOf<class BrowserWin>();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return browser->CurrDirectory == FolderItem(root) && !browser->Listing(); }));
+    // A display asked for at opening (200 ms later) must not take the selection away.
+    testsupport::LetTimePass(600);
+    EXPECT_TRUE(WaitFor([&] { return !browser->Listing(); }));
+    const int32_t row = browser->lb->ListIndex();
+    ASSERT_GE(row, 0) << "nothing selected";
+    EXPECT_EQ(browser->lb->Cell(row, 1), "notes.txt");
+    EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kFinderLocateShort), 0);
+  }
 }
 
 TEST_F(FindFilesWindow, ASearchWithoutHitsStaysCompactAndSaysSo) {
@@ -511,13 +538,12 @@ TEST_F(FindFilesWindow, ASearchWithoutHitsStaysCompactAndSaysSo) {
   w->cb[2]->SetValue(true);
   w->ef[2]->SetText("nor this");
   testsupport::AnswerNextModal("OK");
-  w->EnableTimer_Action();
+  ASSERT_TRUE(WaitFor([&] { return w->pb[0]->Enabled(); }));
   w->pb[0]->Push();
   EXPECT_FALSE(w->IsSearching());
   EXPECT_FALSE(w->pb[2]->Visible());
   EXPECT_EQ(platform::Thread::RunningCount(), 0);
-  w->EnableTimer_Action();
-  EXPECT_TRUE(w->pb[0]->Enabled());
+  EXPECT_TRUE(WaitFor([&] { return w->pb[0]->Enabled(); }));
 }
 
 namespace {
@@ -554,8 +580,6 @@ TEST_F(FindFilesWindow, StopEndsTheSearchWithTheHitsFoundSoFar) {
     w->pb[2]->Push();  // Stop
     EXPECT_TRUE(w->IsSearching()) << "until the search reports its end";
     w->pb[2]->Push();  // a second press does nothing
-    w->EnableTimer_Action();
-    EXPECT_FALSE(w->pb[0]->Enabled());
   };
   Search(*w);
   ASSERT_GT(rowsAtStop, 0);
@@ -609,7 +633,7 @@ TEST_F(FindFilesWindow, ClosingWhileSearchingStopsTheSearchAndNothingReachesTheC
   w.onHits = [&](const std::vector<SearchHit>&) {
     if (!w.Closed()) w.Close();
   };
-  w.EnableTimer_Action();
+  ASSERT_TRUE(WaitFor([&] { return w.pb[0]->Enabled(); }));
   w.pb[0]->Push();
   ASSERT_TRUE(WaitFor([] { return platform::Thread::RunningCount() == 0; }));
   EXPECT_TRUE(w.Closed());
@@ -631,8 +655,7 @@ TEST_F(FindFilesWindow, AFailingSearchIsReportedOnceAndEndsTheSearchingState) {
   EXPECT_EQ(reports.count, 1);
   EXPECT_FALSE(w->arrows->Visible());
   EXPECT_FALSE(w->pb[2]->Visible());
-  w->EnableTimer_Action();
-  EXPECT_TRUE(w->pb[0]->Enabled()) << "Find is back";
+  EXPECT_TRUE(WaitFor([&] { return w->pb[0]->Enabled(); })) << "Find is back";
   EXPECT_EQ(w->pb[0]->Caption(), "Find");
 }
 

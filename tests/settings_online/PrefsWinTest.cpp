@@ -4,9 +4,20 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
+#include <fstream>
+
+#include "browser/BrowserWin.h"
+#include "widgets/KeyList.h"
+#include "core/PrefIndex.h"
 #include "core/Prefs.h"
+#include "platform/CheckBox.h"
+#include "platform/RadioButton.h"
+#include "platform/TabPanel.h"
+#include "support/TestEnvironment.h"
 #include "platform/Window.h"
 #include "platform/Exceptions.h"
 #include "platform/KeyCodes.h"
@@ -25,29 +36,46 @@ using Prefs::ShortPrefs;
 using Prefs::StringPrefs;
 
 struct PrefsWin : OnlineTest {
-  // What closing asked of the browser.
-  int columnUpdates = 0, computerViews = 0, folderShows = 0;
-  bool browserOpen = false;
-  prefsWin::BrowserLink saved;
-
-  void SetUp() override {
-    OnlineTest::SetUp();
-    saved = prefsWin::Browser();
-    auto& b = prefsWin::Browser();
-    b.isOpen = [this] { return browserOpen; };
-    b.currentFolder = [] { return platform::FolderItem(std::string("/tmp")); };
-    b.setColumns = [this] { ++columnUpdates; };
-    b.showComputer = [this] { ++computerViews; };
-    b.showFolder = [this](const platform::FolderItem&) { ++folderShows; };
-  }
   void TearDown() override {
-    prefsWin::Browser() = saved;
+    Prefs::ShortPrefs.ResizeTo(Prefs::kShortUbound);
+    Prefs::BoolPrefs.ResizeTo(Prefs::kBoolUbound);
     OnlineTest::TearDown();
   }
+  // The preferences window, shown and in front, taking the user's clicks and keys.
   static class prefsWin* Open() {
     class prefsWin* w = prefsWin();
     QApplication::processEvents();  // the Open event
+    w->Activate();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w->Widget()));
     return w;
+  }
+  static void Click(platform::Control* c) { QTest::mouseClick(c->Widget(), Qt::LeftButton); }
+  // A click on the tab's title.
+  static void ShowTab(class prefsWin* w, int32_t tab) {
+    QTabBar* bar = qobject_cast<QTabWidget*>(w->tp->Widget())->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+    EXPECT_EQ(w->tp->Value(), tab);
+  }
+  // Closed as the user closes it, with the File menu's shortcut.
+  static void CloseByKey(class prefsWin* w) {
+    QTest::keyClick(w->Widget(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(WaitFor([] { return online_test::OpenCount<class prefsWin>() == 0; }));
+  }
+  // An open browser showing `folder`, its listing done.
+  static class BrowserWin* BrowserOn(const std::string& folder) {
+    class BrowserWin* b = BrowserWin();
+    EXPECT_TRUE(WaitFor([&] { return b->WinIsOpen && !b->Listing(); }));
+    b->ShowDirectory(platform::FolderItem(folder), platform::FolderItem());
+    EXPECT_TRUE(WaitFor([&] { return !b->Listing() && !b->FillingCells(); }));
+    return b;
+  }
+  // A folder of three files, under the test's temporary folder, which is a system
+  // folder: the browser lists it with UNIX items shown.
+  static std::string Folder() {
+    BoolPrefs(PrefIndex::kShowUnixBool) = true;
+    const std::string dir = testsupport::MakeTempDir("shown");
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) std::ofstream(dir + "/" + name) << name;
+    return dir;
   }
 };
 
@@ -60,26 +88,29 @@ TEST_F(PrefsWin, TabsShowTheDefaultsAndStoreEveryChange) {
   EXPECT_TRUE(w->genRB[1]->Value());
   EXPECT_EQ(w->AutoUpdateCheckPM->ListIndex(), 0);
 
-  w->genRB[3]->SetValue(true);
+  Click(w->genRB[3]);
   EXPECT_EQ(ShortPrefs(9), 3);
-  w->AutoUpdateCheckPM->SetListIndex(2);
+  // The pop-up, chosen from by keys: two rows down.
+  w->AutoUpdateCheckPM->SetFocus();
+  QTest::keyClick(w->AutoUpdateCheckPM->Widget(), Qt::Key_Down);
+  QTest::keyClick(w->AutoUpdateCheckPM->Widget(), Qt::Key_Down);
   EXPECT_EQ(ShortPrefs(36), 2);
 
-  w->init(1);
+  ShowTab(w, 1);
   EXPECT_EQ(w->ef->Text(), "\\");
   EXPECT_TRUE(w->LaunchKeyCB[1]->Value());
   EXPECT_FALSE(w->LaunchKeyCB[2]->Value());
-  w->LaunchKeyCB[3]->SetValue(true);
+  Click(w->LaunchKeyCB[3]);
   EXPECT_TRUE(BoolPrefs(3));
 
-  w->init(2);
+  ShowTab(w, 2);
   EXPECT_FALSE(w->columnsCB[0]->Value());
   EXPECT_TRUE(w->columnsCB[1]->Value() && w->columnsCB[2]->Value() && w->columnsCB[3]->Value());
   EXPECT_FALSE(w->browserCB[0]->Value() || w->browserCB[1]->Value());
   EXPECT_TRUE(w->FileIconRB[0]->Value());
-  w->columnsCB[0]->SetValue(true);
-  w->browserCB[1]->SetValue(true);
-  w->FileIconRB[1]->SetValue(true);
+  Click(w->columnsCB[0]);
+  Click(w->browserCB[1]);
+  Click(w->FileIconRB[1]);
   EXPECT_TRUE(BoolPrefs(8));
   EXPECT_TRUE(BoolPrefs(6));
   EXPECT_EQ(ShortPrefs(19), 1);
@@ -101,7 +132,7 @@ TEST_F(PrefsWin, StoredValuesOutOfRangeAreClampedToTheirDefaults) {
   EXPECT_TRUE(w->genRB[1]->Value());
   EXPECT_EQ(ShortPrefs(36), 0);
   EXPECT_EQ(w->AutoUpdateCheckPM->ListIndex(), 0);
-  w->init(2);
+  ShowTab(w, 2);
   EXPECT_EQ(ShortPrefs(19), 0);
   EXPECT_TRUE(w->FileIconRB[0]->Value());
   w->Close();
@@ -109,7 +140,7 @@ TEST_F(PrefsWin, StoredValuesOutOfRangeAreClampedToTheirDefaults) {
 
 TEST_F(PrefsWin, HotKeyCaptureReadsTheKeyOfTheEvent) {
   class prefsWin* w = Open();
-  w->init(1);
+  ShowTab(w, 1);
   QWidget* field = w->ef->Widget();
   struct Case {
     Qt::Key key;
@@ -155,8 +186,8 @@ TEST_F(PrefsWin, HotKeyCaptureReadsTheKeyOfTheEvent) {
   QTest::keyClick(field, Qt::Key_Backspace);
   EXPECT_EQ(w->ef->Text(), "");
   EXPECT_EQ(ShortPrefs(10), 40);
-  w->init(0);
-  w->init(1);
+  ShowTab(w, 0);
+  ShowTab(w, 1);
   EXPECT_EQ(w->ef->Text(), "K");
   w->Close();
 }
@@ -186,41 +217,53 @@ TEST_F(PrefsWin, BrowserRefreshDecisionTable) {
       {facts(true, 1, false, true, true, false), R::ShowComputer},   // invisible folder, invisibles off
       {facts(true, 0, true, true, true, false), R::ShowFolder},      // invisibles turned on
       {facts(true, 0, false, false, true, true), R::ShowComputer},   // UNIX files turned off
+      {[&] {  // a column turned on: its texts are listed
+         auto f = facts(true, 0, false, true, true, true);
+         f.columnTurnedOn = true;
+         return f;
+       }(),
+       R::ShowFolder},
   };
   for (size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(prefsWin::RefreshDecision(cases[i].f), cases[i].expected) << "case " << i;
 }
 
 TEST_F(PrefsWin, ClosingStoresThePlaceUpdatesTheBrowserAndRegistersTheHotKey) {
-  browserOpen = true;
-  BoolPrefs(6) = true;  // UNIX files shown, so the folder is listed again
+  class BrowserWin* browser = BrowserOn(Folder());
+  const std::string widths = browser->lb->ColumnWidths();
+  const uint64_t displays = browser->DisplayGeneration();
   class prefsWin* w = Open();
-  w->init(2);
-  w->columnsCB[2]->SetValue(false);
-  w->columnsCB[2]->SetValue(true);  // off and on again: no column update
-  w->FileIconRB[1]->SetValue(true);
+  ShowTab(w, 2);
+  Click(w->columnsCB[2]);
+  Click(w->columnsCB[2]);  // off and on again: the columns stay
+  Click(w->FileIconRB[1]);
   w->SetLeft(300);
   ShortPrefs(10) = -1;  // no hot key: registering it anew does nothing
-  w->Close();
+  CloseByKey(w);
   EXPECT_EQ(ShortPrefs(20), 300);
-  EXPECT_EQ(columnUpdates, 0);
-  EXPECT_EQ(folderShows, 1);
-  EXPECT_EQ(computerViews, 0);
+  EXPECT_EQ(browser->lb->ColumnWidths(), widths);
+  // The icons changed: the same folder is listed again.
+  EXPECT_TRUE(WaitFor([&] { return browser->DisplayGeneration() > displays && !browser->Listing(); }));
+  EXPECT_FALSE(browser->CurrDirectory.IsNil());
 }
 
 TEST_F(PrefsWin, AFailingStepOfClosingDoesNotStopTheOthers) {
-  browserOpen = true;
-  prefsWin::Browser().currentFolder = []() -> platform::FolderItem { throw platform::NilObjectException("gone"); };
+  class BrowserWin* browser = BrowserOn(Folder());
+  const uint64_t displays = browser->DisplayGeneration();
   class prefsWin* w = Open();
-  w->init(2);
-  w->FileIconRB[1]->SetValue(true);
+  ShowTab(w, 2);
+  Click(w->FileIconRB[1]);
   App()->HotKey = nullptr;
   ShortPrefs(10) = 40;
-  online_test::AlertRecorder alerts;
-  // The failed refresh is reported in a bug report; Cancel it.
+  // Storing the window's place fails: its settings are missing. The failure is reported
+  // in a bug report; Cancel it.
+  Prefs::ShortPrefs.ResizeTo(PrefIndex::kPrefsWinLeftShort - 1);
   testsupport::WhenModal<BugReportWin>([](BugReportWin& b) { b.CancelBtn->Push(); });
-  w->Close();
-  // The hot key was registered anew all the same (it may not be grabbed on this display).
+  CloseByKey(w);
+  Prefs::ShortPrefs.ResizeTo(Prefs::kShortUbound);
+  // The browser was refreshed and the hot key registered anew all the same (it may not
+  // be grabbed on this display).
+  EXPECT_TRUE(WaitFor([&] { return browser->DisplayGeneration() > displays; }));
   EXPECT_TRUE(App()->HotKey);
 }
 
@@ -228,24 +271,37 @@ TEST_F(PrefsWin, AFillThatFailsLeavesTheControlsStoring) {
   class prefsWin* w = Open();
   Prefs::BoolPrefs.ResizeTo(10);  // the last column's setting is missing: filling the tab fails
   testsupport::WhenModal<BugReportWin>([](BugReportWin& b) { b.CancelBtn->Push(); });
-  w->init(2);
+  ShowTab(w, 2);
   Prefs::BoolPrefs.ResizeTo(Prefs::kBoolUbound);
-  w->columnsCB[0]->SetValue(true);
+  Click(w->columnsCB[0]);
   EXPECT_TRUE(BoolPrefs(8));
-  w->browserCB[0]->SetValue(true);
+  Click(w->browserCB[0]);
   EXPECT_TRUE(BoolPrefs(5));
   w->Close();
 }
 
+// A column turned on shows, with its texts in every row; one turned off goes.
 TEST_F(PrefsWin, AChangedColumnSetUpdatesAnOpenBrowser) {
-  browserOpen = true;
+  BoolPrefs(PrefIndex::kColumnSizeBool) = false;
+  class BrowserWin* browser = BrowserOn(Folder());
+  constexpr int32_t kSize = 4, kModified = 5;
+  ASSERT_EQ(browser->lb->ColumnWidthActual(kSize), 0);
+  ASSERT_GT(browser->lb->ColumnWidthActual(kModified), 0);
   class prefsWin* w = Open();
-  w->init(2);
-  w->columnsCB[0]->SetValue(true);
+  ShowTab(w, 2);
+  Click(w->columnsCB[2]);  // Size on
+  Click(w->columnsCB[3]);  // Modified off
   ShortPrefs(10) = -1;
-  w->Close();
-  EXPECT_EQ(columnUpdates, 1);
-  EXPECT_EQ(computerViews + folderShows, 0);  // no view setting changed
+  CloseByKey(w);
+  EXPECT_GT(browser->lb->ColumnWidthActual(kSize), 0);
+  EXPECT_EQ(browser->lb->ColumnWidthActual(kModified), 0);
+  ASSERT_TRUE(WaitFor([&] {
+    if (browser->Listing() || browser->RowCount() != 3) return false;
+    for (int32_t r = 0; r < 3; ++r)
+      if (browser->lb->Cell(r, kSize).empty()) return false;
+    return true;
+  })) << "the Size column stayed empty";
+  EXPECT_EQ(browser->lb->Cell(0, kSize), "5 bytes");
 }
 
 }  // namespace

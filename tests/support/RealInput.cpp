@@ -36,6 +36,10 @@ void ClickRow(platform::ListBox& list, int32_t row, Qt::KeyboardModifiers mods, 
   QTest::mouseClick(View(list)->viewport(), button, mods, RowCentre(list, row));
 }
 
+void DoubleClickRow(platform::ListBox& list, int32_t row) {
+  QTest::mouseDClick(View(list)->viewport(), Qt::LeftButton, {}, RowCentre(list, row));
+}
+
 void PressRow(platform::ListBox& list, int32_t row, Qt::KeyboardModifiers mods, Qt::MouseButton button) {
   QTest::mousePress(View(list)->viewport(), button, mods, RowCentre(list, row));
 }

@@ -24,6 +24,8 @@ QPoint RowCentre(platform::ListBox& list, int32_t row);
 // A click, a press or a release of `button` on `row` of the list.
 void ClickRow(platform::ListBox& list, int32_t row, Qt::KeyboardModifiers mods = {},
               Qt::MouseButton button = Qt::LeftButton);
+// The user's double-click on `row`, as one that opens it.
+void DoubleClickRow(platform::ListBox& list, int32_t row);
 void PressRow(platform::ListBox& list, int32_t row, Qt::KeyboardModifiers mods = {},
               Qt::MouseButton button = Qt::LeftButton);
 void ReleaseRow(platform::ListBox& list, int32_t row, Qt::KeyboardModifiers mods = {},

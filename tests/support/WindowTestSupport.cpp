@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -103,6 +105,16 @@ void AnswerLater(std::string text, bool typeText, std::string caption, std::stri
 }
 
 }  // namespace
+
+int TextWidth(const platform::Control& control, const std::string& text) {
+  return QFontMetrics(control.Widget()->font()).horizontalAdvance(QString::fromStdString(text));
+}
+
+int WrappedTextHeight(const platform::Control& control, const std::string& text, int width) {
+  return QFontMetrics(control.Widget()->font())
+      .boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, QString::fromStdString(text))
+      .height();
+}
 
 void EndWithTest(QTimer* timer) {
   auto* guard = new QPointer<QTimer>(timer);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/ListBox.h"
 #include "platform/Window.h"
 #include "support/TestEnvironment.h"
 
@@ -29,6 +30,11 @@ void AnswerNextModal(const std::string& buttonCaption, int timeoutMs = 5000);
 // the focus or else the first edit field of the modal window.
 void TypeIntoNextModal(const std::string& text, const std::string& buttonCaption,
                        const std::string& fieldName = {}, int timeoutMs = 5000);
+
+// How wide `text` is in the control's own font, and how tall it is when wrapped to
+// `width` pixels: for checks that a caption or a cell is not cut short.
+int TextWidth(const platform::Control& control, const std::string& text);
+int WrappedTextHeight(const platform::Control& control, const std::string& text, int width);
 
 // Renders the window (shown or not) into a PNG file. False when it cannot be written.
 bool GrabToPng(const platform::Window& window, const std::string& path);

@@ -1,8 +1,6 @@
 // The progress window: its text and bar for small, huge and unknown totals, its link from
-// Globals::waitWin, and Stop.
+// Globals::waitWin. Its Stop button is tested with a real batch, in the copy engine's tests.
 #include <gtest/gtest.h>
-
-#include <QTest>
 
 #include "core/Globals_State.h"
 #include "widgets/wait.h"
@@ -85,19 +83,6 @@ TEST(waitTest, IsTheOpenProgressWindowFromOpeningToClosing) {
   EXPECT_EQ(Globals::waitWin.Get(), w);
   w->Close();
   EXPECT_EQ(Globals::waitWin.Get(), nullptr);
-}
-
-TEST(waitTest, StopStopsTheOperationOnce) {
-  auto* w = platform::Window::Launch<class wait>();
-  int stops = 0;
-  w->StopAction = [&] { ++stops; };
-  platform::FileOperationStatus status{platform::FileOperationStatus::StageCopying, 0, 5000000, 0, 3};
-  w->init("big.iso", "Copying", &status);
-  QTest::qWait(20);
-  QTest::mouseClick(w->StopBtn->Widget(), Qt::LeftButton);
-  QTest::mouseClick(w->StopBtn->Widget(), Qt::LeftButton);
-  EXPECT_EQ(stops, 1);
-  w->Close();
 }
 
 }  // namespace

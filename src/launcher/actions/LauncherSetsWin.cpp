@@ -31,10 +31,11 @@ LauncherSetsWin::LauncherSetsWin() : ModalTypeWindow(Frame::MovableModal) {
   st = Add<platform::StaticText>("Items in set", 20, 14, 291, 20);
   lb = Add<platform::ListBox>();
   lb->SetBounds(20, 46, 291, 177);
-  // Two lines at the small size: the file manager's name is longer than the old one.
+  // Two lines in the layout's small font, above the buttons: the file manager's name is
+  // longer than the old one.
   StaticText1 = Add<platform::StaticText>("To add folders, drag them from the file manager to the list", 20, 226,
                                           291, 30);
-  StaticText1->SetTextSize(10);
+  StaticText1->SetTextFont("SmallSystem");
   StaticText1->SetMultiLine(true);
   lb->Name = "lb";
   lb->SetColumnCount(4);

@@ -23,7 +23,8 @@ URLAsker::URLAsker() : ModalTypeWindow(Frame::ModalDialog) {
   ef[1] = Add<SelectAllEditField>(96, 125, 247, 39);
   URLBB = Add<platform::BevelButton>("Protocol", 20, 125, 64, 22);
   URLBB->SetHasMenu(platform::BevelButton::MenuOnPress);
-  URLBB->SetTextSize(9);
+  // The layout's font: at the desktop's size the caption runs into the menu arrow.
+  URLBB->SetTextFont("SmallSystem");
   BuildProtocolMenu();
   URLBB->Action = [this] {
     Reported("URLAsker.URLBB.Action", [this] {

@@ -119,6 +119,10 @@ TEST_F(SetEditor, AddingAndRemovingItemsReachTheFileOnlyAtTheEndAndInOneStep) {
     // Nothing has reached the stored set or the file yet.
     EXPECT_EQ(old->Count(), 3);
     EXPECT_EQ(FileSetItems(LauncherFile(), "Work"), (std::vector<std::string>{"first.txt", "lost.txt", "last.txt"}));
+    // The hint's lines fit its box, which ends above the buttons.
+    EXPECT_LE(testsupport::WrappedTextHeight(*d.StaticText1, d.StaticText1->Text(), d.StaticText1->Width()),
+              d.StaticText1->Height());
+    EXPECT_LE(d.StaticText1->Top() + d.StaticText1->Height(), d.pb[0]->Top());
     const std::string png = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/set-editor.png";
     testsupport::GrabToPng(d, png);
     if (const char* keep = std::getenv("TALLOWFEN_KEEP_PNG")) testsupport::GrabToPng(d, keep);

@@ -95,6 +95,8 @@ TEST(AskURL, TheProtocolMenuAndItsShortcutsPutTheSchemeInPlaceOfTheSelection) {
     // The dialog's look, for a person to check.
     if (const char* keep = std::getenv("TALLOWFEN_KEEP_PNG_URL")) testsupport::GrabToPng(d, keep);
     EXPECT_EQ(d.URLBB->Caption(), "Protocol");
+    // The caption clear of the menu's arrow (about 16 pixels at the right).
+    EXPECT_LE(testsupport::TextWidth(*d.URLBB, "Protocol") + 8 + 16, d.URLBB->Width());
     ASSERT_EQ(d.URLBB->ListCount(), 2);
     EXPECT_EQ(d.Icon->Type(), "note");
 
