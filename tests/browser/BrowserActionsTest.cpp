@@ -257,7 +257,9 @@ TEST_F(Actions, ButtonsAndTheOpenCaptionFollowTheFirstSelectedRow) {
   EXPECT_FALSE(w->OpenBtn->Enabled() || w->CopyBtn->Enabled() || w->MoveBtn->Enabled() || w->DeleteBtn->Enabled());
   EXPECT_EQ(w->OpenBtn->Caption(), "Open");
   // Open with nothing selected does nothing.
-  w->OpenBtn_Action();
+  ASSERT_TRUE(testsupport::ShowActive(*w));
+  testsupport::Click(*w->OpenBtn);
+  QApplication::processEvents();
   EXPECT_EQ(w->CurrDirectory.Path(), dir);
   // The column I hidden: the invisible document may be opened.
   Prefs::BoolPrefs(PrefIndex::kColumnInvisibleBool) = false;
@@ -266,7 +268,7 @@ TEST_F(Actions, ButtonsAndTheOpenCaptionFollowTheFirstSelectedRow) {
   EXPECT_TRUE(w->OpenBtn->Enabled());
   // An alias to a folder opens the folder in the window.
   Select(w, {"DocsLink"});
-  w->OpenBtn_Action();
+  testsupport::Click(*w->OpenBtn);
   EXPECT_TRUE(WaitFor([&] { return !w->Listing() && w->CurrDirectory.Path() == dir + "/Docs"; }));
   // The Computer view: every row opens, the file buttons are off.
   w->ShowComputer();
@@ -359,7 +361,8 @@ TEST_F(Actions, ProgramsRunWithoutAQuestionOnlyFromTheApplicationFoldersOrTheUse
     ASSERT_EQ(w->OpenBtn->Caption(), "Launch");
     std::string seen;
     AnswerNext(&seen, "No");
-    w->OpenBtn_Action();
+    ASSERT_TRUE(testsupport::ShowActive(*w));
+    testsupport::Click(*w->OpenBtn);
     EXPECT_NE(seen.find("\"other.sh\" is a program that is not among your applications. Do you want to run it?"),
               std::string::npos)
         << seen;
