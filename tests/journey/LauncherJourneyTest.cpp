@@ -1,0 +1,183 @@
+// The launcher as a user drives it: rows clicked, keys pressed, the buttons and the
+// panels used, and the programs it starts seen through marker programs.
+#include "journey/JourneyTest.h"
+
+#include "support/Files.h"
+
+namespace journey_test {
+namespace {
+
+class LauncherJourney : public JourneyTest {
+ protected:
+  void SetUp() override {
+    JourneyTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    notes = S().MarkerApplication("notes", "Notes Pad", "%F", "text/plain;");
+    web = S().MarkerApplication("web", "Web Reader", "%u", "x-scheme-handler/https;");
+    S().SetDefaultBrowser("web");
+    doc = S().Home() + "/Documents/shopping list.txt";
+    ASSERT_TRUE(testsupport::WriteBytes(doc, "seeds\ntwine\n"));
+    other = S().Home() + "/Documents/letter.txt";
+    ASSERT_TRUE(testsupport::WriteBytes(other, "Dear Ann\n"));
+    // Rows: 0 File Manager, 1 Notes Pad (two documents), 2 Web Reader.
+    WriteLauncherList({{"Notes Pad", notes, {doc, other}}, {"Web Reader", web, {}}});
+  }
+
+  // The marker's runs, as one line each ("" for a run without arguments).
+  std::vector<std::string> Runs(const std::string& marker) {
+    std::vector<std::string> out;
+    for (const auto& args : S().MarkerRuns(marker)) {
+      std::string line;
+      for (const auto& a : args) line += (line.empty() ? "" : " | ") + a;
+      out.push_back(line);
+    }
+    return out;
+  }
+  bool WaitForRuns(const std::string& marker, size_t count) {
+    return S().WaitUntil([&] { return S().MarkerRuns(marker).size() >= count; }, 10000);
+  }
+
+  std::string notes, web, doc, other;
+};
+
+TEST_F(LauncherJourney, ReturnAndDoubleClickLaunchApplicationsAndDocuments) {
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  // The applications list has the keys: Down to Notes Pad, Return launches it alone.
+  ASSERT_TRUE(S().Key({"Down", "Return"}));
+  ASSERT_TRUE(WaitForRuns("notes", 1)) << Context();
+  EXPECT_EQ(Runs("notes").back(), "");
+  // Right to its documents, Return: the document is the one argument.
+  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  ASSERT_TRUE(S().Key({"Right", "Return"}));
+  ASSERT_TRUE(WaitForRuns("notes", 2)) << Context();
+  EXPECT_EQ(Runs("notes").back(), doc);
+  // A double-click on the second document.
+  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  ASSERT_TRUE(S().DoubleClick(launcher, DocumentRow(1).x, DocumentRow(1).y));
+  ASSERT_TRUE(WaitForRuns("notes", 3)) << Context();
+  EXPECT_EQ(Runs("notes").back(), other);
+  // And one on the application itself.
+  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  ASSERT_TRUE(S().DoubleClick(launcher, ProgramRow(1).x, ProgramRow(1).y));
+  ASSERT_TRUE(WaitForRuns("notes", 4)) << Context();
+  EXPECT_EQ(Runs("notes").back(), "");
+}
+
+// waits for: a clicked push button must not take the focus from the list
+TEST_F(LauncherJourney, DISABLED_ClickingLaunchLaunchesTheClickedRow) {
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  ASSERT_TRUE(S().Click(launcher, ProgramRow(1).x, ProgramRow(1).y));
+  ASSERT_TRUE(S().Click(launcher, DocumentRow(1).x, DocumentRow(1).y));
+  const Point launch = LauncherButton(launcher, kLaunchTop);
+  ASSERT_TRUE(S().Click(launcher, launch.x, launch.y));
+  ASSERT_TRUE(WaitForRuns("notes", 1)) << Context();
+  EXPECT_EQ(Runs("notes").back(), other);
+}
+
+// waits for: the launcher hides after a launch also when no deactivation follows
+TEST_F(LauncherJourney, DISABLED_TheLauncherHidesAfterALaunch) {
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  ASSERT_TRUE(S().Key({"Down", "Right", "Return"}));
+  ASSERT_TRUE(WaitForRuns("notes", 1)) << Context();
+  EXPECT_TRUE(S().WaitForNoWindow("^Tallowfen Launcher$", 10000)) << Context();
+}
+
+// waits for: a clicked push button must not take the focus from the list
+TEST_F(LauncherJourney, DISABLED_RenameAndRemoveByClicking) {
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  ASSERT_TRUE(S().Click(launcher, ProgramRow(1).x, ProgramRow(1).y));
+  ASSERT_TRUE(S().Click(launcher, DocumentRow(0).x, DocumentRow(0).y));
+  const Point rename = LauncherButton(launcher, kRenameTop);
+  ASSERT_TRUE(S().Click(launcher, rename.x, rename.y));
+  // The rename dialog takes the new name.
+  WindowId dialog = S().WaitForActive("^(?!Tallowfen Launcher$)", 10000);
+  ASSERT_NE(dialog, 0u) << "no rename dialog; " << Context();
+  ASSERT_TRUE(S().Key("ctrl+a"));
+  ASSERT_TRUE(S().Type("Groceries"));
+  ASSERT_TRUE(S().Key("Return"));
+  ASSERT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"Groceries\""); }, 10000))
+      << Context();
+  // Remove the other document by its button.
+  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  ASSERT_TRUE(S().Click(launcher, DocumentRow(1).x, DocumentRow(1).y));
+  const Point remove = LauncherButton(launcher, kRemoveTop);
+  ASSERT_TRUE(S().Click(launcher, remove.x, remove.y));
+  EXPECT_TRUE(S().WaitUntil([&] { return !FileHas(LauncherListPath(), "FileName=\"letter.txt\""); }, 10000))
+      << Context();
+}
+
+TEST_F(LauncherJourney, RemoveAfterAskingThenUndo) {
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  ASSERT_TRUE(S().Key({"Down", "Right", "Down"}));
+  ASSERT_TRUE(S().Key("ctrl+shift+r"));
+  // The question comes up over the launcher, Yes answers it.
+  ASSERT_NE(S().WaitForActive("^Tallowfen$"), 0u) << Context();
+  ASSERT_TRUE(S().Key("Return"));
+  ASSERT_TRUE(S().WaitUntil([&] { return !FileHas(LauncherListPath(), "FileName=\"letter.txt\""); }, 10000))
+      << Context();
+  EXPECT_TRUE(FileHas(LauncherListPath(), "FileName=\"shopping list.txt\""));
+  // Edit > Undo brings it back, to the file as well.
+  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  ASSERT_TRUE(S().Key("ctrl+z"));
+  EXPECT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"letter.txt\""); }, 10000))
+      << Context();
+}
+
+TEST_F(LauncherJourney, AddURLThenLaunchItInItsApplication) {
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  // Web Reader, then Add URL by its key.
+  ASSERT_TRUE(S().Key({"Down", "Down"}));
+  ASSERT_TRUE(S().Key("ctrl+u"));
+  ASSERT_NE(S().WaitForActive("^Tallowfen$"), 0u) << Context();
+  ASSERT_TRUE(S().Type("Garden Club"));
+  ASSERT_TRUE(S().Key("Tab"));
+  ASSERT_TRUE(S().Type("https://example.org/garden"));
+  ASSERT_TRUE(S().Key("Return"));
+  ASSERT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"Garden Club\""); }, 10000))
+      << Context();
+  // The new link, launched from its row, goes to its application.
+  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  ASSERT_TRUE(S().DoubleClick(launcher, DocumentRow(0).x, DocumentRow(0).y));
+  ASSERT_TRUE(WaitForRuns("web", 1)) << Context();
+  EXPECT_EQ(Runs("web").back(), "https://example.org/garden");
+}
+
+TEST_F(LauncherJourney, CutAndPasteMovesADocumentBetweenApplications) {
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  ASSERT_TRUE(S().Key({"Down", "Right", "Down"}));
+  ASSERT_TRUE(S().Key("ctrl+x"));
+  ASSERT_TRUE(S().WaitUntil([&] { return !FileHas(LauncherListPath(), "FileName=\"letter.txt\""); }, 10000))
+      << Context();
+  ASSERT_TRUE(S().Key({"Left", "Down", "ctrl+v"}));
+  // Pasted under Web Reader: the file keeps each document inside its application's entry.
+  EXPECT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"letter.txt\""); }, 10000))
+      << Context();
+  const std::string list = testsupport::ReadBytes(LauncherListPath());
+  const size_t reader = list.find("FileName=\"Web Reader\""), letter = list.find("FileName=\"letter.txt\"");
+  ASSERT_NE(reader, std::string::npos) << list;
+  EXPECT_GT(letter, reader) << list;
+}
+
+// waits for: the Add App panel lists the user's own applications, named by their Name=
+TEST_F(LauncherJourney, DISABLED_AddAppThroughItsPanelNamesTheApplication) {
+  S().MarkerApplication("sketch", "Sketch Book", "%F");
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  ASSERT_TRUE(S().Key("ctrl+a"));
+  ASSERT_NE(S().WaitForActive("^(?!Tallowfen Launcher$)"), 0u) << Context();
+  // The panel's name field takes the entry's file name, as a user types it.
+  ASSERT_TRUE(S().Type("sketch.desktop"));
+  ASSERT_TRUE(S().Key("Return"));
+  EXPECT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"Sketch Book\""); }, 10000))
+      << testsupport::ReadBytes(LauncherListPath()) << Context();
+}
+
+}  // namespace
+}  // namespace journey_test
