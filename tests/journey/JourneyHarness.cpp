@@ -364,7 +364,7 @@ std::string Session::Xdotool(const std::vector<std::string>& args, bool* ok) {
 
 std::vector<WindowId> Session::VisibleWindows() {
   std::vector<WindowId> ids;
-  std::istringstream in(Xdotool({"search", "--onlyvisible", "--name", "."}));
+  std::istringstream in(Xdotool({"search", "--onlyvisible", "--classname", "."}));
   for (std::string line; std::getline(in, line);)
     if (!line.empty()) ids.push_back(std::stoul(line));
   return ids;

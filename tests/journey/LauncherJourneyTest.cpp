@@ -19,7 +19,8 @@ class LauncherJourney : public JourneyTest {
     ASSERT_TRUE(testsupport::WriteBytes(doc, "seeds\ntwine\n"));
     other = S().Home() + "/Documents/letter.txt";
     ASSERT_TRUE(testsupport::WriteBytes(other, "Dear Ann\n"));
-    // Rows: 0 File Manager, 1 Notes Pad (two documents), 2 Web Reader.
+    // Rows: 0 File Manager, 1 Notes Pad, 2 Web Reader; Notes Pad's documents, sorted by
+    // name: 0 letter.txt, 1 shopping list.txt.
     WriteLauncherList({{"Notes Pad", notes, {doc, other}}, {"Web Reader", web, {}}});
   }
 
@@ -51,12 +52,12 @@ TEST_F(LauncherJourney, ReturnAndDoubleClickLaunchApplicationsAndDocuments) {
   ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
   ASSERT_TRUE(S().Key({"Right", "Return"}));
   ASSERT_TRUE(WaitForRuns("notes", 2)) << Context();
-  EXPECT_EQ(Runs("notes").back(), doc);
+  EXPECT_EQ(Runs("notes").back(), other);
   // A double-click on the second document.
   ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
   ASSERT_TRUE(S().DoubleClick(launcher, DocumentRow(1).x, DocumentRow(1).y));
   ASSERT_TRUE(WaitForRuns("notes", 3)) << Context();
-  EXPECT_EQ(Runs("notes").back(), other);
+  EXPECT_EQ(Runs("notes").back(), doc);
   // And one on the application itself.
   ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
   ASSERT_TRUE(S().DoubleClick(launcher, ProgramRow(1).x, ProgramRow(1).y));
@@ -73,7 +74,7 @@ TEST_F(LauncherJourney, DISABLED_ClickingLaunchLaunchesTheClickedRow) {
   const Point launch = LauncherButton(launcher, kLaunchTop);
   ASSERT_TRUE(S().Click(launcher, launch.x, launch.y));
   ASSERT_TRUE(WaitForRuns("notes", 1)) << Context();
-  EXPECT_EQ(Runs("notes").back(), other);
+  EXPECT_EQ(Runs("notes").back(), doc);
 }
 
 // waits for: the launcher hides after a launch also when no deactivation follows
@@ -101,19 +102,19 @@ TEST_F(LauncherJourney, DISABLED_RenameAndRemoveByClicking) {
   ASSERT_TRUE(S().Key("Return"));
   ASSERT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"Groceries\""); }, 10000))
       << Context();
-  // Remove the other document by its button.
+  // Remove the other document (the renamed one sorts first) by its button.
   ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
   ASSERT_TRUE(S().Click(launcher, DocumentRow(1).x, DocumentRow(1).y));
   const Point remove = LauncherButton(launcher, kRemoveTop);
   ASSERT_TRUE(S().Click(launcher, remove.x, remove.y));
-  EXPECT_TRUE(S().WaitUntil([&] { return !FileHas(LauncherListPath(), "FileName=\"letter.txt\""); }, 10000))
+  EXPECT_TRUE(S().WaitUntil([&] { return !FileHas(LauncherListPath(), "FileName=\"shopping list.txt\""); }, 10000))
       << Context();
 }
 
 TEST_F(LauncherJourney, RemoveAfterAskingThenUndo) {
   WindowId launcher = StartToLauncher();
   ASSERT_NE(launcher, 0u);
-  ASSERT_TRUE(S().Key({"Down", "Right", "Down"}));
+  ASSERT_TRUE(S().Key({"Down", "Right"}));
   ASSERT_TRUE(S().Key("ctrl+shift+r"));
   // The question comes up over the launcher, Yes answers it.
   ASSERT_NE(S().WaitForActive("^Tallowfen$"), 0u) << Context();
@@ -151,7 +152,7 @@ TEST_F(LauncherJourney, AddURLThenLaunchItInItsApplication) {
 TEST_F(LauncherJourney, CutAndPasteMovesADocumentBetweenApplications) {
   WindowId launcher = StartToLauncher();
   ASSERT_NE(launcher, 0u);
-  ASSERT_TRUE(S().Key({"Down", "Right", "Down"}));
+  ASSERT_TRUE(S().Key({"Down", "Right"}));
   ASSERT_TRUE(S().Key("ctrl+x"));
   ASSERT_TRUE(S().WaitUntil([&] { return !FileHas(LauncherListPath(), "FileName=\"letter.txt\""); }, 10000))
       << Context();
@@ -165,15 +166,15 @@ TEST_F(LauncherJourney, CutAndPasteMovesADocumentBetweenApplications) {
   EXPECT_GT(letter, reader) << list;
 }
 
-// waits for: the Add App panel lists the user's own applications, named by their Name=
+// waits for: an application added through the panel is named by its desktop entry's Name=
 TEST_F(LauncherJourney, DISABLED_AddAppThroughItsPanelNamesTheApplication) {
-  S().MarkerApplication("sketch", "Sketch Book", "%F");
+  const std::string sketch = S().MarkerApplication("sketch", "Sketch Book", "%F");
   WindowId launcher = StartToLauncher();
   ASSERT_NE(launcher, 0u);
   ASSERT_TRUE(S().Key("ctrl+a"));
-  ASSERT_NE(S().WaitForActive("^(?!Tallowfen Launcher$)"), 0u) << Context();
-  // The panel's name field takes the entry's file name, as a user types it.
-  ASSERT_TRUE(S().Type("sketch.desktop"));
+  ASSERT_NE(S().WaitForActive("^Open$"), 0u) << Context();
+  // The panel's name field takes the entry's path, as a user types it.
+  ASSERT_TRUE(S().Type(sketch));
   ASSERT_TRUE(S().Key("Return"));
   EXPECT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"Sketch Book\""); }, 10000))
       << testsupport::ReadBytes(LauncherListPath()) << Context();

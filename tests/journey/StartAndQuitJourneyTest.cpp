@@ -3,6 +3,8 @@
 // last run left.
 #include "journey/JourneyTest.h"
 
+#include <filesystem>
+
 #include "support/Files.h"
 
 namespace journey_test {
@@ -84,16 +86,21 @@ TEST_F(StartAndQuit, ARestartRemembersTheLauncherItsPlaceAndItsList) {
 
 // waits for: an alert at start-up stays until answered, and a signal quits past any question
 TEST_F(StartAndQuit, DISABLED_AnUnreadableLauncherListShowsItsAlertUntilAnsweredAndASignalStillQuits) {
-  const std::string garbage = "<?xml version=\"1.0\"?><root><File FileName=\"x\" LauncherType=\"1\" <<<";
-  ASSERT_TRUE(testsupport::WriteBytes(LauncherListPath(), garbage));
-  ASSERT_TRUE(S().StartProgram());
+  // A folder where the list should be: unreadable for every user, root too (the suite may
+  // run as root, whom no file mode stops).
+  std::filesystem::create_directories(LauncherListPath() + "/kept");
+  ASSERT_TRUE(S().StartProgram({"--launcher"}));
   // The alert stays on screen after the splash has gone, until it is answered.
-  ASSERT_NE(S().WaitForWindow("^Tallowfen$", 30000), 0u) << "no alert; " << Context();
+  ASSERT_NE(S().WaitForWindow("^[Tt]allowfen$", 30000), 0u) << "no alert; " << Context();
   ASSERT_TRUE(S().WaitForNoWindow("^Untitled$", 20000)) << "the splash stayed; " << Context();
-  EXPECT_TRUE(S().Stays([&] { return S().WaitForWindow("^Tallowfen$", 0) != 0; }, 3000))
+  EXPECT_TRUE(S().Stays([&] { return S().WaitForWindow("^[Tt]allowfen$", 0) != 0; }, 3000))
       << "the alert went unanswered; " << Context();
+  // Answered, it lets the launcher come up; a logout's signal then quits, though the
+  // launcher's changes cannot be saved, and what could not be read is left as it was.
+  ASSERT_TRUE(S().Key("Return"));
+  ASSERT_NE(S().WaitForWindow("^Tallowfen Launcher$"), 0u) << Context();
   QuitBySignal();
-  EXPECT_EQ(testsupport::ReadBytes(LauncherListPath()), garbage);
+  EXPECT_TRUE(std::filesystem::is_directory(LauncherListPath() + "/kept"));
 }
 
 }  // namespace
