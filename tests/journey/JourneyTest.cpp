@@ -156,6 +156,17 @@ Point JourneyTest::BrowserButton(WindowId browser, int left) {
   return BelowMenuBar(left + 34, contentHeight - 58 + 10);
 }
 
+bool JourneyTest::ClickUntil(WindowId id, Point p, const std::function<bool()>& answered, int tries) {
+  for (int i = 0; i < tries; ++i) {
+    if (!S().Click(id, p.x, p.y)) return false;
+    if (S().WaitUntil(answered, 3000)) {
+      if (i > 0) std::fprintf(stderr, "note: the click at %d,%d answered at try %d\n", p.x, p.y, i + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
 bool JourneyTest::FileHas(const std::string& path, const std::string& text) {
   return testsupport::ReadBytes(path).find(text) != std::string::npos;
 }

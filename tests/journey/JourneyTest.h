@@ -5,6 +5,7 @@
 // windows on screen and the end of the program's output.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,10 @@ class JourneyTest : public ::testing::Test {
   Point BrowserShortcuts() { return BelowMenuBar(455, 42); }
   // Chooses Home in the Shortcuts menu.
   void BrowserToHome(WindowId browser);
+
+  // Clicks at `p` until `answered` holds (a window came up), at most `tries` times, as a
+  // user clicks a button again that did not answer; whether it did.
+  bool ClickUntil(WindowId id, Point p, const std::function<bool()>& answered, int tries = 3);
 
   // Whether the file holds `text`.
   static bool FileHas(const std::string& path, const std::string& text);
