@@ -16,12 +16,13 @@ class BrowserJourney : public JourneyTest {
   void SetUp() override {
     JourneyTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    // Sorted by name, the home folder shows: 0 Archive, 1 Papers.
+    // Sorted by name, the home folder shows: 0 Archive, 1 Papers, 2 zebra.txt.
     ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/Archive/old.txt", "old\n"));
     ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/Papers/notes.txt", "notes\n"));
+    ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/zebra.txt", "stripes\n"));
     launcher = StartToLauncher();
     ASSERT_NE(launcher, 0u);
-    browser = OpenBrowserAtHome();
+    browser = OpenBrowserAtHome(kHomeRows);
     ASSERT_NE(browser, 0u);
   }
 
@@ -35,11 +36,10 @@ class BrowserJourney : public JourneyTest {
     return S().WaitUntil([&] { return Trash().find(path) != std::string::npos; }, 10000);
   }
 
-  // Does `step` and waits until the browser shows its outcome.
-  void ThenSeen(const std::function<void()>& step) {
-    const std::string before = S().Picture(browser);
-    step();
-    ASSERT_TRUE(S().WaitForNewPicture(browser, before)) << Context();
+  // Opens Papers (the second row) by a double-click; it shows `rows` items.
+  void OpenPapers(int rows = 1) {
+    ASSERT_TRUE(S().DoubleClick(browser, BrowserRow(1).x, BrowserRow(1).y));
+    ASSERT_TRUE(WaitForBrowserRows(browser, rows)) << "Papers did not open; " << Context();
   }
 
   // Answers the trash's question with its default button.
@@ -49,6 +49,7 @@ class BrowserJourney : public JourneyTest {
     ASSERT_NE(S().WaitForActive("^Browser"), 0u) << Context();
   }
 
+  static constexpr int kHomeRows = 3;
   WindowId launcher = 0, browser = 0;
 };
 
@@ -56,7 +57,8 @@ TEST_F(BrowserJourney, OpensFoldersByReturnAndDoubleClickAndTrashesByItsButton) 
   // Archive, opened by Return; its file (selected as the folder opens) trashed with the
   // Trash button.
   ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
-  ThenSeen([&] { S().Key("Return"); });
+  ASSERT_TRUE(S().Key("Return"));
+  ASSERT_TRUE(WaitForBrowserRows(browser, 1)) << "Archive did not open; " << Context();
   ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
   const Point trash = BrowserButton(browser, kBrowserTrashLeft);
   ASSERT_TRUE(S().Click(browser, trash.x, trash.y));
@@ -65,8 +67,8 @@ TEST_F(BrowserJourney, OpensFoldersByReturnAndDoubleClickAndTrashesByItsButton) 
   EXPECT_FALSE(fs::exists(S().Home() + "/Archive/old.txt"));
 
   // Home again by the Shortcuts button; Papers, opened by a double-click.
-  BrowserToHome(browser);
-  ThenSeen([&] { S().DoubleClick(browser, BrowserRow(1).x, BrowserRow(1).y); });
+  BrowserToHome(browser, kHomeRows);
+  OpenPapers();
   ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
   ASSERT_TRUE(S().Click(browser, trash.x, trash.y));
   ConfirmTrash();
@@ -76,13 +78,13 @@ TEST_F(BrowserJourney, OpensFoldersByReturnAndDoubleClickAndTrashesByItsButton) 
 
 // waits for: menu shortcuts follow the selection at once
 TEST_F(BrowserJourney, DISABLED_TheBrowserMenusKeysActOnTheRowJustClicked) {
-  ThenSeen([&] { S().DoubleClick(browser, BrowserRow(1).x, BrowserRow(1).y); });
+  OpenPapers();
   ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
   ASSERT_TRUE(S().Key("ctrl+BackSpace"));
   ConfirmTrash();
   EXPECT_TRUE(WaitForTrashed(S().Home() + "/Papers/notes.txt")) << Trash() << Context();
   // Home, Archive clicked, Browser > Rename by its key.
-  BrowserToHome(browser);
+  BrowserToHome(browser, kHomeRows);
   ASSERT_TRUE(S().Click(browser, BrowserRow(1).x, BrowserRow(1).y));
   ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
   ASSERT_TRUE(S().Key("ctrl+r"));
@@ -95,7 +97,7 @@ TEST_F(BrowserJourney, DISABLED_TheBrowserMenusKeysActOnTheRowJustClicked) {
 }
 
 TEST_F(BrowserJourney, NewFolderAsksForItsName) {
-  ThenSeen([&] { S().DoubleClick(browser, BrowserRow(1).x, BrowserRow(1).y); });
+  OpenPapers();
   ASSERT_TRUE(S().Key("ctrl+n"));
   ASSERT_NE(S().WaitForActive("^(?!Browser)"), 0u) << Context();
   ASSERT_TRUE(S().Key("ctrl+a"));
@@ -106,7 +108,7 @@ TEST_F(BrowserJourney, NewFolderAsksForItsName) {
 }
 
 TEST_F(BrowserJourney, CopyThenMoveIntoFoldersChosenInThePanel) {
-  ThenSeen([&] { S().DoubleClick(browser, BrowserRow(1).x, BrowserRow(1).y); });
+  OpenPapers();
   ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
   const Point copy = BrowserButton(browser, kBrowserCopyLeft);
   // The folder panel takes the target's path in its name field.
@@ -129,7 +131,7 @@ TEST_F(BrowserJourney, CopyThenMoveIntoFoldersChosenInThePanel) {
 
 // waits for: the completion pop-up of a file panel goes with the panel, and the keys work after it
 TEST_F(BrowserJourney, DISABLED_TheKeysWorkAfterACopyThroughThePanel) {
-  ThenSeen([&] { S().DoubleClick(browser, BrowserRow(1).x, BrowserRow(1).y); });
+  OpenPapers();
   ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
   const Point copy = BrowserButton(browser, kBrowserCopyLeft);
   ASSERT_TRUE(ClickUntil(browser, copy, [&] { return S().WaitForActive("^Find Directory$", 0) != 0; })) << Context();
@@ -150,7 +152,7 @@ TEST_F(BrowserJourney, DISABLED_StopDuringALargeCopyLeavesNothingPartial) {
   ASSERT_TRUE(testsupport::WriteBytes(big, ""));
   fs::resize_file(big, 2ull << 30);
   const auto size = fs::file_size(big);
-  ThenSeen([&] { S().DoubleClick(browser, BrowserRow(1).x, BrowserRow(1).y); });
+  OpenPapers(2);
   ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
   const Point copy = BrowserButton(browser, kBrowserCopyLeft);
   ASSERT_TRUE(ClickUntil(browser, copy, [&] { return S().WaitForActive("^Find Directory$", 0) != 0; })) << Context();

@@ -15,7 +15,8 @@ class FindFilesJourney : public JourneyTest {
   void SetUp() override {
     JourneyTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    // Sorted by name, the home folder shows: 0 Music, 1 Projects.
+    // Sorted by name, the home folder shows: 0 Music, 1 Projects, 2 todo.txt.
+    ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/todo.txt", "water the beans\n"));
     ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/Projects/report one.txt", "one\n"));
     ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/Projects/garden/garden plan.txt", "beans\n"));
     ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/Projects/garden/report two.txt", "two\n"));
@@ -82,7 +83,7 @@ class FindFilesJourney : public JourneyTest {
 };
 
 TEST_F(FindFilesJourney, ANameSearchThenShowInTheOpenBrowserSelectsTheFoundFile) {
-  WindowId browser = OpenBrowserAtHome();
+  WindowId browser = OpenBrowserAtHome(3);
   ASSERT_NE(browser, 0u);
   WindowId finder = OpenFindFiles();
   ASSERT_NE(finder, 0u);
@@ -142,7 +143,7 @@ std::string WrittenList(journey::Session& s, const std::string& folder) {
 }
 
 TEST_F(ExportJourney, AFoldersListIsWrittenAndReadsBackAsTheFilesOnDisk) {
-  WindowId browser = OpenBrowserAtHome();
+  WindowId browser = OpenBrowserAtHome(3);
   ASSERT_NE(browser, 0u);
   // Music, the first row, selected as the folder opens; Browser > Export File List by its key.
   ASSERT_TRUE(S().Key("ctrl+shift+e"));
@@ -164,7 +165,7 @@ TEST_F(ExportJourney, AFoldersListIsWrittenAndReadsBackAsTheFilesOnDisk) {
 
 // waits for: menu shortcuts follow the selection at once
 TEST_F(ExportJourney, DISABLED_ExportsTheFolderJustClicked) {
-  WindowId browser = OpenBrowserAtHome();
+  WindowId browser = OpenBrowserAtHome(3);
   ASSERT_NE(browser, 0u);
   ASSERT_TRUE(S().Click(browser, BrowserRow(1).x, BrowserRow(1).y));
   ASSERT_TRUE(S().Key("ctrl+shift+e"));

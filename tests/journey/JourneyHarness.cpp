@@ -444,10 +444,27 @@ std::string Session::DescribeWindows() {
   return text;
 }
 
-std::string Session::Picture(WindowId id) {
+std::string Session::Picture(WindowId id, std::optional<Rect> area) {
+  std::vector<std::string> argv{"import", "-silent", "-window", std::to_string(id)};
+  if (area)
+    argv.insert(argv.end(), {"-crop", std::to_string(area->width) + "x" + std::to_string(area->height) + "+" +
+                                          std::to_string(area->x) + "+" + std::to_string(area->y),
+                             "+repage"});
+  argv.insert(argv.end(), {"-depth", "8", "rgb:-"});
   std::string out;
-  if (Run({"import", "-silent", "-window", std::to_string(id), "-depth", "8", "rgb:-"}, &out, 20000) != 0) return {};
+  if (Run(argv, &out, 20000) != 0) return {};
   return out;
+}
+
+bool Session::ShowsSomething(WindowId id, Rect area, unsigned rgb) {
+  const std::string pixels = Picture(id, area);
+  const unsigned char want[3] = {static_cast<unsigned char>(rgb >> 16), static_cast<unsigned char>(rgb >> 8),
+                                 static_cast<unsigned char>(rgb)};
+  for (size_t i = 0; i + 2 < pixels.size(); i += 3)
+    if (static_cast<unsigned char>(pixels[i]) != want[0] || static_cast<unsigned char>(pixels[i + 1]) != want[1] ||
+        static_cast<unsigned char>(pixels[i + 2]) != want[2])
+      return true;
+  return false;
 }
 
 bool Session::WaitForNewPicture(WindowId id, const std::string& before, int ms) {

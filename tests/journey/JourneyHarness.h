@@ -102,8 +102,12 @@ class Session {
   bool WaitForNoWindow(const std::string& titleRegex, int ms = 20000);
   // The titles of the windows on screen, for a failure's message.
   std::string DescribeWindows();
-  // What the window shows now, as raw pixels; empty when it cannot be read.
-  std::string Picture(WindowId id);
+  // What the window shows now, as raw pixels (RGB, a byte each), of the whole window or
+  // of `area` in it; empty when it cannot be read.
+  std::string Picture(WindowId id, std::optional<Rect> area = std::nullopt);
+  // Whether `area` of the window shows anything but its background colour `rgb` (0xffffff
+  // for a list's white): a row with text in it, a drawn mark.
+  bool ShowsSomething(WindowId id, Rect area, unsigned rgb = 0xffffff);
   // Waits until the window shows something else than `before` and has stopped changing
   // (a folder listed, a list filled): for steps whose outcome is seen only on screen.
   bool WaitForNewPicture(WindowId id, const std::string& before, int ms = 15000);

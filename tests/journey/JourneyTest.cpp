@@ -131,22 +131,34 @@ Point JourneyTest::LauncherButton(WindowId launcher, int top) {
   return BelowMenuBar(width - 61, top + 10);
 }
 
-WindowId JourneyTest::OpenBrowserAtHome() {
+WindowId JourneyTest::OpenBrowserAtHome(int rows) {
   EXPECT_TRUE(S().Key("ctrl+b"));
   WindowId browser = S().WaitForActive("^Browser");
   EXPECT_NE(browser, 0u) << S().Error();
   if (!browser) return 0;
-  BrowserToHome(browser);
-  return browser;
+  BrowserToHome(browser, rows);
+  return HasFatalFailure() ? 0 : browser;
 }
 
-void JourneyTest::BrowserToHome(WindowId browser) {
-  const std::string before = S().Picture(browser);
+void JourneyTest::BrowserToHome(WindowId browser, int rows) {
   ASSERT_TRUE(S().Click(browser, BrowserShortcuts().x, BrowserShortcuts().y));
   // The menu is a window of its own, untitled.
   ASSERT_NE(S().WaitForWindow("^tallowfen$", 5000), 0u) << "no Shortcuts menu; " << Context();
   ASSERT_TRUE(S().Key({"Down", "Return"}));
-  ASSERT_TRUE(S().WaitForNewPicture(browser, before)) << "the browser did not change its folder; " << Context();
+  ASSERT_TRUE(WaitForBrowserRows(browser, rows)) << "the browser did not come to the home folder; " << Context();
+}
+
+bool JourneyTest::WaitForBrowserRows(WindowId browser, int rows) {
+  // The middle of each row's name, clear of the icon column and of the list's frame.
+  auto row = [&](int i) {
+    const Point p = BrowserRow(i);
+    return journey::Rect{p.x - 40, p.y - 5, 120, 10};
+  };
+  return S().WaitUntil([&] {
+    for (int i = 0; i < rows; ++i)
+      if (!S().ShowsSomething(browser, row(i))) return false;
+    return !S().ShowsSomething(browser, row(rows));
+  }, 15000);
 }
 
 Point JourneyTest::BrowserButton(WindowId browser, int left) {

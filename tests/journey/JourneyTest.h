@@ -62,16 +62,19 @@ class JourneyTest : public ::testing::Test {
 
   // ---- The browser's layout (the buttons keep to the bottom edge) ----
   // The browser, opened with Ctrl+B from the active window, showing the home folder
-  // (through its Shortcuts button, as a user gets there).
-  WindowId OpenBrowserAtHome();
+  // (through its Shortcuts button, as a user gets there), which holds `rows` items.
+  WindowId OpenBrowserAtHome(int rows);
   Point BrowserButton(WindowId browser, int left);
   static constexpr int kBrowserTrashLeft = 179, kBrowserMoveLeft = 262, kBrowserCopyLeft = 343,
                        kBrowserOpenLeft = 426;
   // A row of the browser's list (below its header).
   Point BrowserRow(int row) { return BelowMenuBar(200, 75 + 18 + 18 * row + 9); }
   Point BrowserShortcuts() { return BelowMenuBar(455, 42); }
-  // Chooses Home in the Shortcuts menu.
-  void BrowserToHome(WindowId browser);
+  // Chooses Home in the Shortcuts menu and waits until the browser lists `rows` items.
+  void BrowserToHome(WindowId browser, int rows);
+  // Waits until the browser's list shows exactly `rows` rows (a folder listed): the list
+  // is all that tells one folder from another on screen.
+  bool WaitForBrowserRows(WindowId browser, int rows);
 
   // Clicks at `p` until `answered` holds (a window came up), at most `tries` times, as a
   // user clicks a button again that did not answer; whether it did.
