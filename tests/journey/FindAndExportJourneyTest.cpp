@@ -145,7 +145,9 @@ std::string WrittenList(journey::Session& s, const std::string& folder) {
 TEST_F(ExportJourney, AFoldersListIsWrittenAndReadsBackAsTheFilesOnDisk) {
   WindowId browser = OpenBrowserAtHome(3);
   ASSERT_NE(browser, 0u);
-  // Music, the first row, selected as the folder opens; Browser > Export File List by its key.
+  // A file clicked, then the folder Projects; Browser > Export File List by its key.
+  ASSERT_TRUE(S().Click(browser, BrowserRow(2).x, BrowserRow(2).y));
+  ASSERT_TRUE(S().Click(browser, BrowserRow(1).x, BrowserRow(1).y));
   ASSERT_TRUE(S().Key("ctrl+shift+e"));
   WindowId exporter = S().WaitForActive("^Export File List$");
   ASSERT_NE(exporter, 0u) << Context();
@@ -154,28 +156,14 @@ TEST_F(ExportJourney, AFoldersListIsWrittenAndReadsBackAsTheFilesOnDisk) {
   ASSERT_NE(S().WaitForActive("^Save exported file information as"), 0u) << Context();
   ASSERT_TRUE(S().Key("Return"));
   std::string written;
-  ASSERT_TRUE(S().WaitUntil([&] { return !(written = WrittenList(S(), "Music")).empty(); }))
-      << "no list was written; " << Context();
+  ASSERT_TRUE(S().WaitUntil([&] { return !(written = WrittenList(S(), "Projects")).empty(); }))
+      << "no list of Projects was written; " << Context();
   // Read back: every item of the folder is named, nothing from elsewhere.
   const std::string list = testsupport::ReadBytes(written);
-  for (const auto& e : fs::directory_iterator(S().Home() + "/Music"))
+  for (const auto& e : fs::directory_iterator(S().Home() + "/Projects"))
     EXPECT_NE(list.find(e.path().filename().string()), std::string::npos) << e.path() << " missing from\n" << list;
-  EXPECT_EQ(list.find("report"), std::string::npos) << list;
-}
-
-// waits for: menu shortcuts follow the selection at once
-TEST_F(ExportJourney, DISABLED_ExportsTheFolderJustClicked) {
-  WindowId browser = OpenBrowserAtHome(3);
-  ASSERT_NE(browser, 0u);
-  ASSERT_TRUE(S().Click(browser, BrowserRow(1).x, BrowserRow(1).y));
-  ASSERT_TRUE(S().Key("ctrl+shift+e"));
-  WindowId exporter = S().WaitForActive("^Export File List$");
-  ASSERT_NE(exporter, 0u) << Context();
-  ASSERT_TRUE(S().Click(exporter, 247 + 40, 224 + 10));
-  ASSERT_NE(S().WaitForActive("^Save exported file information as"), 0u) << Context();
-  ASSERT_TRUE(S().Key("Return"));
-  EXPECT_TRUE(S().WaitUntil([&] { return !WrittenList(S(), "Projects").empty(); }))
-      << "Projects' list was not written; " << Context();
+  EXPECT_EQ(list.find("song.ogg"), std::string::npos) << list;
+  EXPECT_EQ(list.find("todo.txt"), std::string::npos) << list;
 }
 
 }  // namespace
