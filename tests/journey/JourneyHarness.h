@@ -9,7 +9,11 @@
 // program writes. Everything a Session starts runs in a process group of its own and is
 // ended, group and all, when the Session ends, also after a failed check.
 //
-// Plain C++ and POSIX, no test framework: the benchmarks compile this pair too.
+// Plain C++ and POSIX, no test framework: the benchmarks link it too (bench/CMakeLists.txt),
+// for instance
+//   journey::Session s({.root = dir, .program = TALLOWFEN_BINARY});
+//   s.Start(); s.StartProgram({"--launcher"}); s.WaitForActive("^Tallowfen Launcher$");
+//   s.Key("ctrl+b"); s.WaitForActive("^Browser");
 #include <sys/types.h>
 
 #include <functional>
