@@ -42,6 +42,16 @@ class BrowserJourney : public JourneyTest {
     ASSERT_TRUE(WaitForBrowserRows(browser, rows)) << "Papers did not open; " << Context();
   }
 
+  // Clicks the button at `left` (Copy, Move) and answers its folder panel with `target`,
+  // typed into the panel's name field.
+  void ToFolderByPanel(int left, const std::string& target) {
+    const Point button = BrowserButton(browser, left);
+    ASSERT_TRUE(ClickUntil(browser, button, [&] { return S().WaitForActive("^Find Directory$", 0) != 0; }))
+        << Context();
+    ASSERT_TRUE(S().Type(target));
+    ASSERT_TRUE(S().Key("Return"));
+  }
+
   // Answers the trash's question with its default button.
   void ConfirmTrash() {
     ASSERT_NE(S().WaitForActive("^Delete$"), 0u) << Context();
@@ -110,20 +120,13 @@ TEST_F(BrowserJourney, NewFolderAsksForItsName) {
 TEST_F(BrowserJourney, CopyThenMoveIntoFoldersChosenInThePanel) {
   OpenPapers();
   ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
-  const Point copy = BrowserButton(browser, kBrowserCopyLeft);
-  // The folder panel takes the target's path in its name field.
-  ASSERT_TRUE(ClickUntil(browser, copy, [&] { return S().WaitForActive("^Find Directory$", 0) != 0; })) << Context();
-  ASSERT_TRUE(S().Type(S().Home() + "/Archive"));
-  ASSERT_TRUE(S().Key("Return"));
+  ToFolderByPanel(kBrowserCopyLeft, S().Home() + "/Archive");
   ASSERT_TRUE(S().WaitUntil([&] { return testsupport::ReadBytes(S().Home() + "/Archive/notes.txt") == "notes\n"; }))
       << Context();
   EXPECT_EQ(testsupport::ReadBytes(S().Home() + "/Papers/notes.txt"), "notes\n");
   // Moved by the Move button to the home folder: there whole, gone from Papers.
   ASSERT_NE(S().WaitForActive("^Browser"), 0u) << Context();
-  const Point move = BrowserButton(browser, kBrowserMoveLeft);
-  ASSERT_TRUE(ClickUntil(browser, move, [&] { return S().WaitForActive("^Find Directory$", 0) != 0; })) << Context();
-  ASSERT_TRUE(S().Type(S().Home()));
-  ASSERT_TRUE(S().Key("Return"));
+  ToFolderByPanel(kBrowserMoveLeft, S().Home());
   EXPECT_TRUE(S().WaitUntil([&] { return testsupport::ReadBytes(S().Home() + "/notes.txt") == "notes\n"; }))
       << Context();
   EXPECT_TRUE(S().WaitUntil([&] { return !fs::exists(S().Home() + "/Papers/notes.txt"); })) << Context();
@@ -133,10 +136,7 @@ TEST_F(BrowserJourney, CopyThenMoveIntoFoldersChosenInThePanel) {
 TEST_F(BrowserJourney, DISABLED_TheKeysWorkAfterACopyThroughThePanel) {
   OpenPapers();
   ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
-  const Point copy = BrowserButton(browser, kBrowserCopyLeft);
-  ASSERT_TRUE(ClickUntil(browser, copy, [&] { return S().WaitForActive("^Find Directory$", 0) != 0; })) << Context();
-  ASSERT_TRUE(S().Type(S().Home() + "/Archive"));
-  ASSERT_TRUE(S().Key("Return"));
+  ToFolderByPanel(kBrowserCopyLeft, S().Home() + "/Archive");
   ASSERT_TRUE(S().WaitUntil([&] { return fs::exists(S().Home() + "/Archive/notes.txt"); })) << Context();
   ASSERT_NE(S().WaitForActive("^Browser"), 0u) << Context();
   EXPECT_TRUE(S().WaitForNoWindow("^tallowfen$", 5000)) << "a pop-up stayed; " << Context();
@@ -154,10 +154,7 @@ TEST_F(BrowserJourney, DISABLED_StopDuringALargeCopyLeavesNothingPartial) {
   const auto size = fs::file_size(big);
   OpenPapers(2);
   ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
-  const Point copy = BrowserButton(browser, kBrowserCopyLeft);
-  ASSERT_TRUE(ClickUntil(browser, copy, [&] { return S().WaitForActive("^Find Directory$", 0) != 0; })) << Context();
-  ASSERT_TRUE(S().Type(S().Home() + "/Archive"));
-  ASSERT_TRUE(S().Key("Return"));
+  ToFolderByPanel(kBrowserCopyLeft, S().Home() + "/Archive");
   // The progress window (no menu bar): Stop at its lower right.
   WindowId progress = S().WaitForWindow("^Tallowfen$");
   ASSERT_NE(progress, 0u) << Context();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/XMLExtensions.h"
 #include "platform/AliasRecord.h"
 #include "platform/Base64.h"
 #include "platform/FolderItem.h"
@@ -17,20 +18,6 @@ namespace fs = std::filesystem;
 namespace journey_test {
 
 namespace {
-
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 std::string StoredReference(const std::string& path) {
   auto record = platform::AliasRecord::Make(platform::FolderItem(path));
@@ -94,11 +81,11 @@ void JourneyTest::WriteLauncherList(const std::vector<StoredApp>& apps) {
       "Extensions=\"\" FileInfo=\"\" Icon=\"\" Mask=\"\"/>";
   int id = 1001;
   for (const StoredApp& app : apps) {
-    body += "<File FileName=\"" + Escaped(app.name) + "\" LauncherType=\"1\" FileID=\"" + std::to_string(id) +
+    body += "<File FileName=\"" + XMLExtensions::EscapeEntities(app.name) + "\" LauncherType=\"1\" FileID=\"" + std::to_string(id) +
             "\" ResID=\"0\" FileTypes=\"\" Extensions=\"\" FileInfo=\"" + StoredReference(app.desktopFile) +
             "\" Icon=\"\" Mask=\"\">";
     for (const std::string& doc : app.documents)
-      body += "<Document FileName=\"" + Escaped(fs::path(doc).filename().string()) +
+      body += "<Document FileName=\"" + XMLExtensions::EscapeEntities(fs::path(doc).filename().string()) +
               "\" LauncherType=\"2\" FileInfo=\"" + StoredReference(doc) + "\" ParentID=\"" + std::to_string(id) +
               "\"/>";
     body += "</File>";
