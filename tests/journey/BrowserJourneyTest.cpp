@@ -86,6 +86,31 @@ TEST_F(BrowserJourney, OpensFoldersByReturnAndDoubleClickAndTrashesByItsButton) 
   EXPECT_TRUE(fs::exists(S().Home() + "/Archive")) << "the folder shown went instead of the file";
 }
 
+TEST_F(BrowserJourney, AHeaderClickSortsAndTheFolderMenuGoesUp) {
+  // Name, clicked, sorts the other way round: zebra.txt comes first, and the Trash button
+  // takes it.
+  const std::string before = S().Picture(browser);
+  ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y - 18));
+  ASSERT_TRUE(S().WaitForNewPicture(browser, before)) << "the header click changed nothing; " << Context();
+  ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
+  const Point trash = BrowserButton(browser, kBrowserTrashLeft);
+  ASSERT_TRUE(S().Click(browser, trash.x, trash.y));
+  ConfirmTrash();
+  EXPECT_TRUE(WaitForTrashed(S().Home() + "/zebra.txt")) << Trash() << Context();
+  EXPECT_TRUE(fs::exists(S().Home() + "/Archive"));
+  EXPECT_TRUE(fs::exists(S().Home() + "/Papers"));
+  // Into Papers, then up again through the Current folder menu: it opens on the folder
+  // shown, the one above is next to it.
+  ASSERT_TRUE(WaitForBrowserRows(browser, 2)) << Context();
+  ASSERT_TRUE(S().DoubleClick(browser, BrowserRow(0).x, BrowserRow(0).y));
+  ASSERT_TRUE(WaitForBrowserRows(browser, 1)) << "Papers did not open; " << Context();
+  const Point folderMenu = BelowMenuBar(95, 41);
+  ASSERT_TRUE(S().Click(browser, folderMenu.x, folderMenu.y));
+  ASSERT_NE(S().WaitForWindow("^tallowfen$", 5000), 0u) << "no folder menu; " << Context();
+  ASSERT_TRUE(S().Key({"Up", "Return"}));
+  EXPECT_TRUE(WaitForBrowserRows(browser, 2)) << "the browser did not go up to the home folder; " << Context();
+}
+
 // waits for: menu shortcuts follow the selection at once
 TEST_F(BrowserJourney, DISABLED_TheBrowserMenusKeysActOnTheRowJustClicked) {
   OpenPapers();
