@@ -166,6 +166,43 @@ TEST_F(LauncherJourney, CutAndPasteMovesADocumentBetweenApplications) {
   EXPECT_GT(letter, reader) << list;
 }
 
+TEST_F(LauncherJourney, AddDocThroughItsPanel) {
+  const std::string plan = S().Home() + "/Documents/garden plan.txt";
+  ASSERT_TRUE(testsupport::WriteBytes(plan, "beans\n"));
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  ASSERT_TRUE(S().Key({"Down", "ctrl+d"}));
+  ASSERT_NE(S().WaitForActive("^Open$"), 0u) << Context();
+  // The document's path typed into the panel's name field.
+  ASSERT_TRUE(S().Type(plan));
+  ASSERT_TRUE(S().Key("Return"));
+  ASSERT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"garden plan.txt\""); }, 10000))
+      << Context();
+  // It is Notes Pad's: launched from its row (the first, by name) it opens there.
+  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  ASSERT_TRUE(S().DoubleClick(launcher, DocumentRow(0).x, DocumentRow(0).y));
+  ASSERT_TRUE(WaitForRuns("notes", 1)) << Context();
+  EXPECT_EQ(Runs("notes").back(), plan);
+}
+
+// waits for: after a panel, its completion pop-up goes and the launcher's keys work again
+TEST_F(LauncherJourney, DISABLED_TheKeysWorkAfterAddDoc) {
+  const std::string plan = S().Home() + "/Documents/garden plan.txt";
+  ASSERT_TRUE(testsupport::WriteBytes(plan, "beans\n"));
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  ASSERT_TRUE(S().Key({"Down", "ctrl+d"}));
+  ASSERT_NE(S().WaitForActive("^Open$"), 0u) << Context();
+  ASSERT_TRUE(S().Type(plan));
+  ASSERT_TRUE(S().Key("Return"));
+  ASSERT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"garden plan.txt\""); }, 10000))
+      << Context();
+  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  EXPECT_TRUE(S().WaitForNoWindow("^tallowfen$", 5000)) << "a pop-up stayed; " << Context();
+  ASSERT_TRUE(S().Key("ctrl+u"));
+  EXPECT_NE(S().WaitForActive("^Tallowfen$", 10000), 0u) << "Add URL did not answer its key; " << Context();
+}
+
 // waits for: an application added through the panel is named by its desktop entry's Name=
 TEST_F(LauncherJourney, DISABLED_AddAppThroughItsPanelNamesTheApplication) {
   const std::string sketch = S().MarkerApplication("sketch", "Sketch Book", "%F");
