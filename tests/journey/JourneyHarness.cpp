@@ -510,14 +510,18 @@ bool Session::Drag(WindowId from, int x1, int y1, WindowId to, int x2, int y2) {
           &ok);
   if (!ok) return false;
   // A drag starts once the pointer has gone some way with the button down, and the target
-  // follows the pointer's moves: the way there is walked in steps, as a hand moves.
-  for (int step = 1; step <= 3; ++step)
-    Xdotool({"mousemove_relative", "--", std::to_string(4 * step), std::to_string(4 * step)});
+  // follows the pointer's moves and must have answered one before the release counts:
+  // the way there is walked in steps, as a hand moves, and the pointer lingers over the
+  // target for a few small moves.
   for (int step = 1; step <= 4; ++step)
-    Xdotool({"mousemove", "--window", std::to_string(to), std::to_string(x2 - (4 - step) * 6),
-             std::to_string(y2 - (4 - step) * 6)});
-  Xdotool({"mousemove", "--window", std::to_string(to), std::to_string(x2), std::to_string(y2),
-           "mouseup", "1"},
+    Xdotool({"mousemove_relative", "--", std::to_string(3 * step), std::to_string(3 * step)});
+  constexpr int kSteps = 12;
+  for (int step = 1; step <= kSteps; ++step)
+    Xdotool({"mousemove", "--window", std::to_string(to), std::to_string(x2 - (kSteps - step) * 8),
+             std::to_string(y2 - (kSteps - step) * 3)});
+  for (int wiggle = 0; wiggle < 6; ++wiggle)
+    Xdotool({"mousemove", "--window", std::to_string(to), std::to_string(x2 + wiggle % 2), std::to_string(y2)});
+  Xdotool({"mousemove", "--window", std::to_string(to), std::to_string(x2), std::to_string(y2), "mouseup", "1"},
           &ok);
   return ok;
 }
