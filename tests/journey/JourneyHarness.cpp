@@ -584,10 +584,11 @@ std::string Session::MarkerApplication(const std::string& id, const std::string&
   return path;
 }
 
-void Session::SetDefaultBrowser(const std::string& id) {
+void Session::SetDefaultBrowser(const std::string& id, const std::vector<std::string>& otherTypes) {
+  std::vector<std::string> types{"x-scheme-handler/http", "x-scheme-handler/https", "text/html"};
+  types.insert(types.end(), otherTypes.begin(), otherTypes.end());
   std::string text = "[Default Applications]\n";
-  for (const char* type : {"x-scheme-handler/http", "x-scheme-handler/https", "text/html"})
-    text += std::string(type) + "=" + id + ".desktop\n";
+  for (const std::string& type : types) text += type + "=" + id + ".desktop\n";
   WriteFile(ConfigHome() + "/mimeapps.list", text);
 }
 

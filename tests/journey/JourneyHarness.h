@@ -148,8 +148,9 @@ class Session {
   // marker program `id` with `execArgs` ("%F", "%u"); its path.
   std::string MarkerApplication(const std::string& id, const std::string& name, const std::string& execArgs,
                                 const std::string& mimeTypes = "");
-  // Makes the marker application `id` the desktop's default web browser (mimeapps.list).
-  void SetDefaultBrowser(const std::string& id);
+  // Makes the marker application `id` the desktop's default web browser (mimeapps.list),
+  // and the default application of `otherTypes` ("text/plain").
+  void SetDefaultBrowser(const std::string& id, const std::vector<std::string>& otherTypes = {});
   // The argument lists the marker program `name` was started with, oldest first.
   std::vector<std::vector<std::string>> MarkerRuns(const std::string& name);
   std::string MarkerDir() const { return root_ + "/markers"; }

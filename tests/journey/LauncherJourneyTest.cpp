@@ -203,6 +203,40 @@ TEST_F(LauncherJourney, DISABLED_TheKeysWorkAfterAddDoc) {
   EXPECT_NE(S().WaitForActive("^Tallowfen$", 10000), 0u) << "Add URL did not answer its key; " << Context();
 }
 
+// waits for: the set editor takes the files chosen in its panel
+TEST_F(LauncherJourney, DISABLED_NewSetWithTwoFilesFromThePanelThenLaunchIt) {
+  // The documents open in the desktop's application for their type.
+  S().SetDefaultBrowser("notes", {"text/plain"});
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  ASSERT_TRUE(S().Key("ctrl+s"));
+  // The set's name first, then the editor.
+  ASSERT_NE(S().WaitForActive("^(?!Tallowfen Launcher$)"), 0u) << Context();
+  if (S().WaitForActive("^Launcher Sets$", 2000) == 0) {
+    ASSERT_TRUE(S().Type("Morning"));
+    ASSERT_TRUE(S().Key("Return"));
+  }
+  WindowId editor = S().WaitForActive("^Launcher Sets$");
+  ASSERT_NE(editor, 0u) << Context();
+  // Add (no menu bar here), both files at once in the panel's name field.
+  ASSERT_TRUE(ClickUntil(editor, {231 + 40, 261 + 10}, [&] { return S().WaitForActive("^Open$", 0) != 0; }))
+      << Context();
+  ASSERT_TRUE(S().Type("\"" + doc + "\" \"" + other + "\""));
+  ASSERT_TRUE(S().Key("Return"));
+  ASSERT_EQ(S().WaitForActive("^Launcher Sets$"), editor) << "the editor did not come back; " << Context();
+  // Done makes the set, with both files.
+  ASSERT_TRUE(S().Click(editor, 20 + 40, 261 + 10));
+  ASSERT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "Morning"); }, 10000)) << Context();
+  const std::string list = testsupport::ReadBytes(LauncherListPath());
+  const size_t set = list.find("Morning");
+  EXPECT_NE(list.find("letter.txt", set), std::string::npos) << list;
+  EXPECT_NE(list.find("shopping list.txt", set), std::string::npos) << list;
+  // Launched from its row (after the applications), it opens both.
+  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  ASSERT_TRUE(S().DoubleClick(launcher, ProgramRow(3).x, ProgramRow(3).y));
+  ASSERT_TRUE(WaitForRuns("notes", 2)) << Context();
+}
+
 // waits for: an application added through the panel is named by its desktop entry's Name=
 TEST_F(LauncherJourney, DISABLED_AddAppThroughItsPanelNamesTheApplication) {
   const std::string sketch = S().MarkerApplication("sketch", "Sketch Book", "%F");
