@@ -425,6 +425,12 @@ WindowId Session::WaitForActive(const std::string& titleRegex, int ms) {
   return found;
 }
 
+WindowId Session::WaitForAnyWindow(int ms) {
+  std::string out;
+  if (Run({"xdotool", "search", "--sync", "--onlyvisible", "--classname", "."}, &out, ms) != 0) return 0;
+  return std::strtoul(out.c_str(), nullptr, 10);
+}
+
 bool Session::WaitForNoWindow(const std::string& titleRegex, int ms) {
   const std::regex re(titleRegex);
   return WaitUntil([&] {

@@ -102,6 +102,9 @@ class Session {
   WindowId WaitForWindow(const std::string& titleRegex, int ms = 20000);
   // Waits until the active window's title matches; its id, zero when it did not happen.
   WindowId WaitForActive(const std::string& titleRegex, int ms = 20000);
+  // Waits until some window of the program is on screen, however briefly (a splash): the
+  // X server is asked to report it, rather than looked at now and then; its id, or zero.
+  WindowId WaitForAnyWindow(int ms = 20000);
   // Waits until no visible window's title matches.
   bool WaitForNoWindow(const std::string& titleRegex, int ms = 20000);
   // The titles of the windows on screen, for a failure's message.

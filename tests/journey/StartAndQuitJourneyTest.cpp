@@ -39,7 +39,7 @@ TEST_F(StartAndQuit, TheLauncherComesUpByEveryRoadAndASignalQuitsWritingTheFiles
 
 TEST_F(StartAndQuit, APlainStartShowsTheSplashThenWaitsHiddenUntilStartedAgain) {
   ASSERT_TRUE(S().StartProgram());
-  ASSERT_NE(S().WaitForWindow("."), 0u) << "no splash; " << Context();
+  ASSERT_NE(S().WaitForAnyWindow(), 0u) << "no splash; " << Context();
   ASSERT_TRUE(S().WaitUntil([&] { return S().VisibleWindows().empty(); })) << "the splash stayed; " << Context();
   ASSERT_TRUE(S().ProgramRunning());
   // Started again, it brings its windows back: the launcher, by the preferences' "Open to:".
