@@ -25,6 +25,7 @@
 #include "finder/FindFilesWin.h"
 #include "launcher/model/Prefs_Launcher.h"
 #include "launcher/window/Launcher.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/Picture.h"
 #include "platform/SpecialFolder.h"
 #include "platform/SystemInfo.h"
@@ -106,6 +107,16 @@ bool WritableDataFolder() {
 // activation brings windows back (the launcher would open over the alert).
 bool g_opening = false;
 
+// A run that ended in the middle of writing one of its files (a crash, a kill) left the
+// write's temporary file beside it; this run, the only one, is the only writer now.
+void RemoveUnfinishedWrites() {
+  const platform::FolderItem folder = platform::SpecialFolder::Preferences();
+  if (folder.IsNil() || !folder.Directory()) return;
+  for (const platform::FolderItem& file :
+       {Prefs::GetPrefsFile(), Prefs::GetSearchPrefFile(), Prefs::GetLauncherPrefsFile()})
+    if (!file.IsNil()) platform::AtomicFileWriter::RemoveLeftovers(file);
+}
+
 }  // namespace
 
 void App::Event_Open() {
@@ -120,6 +131,7 @@ void App::Event_Open() {
           Quit();
           return;
         }
+        RemoveUnfinishedWrites();
         if (!Prefs::ReadPrefs()) TLFAlertAskConfirmMethods::myAlert("There was a problem reading your Preferences file.", false);
         Prefs::ReadSearchPrefs();
         InitMyHotKey(0);

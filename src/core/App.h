@@ -156,6 +156,8 @@ class App : public platform::Application {
   void InitMyHotKey(int32_t attempt);
   // The desktop refused the hot key: tells the user once per run.
   void HotKeyNotGranted();
+  // The desktop took the request but leaves the key to the user in its own settings.
+  void HotKeyToChooseInSettings();
   bool HotKeyRefusalShown = false;
   // The hot key's action: brings the application forward and shows the launcher with
   // the focus in its programs list.

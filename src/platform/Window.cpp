@@ -22,6 +22,9 @@
 #include "platform/Graphics.h"
 #include "platform/KeyText.h"
 #include "platform/PushButton.h"
+#include "platform/detail/Activation.h"
+#include "platform/detail/MouseDownScope.h"
+#include "platform/detail/OwnIcon.h"
 
 namespace platform {
 
@@ -89,7 +92,7 @@ Qt::WindowFlags TitleBarFlags(Window::Frame frame, bool closeBox, bool minimizeB
 // The program's name stands in a title bar where a window has no title of its own: the
 // framework's placeholder "Untitled" or none at all.
 QString ShownTitle(Window::Frame frame, const std::string& title) {
-  if (HasTitleBar(frame) && (title.empty() || title == "Untitled")) return QStringLiteral("Tallowfen");
+  if (HasTitleBar(frame) && (title.empty() || title == "Untitled")) return QString::fromLatin1(detail::kDisplayName);
   return QString::fromStdString(title);
 }
 
@@ -271,6 +274,7 @@ void ContentWidget::paintEvent(QPaintEvent*) {
 void ContentWidget::mousePressEvent(QMouseEvent* e) {
   bool handled = false;
   const QPoint p = e->position().toPoint();
+  detail::MouseDownScope press(*e);
   Dispatch([&] { handled = owner_->Event_MouseDown(p.x(), p.y()); });
   if (!handled) QWidget::mousePressEvent(e);
 }
@@ -651,6 +655,7 @@ void Window::Activate() {
   if (!d_->widget) return;
   BringToFront();
   d_->widget->activateWindow();
+  detail::RequestActivation(d_->widget);
 }
 
 void Window::Minimize() {

@@ -226,8 +226,6 @@ class Launcher : public WinCheckWin, public Receiver {
   static platform::Ref<FileDict> AppEntry(int32_t id);
   static bool IsSettingsEntry(const platform::Ref<FileDict>& entry);
 
-  // Tells a contextual click; nil: Control held. Tests set it.
-  static inline std::function<bool()> ContextualClickHook;
   // Tells whether Shift is held now; nil: the keyboard's state. Tests set it.
   static inline std::function<bool()> ShiftHook;
 

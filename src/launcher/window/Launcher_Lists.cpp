@@ -15,6 +15,7 @@
 #include "launcher/window/IgnoreHold.h"
 #include "launcher/window/Launcher.h"
 #include "launcher/window/LauncherStatus.h"
+#include "platform/ContextualClick.h"
 #include "platform/Graphics.h"
 #include "platform/IconSource.h"
 #include "platform/Keyboard.h"
@@ -28,9 +29,6 @@ constexpr int64_t kMissingRed = 0xC80000;
 
 bool CommandDown() { return platform::Keyboard::AsyncCommandKey(); }
 bool OptionDown() { return platform::Keyboard::AsyncOptionKey(); }
-// A contextual click: Control (the Super key) held with the click. (The list reports no
-// button, so a secondary-button click counts as an ordinary one.)
-bool ContextualClick() { return Launcher::ContextualClickHook ? Launcher::ContextualClickHook() : platform::Keyboard::AsyncControlKey(); }
 
 // A generic document picture for a document whose icon has not been fetched yet.
 platform::Ref<platform::Picture> GenericDocIcon() {
@@ -382,7 +380,7 @@ bool Launcher::programsList_MouseDown(int32_t, int32_t) {
 bool Launcher::ShowPathOnContextualClick(platform::ListBox& list, const char* tag) {
   bool used = false;
   Reported(tag, [&] {
-    if (ContextualClick() && list.ListIndex() >= 0) {
+    if (platform::IsContextualClick() && list.ListIndex() >= 0) {
       ShowPath(list);
       used = true;
     }

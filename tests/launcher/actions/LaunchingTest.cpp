@@ -31,6 +31,7 @@
 #include "LaunchRecorder.h"
 #include "platform/Window.h"
 #include "support/TestEnvironment.h"
+#include "support/RealInput.h"
 #include "support/WindowTestSupport.h"
 #include "widgets/ConfirmDlg.h"
 #include "widgets/OKCancelCC.h"
@@ -117,18 +118,22 @@ class LauncherLaunching : public ::testing::Test {
       if (list.Cell(r, 1) == name) return r;
     return -1;
   }
+  // Calls the launcher up (a launch may have hidden it) and clicks the entry's row.
   void Select(class Launcher* w, int32_t id) {
+    ASSERT_TRUE(testsupport::ShowActive(*w));
     int32_t row = w->FindAppInProgramList(id);
     if (row < 0) row = w->FindAppInProgramList(id, true);  // a set
     ASSERT_GE(row, 0);
-    w->programsList->SetListIndex(row);
+    testsupport::ClickRow(*w->programsList, row);
     ASSERT_EQ(w->CurrentAppID, id);
   }
+  // Clicks the document's row, then Launch.
   void LaunchDoc(class Launcher* w, const std::string& name) {
+    ASSERT_TRUE(testsupport::ShowActive(*w));
     const int32_t row = Row(*w->docsList, name);
     ASSERT_GE(row, 0) << name;
-    w->docsList->SetListIndex(row);
-    w->HandleLaunchBtn(Launcher::kDocsList);
+    testsupport::ClickRow(*w->docsList, row);
+    testsupport::Click(*w->LaunchBtn);
   }
   // The panel's answer as the open panel sends it.
   static platform::Ref<Notification> Answer(const std::string& request, const std::vector<std::string>& paths) {
@@ -171,16 +176,16 @@ TEST_F(LauncherLaunching, EveryKindOfEntryLaunchesThroughTheLaunchServices) {
 
   auto* w = Open();
   Select(w, app->ID());
-  w->HandleLaunchBtn(Launcher::kProgramsList);
+  testsupport::Click(*w->LaunchBtn);
   LaunchDoc(w, "Odd");
   LaunchDoc(w, "https://example.org/a?b=1&c=$x");
   ASSERT_TRUE(WaitFor([&] { return rec.started.size() == 3; }, 5000)) << Dump(rec);
   LaunchDoc(w, "mailto:me@example.org");
   ASSERT_TRUE(WaitFor([&] { return rec.started.size() == 4; }, 5000)) << Dump(rec);
   Select(w, Prefs::kFinderID);
-  w->HandleLaunchBtn(Launcher::kProgramsList);
+  testsupport::Click(*w->LaunchBtn);
   Select(w, finder->ID());
-  w->HandleLaunchBtn(Launcher::kProgramsList);
+  testsupport::Click(*w->LaunchBtn);
   Select(w, settings->ID());
   LaunchDoc(w, "Sound");
   LaunchDoc(w, "Network");
@@ -207,7 +212,7 @@ TEST_F(LauncherLaunching, ASetOpensItsItemsInOrderAndHidesTheLauncher) {
   (*Prefs::LauncherSetDict)[set->ID()] = set;
   auto* w = Open();
   Select(w, set->ID());
-  w->HandleLaunchBtn(Launcher::kProgramsList);
+  testsupport::Click(*w->LaunchBtn);
   EXPECT_EQ(rec.started, (std::vector<Argv>{{"/opt/viewer", "--open"}, {"/opt/viewer", "--open", text},
                                             {"files-tool", folder}}));
   EXPECT_FALSE(w->Visible());

@@ -13,6 +13,7 @@
 #include "platform/Graphics.h"
 #include "platform/Ref.h"
 #include "settings_online/prefsWin.h"
+#include "support/RealInput.h"
 #include "support/WindowTestSupport.h"
 #include "launcher/window/LauncherWindowSupport.h"
 
@@ -586,42 +587,65 @@ TEST_F(LauncherWindow, DoubleClicksLaunchOrRelinkAndDoNothingWithoutASelection) 
 
 // ---- Help tags -------------------------------------------------------------------------------
 
+// Holding the secondary button (or Control, the Super key, with the primary one) on a list
+// with a selected row shows that row's path until the button is released.
 TEST_F(LauncherWindow, AContextualClickShowsTheSelectedEntrysPathUntilRelease) {
   const std::string path = MakeFile("editor");
   auto app = AddApp("Editor", path);
+  AddApp("Viewer", MakeFile("viewer"));
   AddLink(app, "Site", "https://example.org/");
   auto* w = OpenWindow();
-  Launcher::ContextualClickHook = [] { return true; };
+  ASSERT_TRUE(testsupport::ShowActive(*w));
   w->HelpViewer->TestMouseX = 40;
   w->HelpViewer->TestMouseY = 50;
+  const int32_t editor = RowNamed(*w, *w->programsList, "Editor");
+  const int32_t viewer = RowNamed(*w, *w->programsList, "Viewer");
   // No selection: the click is the list's.
   w->programsList->SetListIndex(-1);
-  EXPECT_FALSE(w->programsList_MouseDown(5, 5));
+  testsupport::PressRow(*w->programsList, editor, {}, Qt::RightButton);
   EXPECT_FALSE(w->HelpViewer->Visible());
+  testsupport::ReleaseRow(*w->programsList, editor, {}, Qt::RightButton);
 
-  w->programsList->SetListIndex(RowNamed(*w, *w->programsList, "Editor"));
-  EXPECT_TRUE(w->programsList_MouseDown(5, 5));
-  EXPECT_TRUE(w->HelpViewer->Visible());
-  EXPECT_EQ(path, w->HelpViewer->Text());
-  EXPECT_EQ(52, w->HelpViewer->Left());
-  EXPECT_EQ(62, w->HelpViewer->Top());
-  EXPECT_LE(w->HelpViewer->Width(), 257);
-  w->programsList_MouseUp(5, 5);
+  struct Press {
+    const char* what;
+    Qt::MouseButton button;
+    Qt::KeyboardModifiers mods;
+  } presses[] = {{"secondary button", Qt::RightButton, {}}, {"Control-click", Qt::LeftButton, Qt::MetaModifier}};
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.what);
+    testsupport::ClickRow(*w->programsList, editor);
+    // Held on another row, it shows the selected row's path and leaves the selection.
+    testsupport::PressRow(*w->programsList, viewer, p.mods, p.button);
+    EXPECT_TRUE(w->HelpViewer->Visible());
+    EXPECT_EQ(path, w->HelpViewer->Text());
+    EXPECT_EQ(52, w->HelpViewer->Left());
+    EXPECT_EQ(62, w->HelpViewer->Top());
+    EXPECT_LE(w->HelpViewer->Width(), 257);
+    EXPECT_EQ(w->programsList->ListIndex(), editor);
+    testsupport::ReleaseRow(*w->programsList, viewer, p.mods, p.button);
+    EXPECT_FALSE(w->HelpViewer->Visible());
+  }
+  // A plain click is an ordinary one.
+  testsupport::ClickRow(*w->programsList, viewer);
   EXPECT_FALSE(w->HelpViewer->Visible());
+  EXPECT_EQ(w->programsList->ListIndex(), viewer);
 
   // A web link has no path.
-  w->docsList->SetListIndex(0);
-  EXPECT_TRUE(w->docsList_MouseDown(5, 5));
+  testsupport::ClickRow(*w->programsList, editor);
+  testsupport::ClickRow(*w->docsList, 0);
+  testsupport::PressRow(*w->docsList, 0, {}, Qt::RightButton);
   EXPECT_FALSE(w->HelpViewer->Visible());
+  testsupport::ReleaseRow(*w->docsList, 0, {}, Qt::RightButton);
 
   // Near the right edge the tag stays 5 pixels inside the window.
   w->HelpViewer->TestMouseX = w->Width() - 10;
-  w->programsList_MouseDown(5, 5);
+  testsupport::PressRow(*w->programsList, editor, {}, Qt::RightButton);
   EXPECT_EQ(w->Width() - 5, w->HelpViewer->Left() + w->HelpViewer->Width());
   // An empty text changes nothing.
   w->HelpViewer->init("", 1, 1, false);
   EXPECT_TRUE(w->HelpViewer->Visible());
   EXPECT_EQ(path, w->HelpViewer->Text());
+  testsupport::ReleaseRow(*w->programsList, editor, {}, Qt::RightButton);
 }
 
 TEST_F(LauncherWindow, NewSetHelpTagFollowsTheSetSelection) {
