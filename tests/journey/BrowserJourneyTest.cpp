@@ -111,8 +111,7 @@ TEST_F(BrowserJourney, AHeaderClickSortsAndTheFolderMenuGoesUp) {
   EXPECT_TRUE(WaitForBrowserRows(browser, 2)) << "the browser did not go up to the home folder; " << Context();
 }
 
-// waits for: menu shortcuts follow the selection at once
-TEST_F(BrowserJourney, DISABLED_TheBrowserMenusKeysActOnTheRowJustClicked) {
+TEST_F(BrowserJourney, TheBrowserMenusKeysActOnTheRowJustClicked) {
   OpenPapers();
   ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
   ASSERT_TRUE(S().Key("ctrl+BackSpace"));

@@ -65,8 +65,7 @@ TEST_F(LauncherJourney, ReturnAndDoubleClickLaunchApplicationsAndDocuments) {
   EXPECT_EQ(Runs("notes").back(), "");
 }
 
-// waits for: a clicked push button must not take the focus from the list
-TEST_F(LauncherJourney, DISABLED_ClickingLaunchLaunchesTheClickedRow) {
+TEST_F(LauncherJourney, ClickingLaunchLaunchesTheClickedRow) {
   WindowId launcher = StartToLauncher();
   ASSERT_NE(launcher, 0u);
   ASSERT_TRUE(S().Click(launcher, ProgramRow(1).x, ProgramRow(1).y));
@@ -86,8 +85,7 @@ TEST_F(LauncherJourney, DISABLED_TheLauncherHidesAfterALaunch) {
   EXPECT_TRUE(S().WaitForNoWindow("^Tallowfen Launcher$", 10000)) << Context();
 }
 
-// waits for: a clicked push button must not take the focus from the list
-TEST_F(LauncherJourney, DISABLED_RenameAndRemoveByClicking) {
+TEST_F(LauncherJourney, RenameAndRemoveByClicking) {
   WindowId launcher = StartToLauncher();
   ASSERT_NE(launcher, 0u);
   ASSERT_TRUE(S().Click(launcher, ProgramRow(1).x, ProgramRow(1).y));
