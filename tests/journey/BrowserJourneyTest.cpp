@@ -141,9 +141,7 @@ TEST_F(BrowserJourney, NewFolderAsksForItsName) {
   EXPECT_EQ(testsupport::ReadBytes(S().Home() + "/Papers/notes.txt"), "notes\n");
 }
 
-// waits for: a finished copy or move releases its batch (LeakSanitizer finds the
-// FileCopyTimer of each at the program's exit)
-TEST_F(BrowserJourney, DISABLED_CopyThenMoveIntoFoldersChosenInThePanel) {
+TEST_F(BrowserJourney, CopyThenMoveIntoFoldersChosenInThePanel) {
   OpenPapers();
   ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
   ToFolderByPanel(kBrowserCopyLeft, S().Home() + "/Archive");
