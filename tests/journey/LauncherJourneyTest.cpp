@@ -38,6 +38,23 @@ class LauncherJourney : public JourneyTest {
     return S().WaitUntil([&] { return S().MarkerRuns(marker).size() >= count; }, 10000);
   }
 
+  // Starts to the launcher and adds "garden plan.txt" to Notes Pad with Add Doc, its path
+  // typed into the panel's name field; the launcher, or zero (with a failure).
+  WindowId StartThenAddDocByPanel() {
+    const std::string plan = S().Home() + "/Documents/garden plan.txt";
+    EXPECT_TRUE(testsupport::WriteBytes(plan, "beans\n"));
+    WindowId launcher = StartToLauncher();
+    if (!launcher) return 0;
+    S().Key({"Down", "ctrl+d"});
+    EXPECT_NE(S().WaitForActive("^Open$"), 0u) << Context();
+    S().Type(plan);
+    S().Key("Return");
+    const bool added = S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"garden plan.txt\""); },
+                                     10000);
+    EXPECT_TRUE(added) << Context();
+    return added ? launcher : 0;
+  }
+
   std::string notes, web, doc, other;
 };
 
@@ -165,17 +182,7 @@ TEST_F(LauncherJourney, CutAndPasteMovesADocumentBetweenApplications) {
 }
 
 TEST_F(LauncherJourney, AddDocThroughItsPanel) {
-  const std::string plan = S().Home() + "/Documents/garden plan.txt";
-  ASSERT_TRUE(testsupport::WriteBytes(plan, "beans\n"));
-  WindowId launcher = StartToLauncher();
-  ASSERT_NE(launcher, 0u);
-  ASSERT_TRUE(S().Key({"Down", "ctrl+d"}));
-  ASSERT_NE(S().WaitForActive("^Open$"), 0u) << Context();
-  // The document's path typed into the panel's name field.
-  ASSERT_TRUE(S().Type(plan));
-  ASSERT_TRUE(S().Key("Return"));
-  ASSERT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"garden plan.txt\""); }, 10000))
-      << Context();
+  ASSERT_NE(StartThenAddDocByPanel(), 0u);
   // It is Notes Pad's, in the file too.
   const std::string list = testsupport::ReadBytes(LauncherListPath());
   EXPECT_LT(list.find("FileName=\"garden plan.txt\""), list.find("FileName=\"Web Reader\"")) << list;
@@ -183,16 +190,8 @@ TEST_F(LauncherJourney, AddDocThroughItsPanel) {
 
 // waits for: after a panel, its completion pop-up goes and the launcher's keys work again
 TEST_F(LauncherJourney, DISABLED_TheKeysWorkAfterAddDoc) {
-  const std::string plan = S().Home() + "/Documents/garden plan.txt";
-  ASSERT_TRUE(testsupport::WriteBytes(plan, "beans\n"));
-  WindowId launcher = StartToLauncher();
+  const WindowId launcher = StartThenAddDocByPanel();
   ASSERT_NE(launcher, 0u);
-  ASSERT_TRUE(S().Key({"Down", "ctrl+d"}));
-  ASSERT_NE(S().WaitForActive("^Open$"), 0u) << Context();
-  ASSERT_TRUE(S().Type(plan));
-  ASSERT_TRUE(S().Key("Return"));
-  ASSERT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"garden plan.txt\""); }, 10000))
-      << Context();
   ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
   EXPECT_TRUE(S().WaitForNoWindow("^tallowfen$", 5000)) << "a pop-up stayed; " << Context();
   // The new document launches from its row (the first, by name) in Notes Pad.
