@@ -1,0 +1,197 @@
+// The browser as a user drives it: folders opened by double-click and by Return, the
+// Shortcuts button, the buttons and keys of the Browser menu, and what they do to the files.
+#include "journey/JourneyTest.h"
+
+#include <filesystem>
+
+#include "support/Files.h"
+
+namespace fs = std::filesystem;
+
+namespace journey_test {
+namespace {
+
+class BrowserJourney : public JourneyTest {
+ protected:
+  void SetUp() override {
+    JourneyTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // Sorted by name, the home folder shows: 0 Archive, 1 Papers, 2 zebra.txt.
+    ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/Archive/old.txt", "old\n"));
+    ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/Papers/notes.txt", "notes\n"));
+    ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/zebra.txt", "stripes\n"));
+    launcher = StartToLauncher();
+    ASSERT_NE(launcher, 0u);
+    browser = OpenBrowserAtHome(kHomeRows);
+    ASSERT_NE(browser, 0u);
+  }
+
+  // What the trash holds, as the desktop's own tool lists it.
+  std::string Trash() {
+    std::string out;
+    S().Run({"trash-list"}, &out);
+    return out;
+  }
+  bool WaitForTrashed(const std::string& path) {
+    return S().WaitUntil([&] { return Trash().find(path) != std::string::npos; }, 10000);
+  }
+
+  // Opens Papers (the second row) by a double-click; it shows `rows` items.
+  void OpenPapers(int rows = 1) {
+    ASSERT_TRUE(S().DoubleClick(browser, BrowserRow(1).x, BrowserRow(1).y));
+    ASSERT_TRUE(WaitForBrowserRows(browser, rows)) << "Papers did not open; " << Context();
+  }
+
+  // Clicks the button at `left` (Copy, Move) and answers its folder panel with `target`,
+  // typed into the panel's name field.
+  void ToFolderByPanel(int left, const std::string& target) {
+    const Point button = BrowserButton(browser, left);
+    ASSERT_TRUE(ClickUntil(browser, button, [&] { return S().WaitForActive("^Find Directory$", 0) != 0; }))
+        << Context();
+    ASSERT_TRUE(S().Type(target));
+    ASSERT_TRUE(S().Key("Return"));
+  }
+
+  // Answers the trash's question with its default button.
+  void ConfirmTrash() {
+    ASSERT_NE(S().WaitForActive("^Delete$"), 0u) << Context();
+    ASSERT_TRUE(S().Key("Return"));
+    ASSERT_NE(S().WaitForActive("^Browser"), 0u) << Context();
+  }
+
+  static constexpr int kHomeRows = 3;
+  WindowId launcher = 0, browser = 0;
+};
+
+TEST_F(BrowserJourney, OpensFoldersByReturnAndDoubleClickAndTrashesByItsButton) {
+  // Archive, opened by Return; its file (selected as the folder opens) trashed with the
+  // Trash button.
+  ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
+  ASSERT_TRUE(S().Key("Return"));
+  ASSERT_TRUE(WaitForBrowserRows(browser, 1)) << "Archive did not open; " << Context();
+  ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
+  const Point trash = BrowserButton(browser, kBrowserTrashLeft);
+  ASSERT_TRUE(S().Click(browser, trash.x, trash.y));
+  ConfirmTrash();
+  EXPECT_TRUE(WaitForTrashed(S().Home() + "/Archive/old.txt")) << Trash() << Context();
+  EXPECT_FALSE(fs::exists(S().Home() + "/Archive/old.txt"));
+
+  // Home again by the Shortcuts button; Papers, opened by a double-click.
+  BrowserToHome(browser, kHomeRows);
+  OpenPapers();
+  ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
+  ASSERT_TRUE(S().Click(browser, trash.x, trash.y));
+  ConfirmTrash();
+  EXPECT_TRUE(WaitForTrashed(S().Home() + "/Papers/notes.txt")) << Trash() << Context();
+  EXPECT_TRUE(fs::exists(S().Home() + "/Archive")) << "the folder shown went instead of the file";
+}
+
+TEST_F(BrowserJourney, AHeaderClickSortsAndTheFolderMenuGoesUp) {
+  // Name, clicked, sorts the other way round: zebra.txt comes first, and the Trash button
+  // takes it.
+  const std::string before = S().Picture(browser);
+  ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y - 18));
+  ASSERT_TRUE(S().WaitForNewPicture(browser, before)) << "the header click changed nothing; " << Context();
+  ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
+  const Point trash = BrowserButton(browser, kBrowserTrashLeft);
+  ASSERT_TRUE(S().Click(browser, trash.x, trash.y));
+  ConfirmTrash();
+  EXPECT_TRUE(WaitForTrashed(S().Home() + "/zebra.txt")) << Trash() << Context();
+  EXPECT_TRUE(fs::exists(S().Home() + "/Archive"));
+  EXPECT_TRUE(fs::exists(S().Home() + "/Papers"));
+  // Into Papers, then up again through the Current folder menu: it opens on the folder
+  // shown, the one above is next to it.
+  ASSERT_TRUE(WaitForBrowserRows(browser, 2)) << Context();
+  ASSERT_TRUE(S().DoubleClick(browser, BrowserRow(0).x, BrowserRow(0).y));
+  ASSERT_TRUE(WaitForBrowserRows(browser, 1)) << "Papers did not open; " << Context();
+  const Point folderMenu = BelowMenuBar(95, 41);
+  ASSERT_TRUE(S().Click(browser, folderMenu.x, folderMenu.y));
+  ASSERT_NE(S().WaitForWindow("^tallowfen$", 5000), 0u) << "no folder menu; " << Context();
+  ASSERT_TRUE(S().Key({"Up", "Return"}));
+  EXPECT_TRUE(WaitForBrowserRows(browser, 2)) << "the browser did not go up to the home folder; " << Context();
+}
+
+TEST_F(BrowserJourney, TheBrowserMenusKeysActOnTheRowJustClicked) {
+  OpenPapers();
+  ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
+  ASSERT_TRUE(S().Key("ctrl+BackSpace"));
+  ConfirmTrash();
+  EXPECT_TRUE(WaitForTrashed(S().Home() + "/Papers/notes.txt")) << Trash() << Context();
+  // Home, Archive clicked, Browser > Rename by its key.
+  BrowserToHome(browser, kHomeRows);
+  ASSERT_TRUE(S().Click(browser, BrowserRow(1).x, BrowserRow(1).y));
+  ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
+  ASSERT_TRUE(S().Key("ctrl+r"));
+  ASSERT_NE(S().WaitForActive("^(?!Browser)"), 0u) << Context();
+  ASSERT_TRUE(S().Key("ctrl+a"));
+  ASSERT_TRUE(S().Type("Attic"));
+  ASSERT_TRUE(S().Key("Return"));
+  EXPECT_TRUE(S().WaitUntil([&] { return fs::is_directory(S().Home() + "/Attic"); }, 10000)) << Context();
+  EXPECT_TRUE(fs::is_directory(S().Home() + "/Papers"));
+}
+
+TEST_F(BrowserJourney, NewFolderAsksForItsName) {
+  OpenPapers();
+  ASSERT_TRUE(S().Key("ctrl+n"));
+  ASSERT_NE(S().WaitForActive("^(?!Browser)"), 0u) << Context();
+  ASSERT_TRUE(S().Key("ctrl+a"));
+  ASSERT_TRUE(S().Type("Letters"));
+  ASSERT_TRUE(S().Key("Return"));
+  EXPECT_TRUE(S().WaitUntil([&] { return fs::is_directory(S().Home() + "/Papers/Letters"); })) << Context();
+  EXPECT_EQ(testsupport::ReadBytes(S().Home() + "/Papers/notes.txt"), "notes\n");
+}
+
+TEST_F(BrowserJourney, CopyThenMoveIntoFoldersChosenInThePanel) {
+  OpenPapers();
+  ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
+  ToFolderByPanel(kBrowserCopyLeft, S().Home() + "/Archive");
+  ASSERT_TRUE(S().WaitUntil([&] { return testsupport::ReadBytes(S().Home() + "/Archive/notes.txt") == "notes\n"; }))
+      << Context();
+  EXPECT_EQ(testsupport::ReadBytes(S().Home() + "/Papers/notes.txt"), "notes\n");
+  // Moved by the Move button to the home folder: there whole, gone from Papers.
+  ASSERT_NE(S().WaitForActive("^Browser"), 0u) << Context();
+  ToFolderByPanel(kBrowserMoveLeft, S().Home());
+  EXPECT_TRUE(S().WaitUntil([&] { return testsupport::ReadBytes(S().Home() + "/notes.txt") == "notes\n"; }))
+      << Context();
+  EXPECT_TRUE(S().WaitUntil([&] { return !fs::exists(S().Home() + "/Papers/notes.txt"); })) << Context();
+}
+
+// waits for: the completion pop-up of a file panel goes with the panel, and the keys work after it
+TEST_F(BrowserJourney, DISABLED_TheKeysWorkAfterACopyThroughThePanel) {
+  OpenPapers();
+  ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
+  ToFolderByPanel(kBrowserCopyLeft, S().Home() + "/Archive");
+  ASSERT_TRUE(S().WaitUntil([&] { return fs::exists(S().Home() + "/Archive/notes.txt"); })) << Context();
+  ASSERT_NE(S().WaitForActive("^Browser"), 0u) << Context();
+  EXPECT_TRUE(S().WaitForNoWindow("^tallowfen$", 5000)) << "a pop-up stayed; " << Context();
+  ASSERT_TRUE(S().Key("ctrl+f"));
+  EXPECT_NE(S().WaitForActive("^Find Files$", 10000), 0u) << Context();
+}
+
+// waits for: Stop in the progress window ends the copy and removes the partial file
+TEST_F(BrowserJourney, DISABLED_StopDuringALargeCopyLeavesNothingPartial) {
+  // Big enough that its copy still runs when Stop is clicked: a sparse file, which costs
+  // the disk nothing, while its copy writes every byte.
+  const std::string big = S().Home() + "/Papers/big.bin";
+  ASSERT_TRUE(testsupport::WriteBytes(big, ""));
+  fs::resize_file(big, 2ull << 30);
+  const auto size = fs::file_size(big);
+  OpenPapers(2);
+  ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
+  ToFolderByPanel(kBrowserCopyLeft, S().Home() + "/Archive");
+  // The progress window (no menu bar): Stop at its lower right.
+  WindowId progress = S().WaitForWindow("^Tallowfen$");
+  ASSERT_NE(progress, 0u) << Context();
+  ASSERT_TRUE(S().Click(progress, 190 + 40, 92 + 10));
+  ASSERT_TRUE(S().WaitForNoWindow("^Tallowfen$", 5000)) << "the copy went on; " << Context();
+  // Nothing of the copy stays at the target, however far it had come; the source is whole.
+  EXPECT_TRUE(S().Stays([&] {
+    for (const auto& e : fs::directory_iterator(S().Home() + "/Archive"))
+      if (e.path().filename() != "old.txt") return false;
+    return true;
+  }, 2000)) << "the copy went on or left a part behind";
+  EXPECT_EQ(fs::file_size(big), size);
+}
+
+}  // namespace
+}  // namespace journey_test

@@ -1,0 +1,173 @@
+#include "journey/JourneyTest.h"
+
+#include <QStandardPaths>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/XMLExtensions.h"
+#include "platform/AliasRecord.h"
+#include "platform/Base64.h"
+#include "platform/FolderItem.h"
+#include "support/Files.h"
+#include "support/TestEnvironment.h"
+#include "support/Timing.h"
+
+namespace fs = std::filesystem;
+
+namespace journey_test {
+
+namespace {
+
+std::string StoredReference(const std::string& path) {
+  auto record = platform::AliasRecord::Make(platform::FolderItem(path));
+  return record ? platform::EncodeBase64(record->Serialize()) : std::string();
+}
+
+// What a sanitizer writes when it finds a fault in the program.
+bool HasSanitizerReport(const std::string& log) {
+  for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
+                           "ERROR: UndefinedBehaviorSanitizer"})
+    if (log.find(mark) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+void JourneyTest::SetUp() {
+  for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "dbus-daemon"})
+    if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is not installed (scripts/setup)";
+  journey::Session::Options options;
+  options.root = testsupport::TestRoot() + "/desk";
+  options.program = TALLOWFEN_BINARY;
+  options.timeFactor = testsupport::TimeFactor();
+  session_ = std::make_unique<journey::Session>(options);
+  ASSERT_TRUE(session_->Start()) << session_->Error();
+}
+
+void JourneyTest::TearDown() {
+  if (!session_) return;
+  if (HasFailure()) {
+    std::string shots;
+    if (const char* dir = std::getenv("TALLOWFEN_JOURNEY_SHOTS"); dir && *dir) {
+      const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+      shots = std::string(dir) + "/" + info->test_suite_name() + "." + info->name() + ".png";
+      fs::create_directories(dir);
+      session_->Screenshot(shots);
+    }
+    std::fprintf(stderr, "%s%s\n", Context().c_str(), shots.empty() ? "" : (" screenshot: " + shots).c_str());
+  }
+  if (S().ProgramRunning()) {
+    auto ending = S().Terminate();
+    EXPECT_TRUE(ending && ending->exited && ending->status == 0)
+        << "after SIGTERM the program " << (ending ? ending->Describe() : "went on running");
+  }
+  EXPECT_FALSE(HasSanitizerReport(S().ProgramLog())) << S().ProgramLog();
+  session_.reset();
+}
+
+std::string JourneyTest::Context() {
+  std::string log = S().ProgramLog();
+  if (log.size() > 3000) log = "..." + log.substr(log.size() - 3000);
+  return S().DescribeWindows() + "\nprogram output:\n" + log;
+}
+
+std::string JourneyTest::LauncherListPath() const { return session_->ConfigHome() + "/Tallowfen Launchers"; }
+std::string JourneyTest::PreferencesPath() const { return session_->ConfigHome() + "/Tallowfen 3.1 Preferences"; }
+
+void JourneyTest::WriteLauncherList(const std::vector<StoredApp>& apps) {
+  std::string body =
+      "<File FileName=\"File Manager\" LauncherType=\"6\" FileID=\"-1000\" ResID=\"0\" FileTypes=\"\" "
+      "Extensions=\"\" FileInfo=\"\" Icon=\"\" Mask=\"\"/>";
+  int id = 1001;
+  for (const StoredApp& app : apps) {
+    body += "<File FileName=\"" + XMLExtensions::EscapeEntities(app.name) + "\" LauncherType=\"1\" FileID=\"" + std::to_string(id) +
+            "\" ResID=\"0\" FileTypes=\"\" Extensions=\"\" FileInfo=\"" + StoredReference(app.desktopFile) +
+            "\" Icon=\"\" Mask=\"\">";
+    for (const std::string& doc : app.documents)
+      body += "<Document FileName=\"" + XMLExtensions::EscapeEntities(fs::path(doc).filename().string()) +
+              "\" LauncherType=\"2\" FileInfo=\"" + StoredReference(doc) + "\" ParentID=\"" + std::to_string(id) +
+              "\"/>";
+    body += "</File>";
+    ++id;
+  }
+  ASSERT_TRUE(testsupport::WriteBytes(LauncherListPath(),
+                                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root >" + body + "</root>"));
+}
+
+WindowId JourneyTest::StartToLauncher() {
+  EXPECT_TRUE(S().StartProgram({"--launcher"})) << S().Error();
+  WindowId launcher = S().WaitForActive("^Tallowfen Launcher$", 30000);
+  EXPECT_NE(launcher, 0u) << S().Error() << "\n" << Context();
+  if (launcher && S().MenuBarHeight() == 0) S().LearnMenuBarHeight(launcher, kLauncherContentHeight);
+  return launcher;
+}
+
+void JourneyTest::QuitBySignal() {
+  auto ending = S().Terminate();
+  ASSERT_TRUE(ending) << "the program went on running after SIGTERM\n" << Context();
+  EXPECT_TRUE(ending->exited && ending->status == 0) << "after SIGTERM the program " << ending->Describe() << "\n"
+                                                     << Context();
+  EXPECT_FALSE(HasSanitizerReport(S().ProgramLog())) << S().ProgramLog();
+}
+
+Point JourneyTest::LauncherButton(WindowId launcher, int top) {
+  auto g = S().Geometry(launcher);
+  const int width = g ? g->width : 500;
+  // Designed at x 397 of a 500 wide window, 85 wide: the middle keeps 61 from the right.
+  return BelowMenuBar(width - 61, top + 10);
+}
+
+WindowId JourneyTest::OpenBrowserAtHome(int rows) {
+  EXPECT_TRUE(S().Key("ctrl+b"));
+  WindowId browser = S().WaitForActive("^Browser");
+  EXPECT_NE(browser, 0u) << S().Error();
+  if (!browser) return 0;
+  BrowserToHome(browser, rows);
+  return HasFatalFailure() ? 0 : browser;
+}
+
+void JourneyTest::BrowserToHome(WindowId browser, int rows) {
+  ASSERT_TRUE(S().Click(browser, BrowserShortcuts().x, BrowserShortcuts().y));
+  // The menu is a window of its own, untitled.
+  ASSERT_NE(S().WaitForWindow("^tallowfen$", 5000), 0u) << "no Shortcuts menu; " << Context();
+  ASSERT_TRUE(S().Key({"Down", "Return"}));
+  ASSERT_TRUE(WaitForBrowserRows(browser, rows)) << "the browser did not come to the home folder; " << Context();
+}
+
+bool JourneyTest::WaitForBrowserRows(WindowId browser, int rows) {
+  // The middle of each row's name, clear of the icon column and of the list's frame.
+  auto row = [&](int i) {
+    const Point p = BrowserRow(i);
+    return journey::Rect{p.x - 40, p.y - 5, 120, 10};
+  };
+  return S().WaitUntil([&] {
+    for (int i = 0; i < rows; ++i)
+      if (!S().ShowsSomething(browser, row(i))) return false;
+    return !S().ShowsSomething(browser, row(rows));
+  }, 15000);
+}
+
+Point JourneyTest::BrowserButton(WindowId browser, int left) {
+  auto g = S().Geometry(browser);
+  const int contentHeight = g ? g->height - S().MenuBarHeight() : 440;
+  // Designed at y 382 of a 440 high window, 20 high.
+  return BelowMenuBar(left + 34, contentHeight - 58 + 10);
+}
+
+bool JourneyTest::ClickUntil(WindowId id, Point p, const std::function<bool()>& answered, int tries) {
+  for (int i = 0; i < tries; ++i) {
+    if (!S().Click(id, p.x, p.y)) return false;
+    if (S().WaitUntil(answered, 3000)) {
+      if (i > 0) std::fprintf(stderr, "note: the click at %d,%d answered at try %d\n", p.x, p.y, i + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool JourneyTest::FileHas(const std::string& path, const std::string& text) {
+  return testsupport::ReadBytes(path).find(text) != std::string::npos;
+}
+
+}  // namespace journey_test

@@ -1,0 +1,93 @@
+#pragma once
+// The fixture of the journeys: each test gets its own desktop (a journey::Session below
+// the test's own folder), the program's files at their places there, and the layouts of
+// the windows it clicks in. Everything the test started ends with it; a failure names the
+// windows on screen and the end of the program's output.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "journey/JourneyHarness.h"
+
+namespace journey_test {
+
+using journey::WindowId;
+
+// A stored launcher entry: an application (its desktop entry) with its documents.
+struct StoredApp {
+  std::string name;
+  std::string desktopFile;
+  std::vector<std::string> documents;  // paths; each named after its file
+};
+
+// A point in a window's content area.
+struct Point {
+  int x, y;
+};
+
+class JourneyTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  journey::Session& S() { return *session_; }
+
+  // The program's files.
+  std::string LauncherListPath() const;
+  std::string PreferencesPath() const;
+  // Writes the launcher list a user who kept these entries has (the File Manager first).
+  void WriteLauncherList(const std::vector<StoredApp>& apps);
+
+  // Starts the program with --launcher and waits for the launcher to be the active window;
+  // its id. The first launcher shown in a session, at its first size, teaches the menu bar's
+  // height.
+  WindowId StartToLauncher();
+  // Sends SIGTERM and expects a clean exit (status 0, no sanitizer report).
+  void QuitBySignal();
+
+  // Places in the launcher and the browser, in the windows' own coordinates: their content
+  // areas' layouts below the menu bar.
+  Point BelowMenuBar(int x, int y) { return {x, y + S().MenuBarHeight()}; }
+
+  // ---- The launcher's layout (the buttons keep to the right edge) ----
+  static constexpr int kLauncherContentHeight = 360;
+  Point LauncherButton(WindowId launcher, int top);
+  Point ProgramRow(int row) { return BelowMenuBar(105, 32 + 18 * row + 9); }
+  Point DocumentRow(int row) { return BelowMenuBar(290, 32 + 18 * row + 9); }
+  static constexpr int kAddAppTop = 37, kOtherAppTop = 69, kNewSetTop = 101, kAddDocTop = 144, kAddURLTop = 176,
+                       kLaunchTop = 217, kRenameTop = 262, kRemoveTop = 294;
+
+  // ---- The browser's layout (the buttons keep to the bottom edge) ----
+  // The browser, opened with Ctrl+B from the active window, showing the home folder
+  // (through its Shortcuts button, as a user gets there), which holds `rows` items.
+  WindowId OpenBrowserAtHome(int rows);
+  Point BrowserButton(WindowId browser, int left);
+  static constexpr int kBrowserTrashLeft = 179, kBrowserMoveLeft = 262, kBrowserCopyLeft = 343,
+                       kBrowserOpenLeft = 426;
+  // A row of the browser's list (below its header).
+  Point BrowserRow(int row) { return BelowMenuBar(200, 75 + 18 + 18 * row + 9); }
+  Point BrowserShortcuts() { return BelowMenuBar(455, 42); }
+  // Chooses Home in the Shortcuts menu and waits until the browser lists `rows` items.
+  void BrowserToHome(WindowId browser, int rows);
+  // Waits until the browser's list shows exactly `rows` rows (a folder listed): the list
+  // is all that tells one folder from another on screen.
+  bool WaitForBrowserRows(WindowId browser, int rows);
+
+  // Clicks at `p` until `answered` holds (a window came up), at most `tries` times, as a
+  // user clicks a button again that did not answer; whether it did.
+  bool ClickUntil(WindowId id, Point p, const std::function<bool()>& answered, int tries = 3);
+
+  // Whether the file holds `text`.
+  static bool FileHas(const std::string& path, const std::string& text);
+
+  // Expect/assert helpers' message: the windows on screen and the program's last words.
+  std::string Context();
+
+ private:
+  std::unique_ptr<journey::Session> session_;
+};
+
+}  // namespace journey_test

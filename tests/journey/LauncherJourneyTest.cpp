@@ -1,0 +1,253 @@
+// The launcher as a user drives it: rows clicked, keys pressed, the buttons and the
+// panels used, and the programs it starts seen through marker programs.
+#include "journey/JourneyTest.h"
+
+#include "support/Files.h"
+
+namespace journey_test {
+namespace {
+
+class LauncherJourney : public JourneyTest {
+ protected:
+  void SetUp() override {
+    JourneyTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    notes = S().MarkerApplication("notes", "Notes Pad", "%F", "text/plain;");
+    web = S().MarkerApplication("web", "Web Reader", "%u", "x-scheme-handler/https;");
+    S().SetDefaultBrowser("web");
+    doc = S().Home() + "/Documents/shopping list.txt";
+    ASSERT_TRUE(testsupport::WriteBytes(doc, "seeds\ntwine\n"));
+    other = S().Home() + "/Documents/letter.txt";
+    ASSERT_TRUE(testsupport::WriteBytes(other, "Dear Ann\n"));
+    // Rows: 0 File Manager, 1 Notes Pad, 2 Web Reader; Notes Pad's documents, sorted by
+    // name: 0 letter.txt, 1 shopping list.txt.
+    WriteLauncherList({{"Notes Pad", notes, {doc, other}}, {"Web Reader", web, {}}});
+  }
+
+  // The marker's runs, as one line each ("" for a run without arguments).
+  std::vector<std::string> Runs(const std::string& marker) {
+    std::vector<std::string> out;
+    for (const auto& args : S().MarkerRuns(marker)) {
+      std::string line;
+      for (const auto& a : args) line += (line.empty() ? "" : " | ") + a;
+      out.push_back(line);
+    }
+    return out;
+  }
+  bool WaitForRuns(const std::string& marker, size_t count) {
+    return S().WaitUntil([&] { return S().MarkerRuns(marker).size() >= count; }, 10000);
+  }
+
+  // Starts to the launcher and adds "garden plan.txt" to Notes Pad with Add Doc, its path
+  // typed into the panel's name field; the launcher, or zero (with a failure).
+  WindowId StartThenAddDocByPanel() {
+    const std::string plan = S().Home() + "/Documents/garden plan.txt";
+    EXPECT_TRUE(testsupport::WriteBytes(plan, "beans\n"));
+    WindowId launcher = StartToLauncher();
+    if (!launcher) return 0;
+    S().Key({"Down", "ctrl+d"});
+    EXPECT_NE(S().WaitForActive("^Open$"), 0u) << Context();
+    S().Type(plan);
+    S().Key("Return");
+    const bool added = S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"garden plan.txt\""); },
+                                     10000);
+    EXPECT_TRUE(added) << Context();
+    return added ? launcher : 0;
+  }
+
+  std::string notes, web, doc, other;
+};
+
+TEST_F(LauncherJourney, ReturnAndDoubleClickLaunchApplicationsAndDocuments) {
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  // The applications list has the keys: Down to Notes Pad, Return launches it alone.
+  ASSERT_TRUE(S().Key({"Down", "Return"}));
+  ASSERT_TRUE(WaitForRuns("notes", 1)) << Context();
+  EXPECT_EQ(Runs("notes").back(), "");
+  // Right to its documents, Return: the document is the one argument.
+  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  ASSERT_TRUE(S().Key({"Right", "Return"}));
+  ASSERT_TRUE(WaitForRuns("notes", 2)) << Context();
+  EXPECT_EQ(Runs("notes").back(), other);
+  // A double-click on the second document.
+  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  ASSERT_TRUE(S().DoubleClick(launcher, DocumentRow(1).x, DocumentRow(1).y));
+  ASSERT_TRUE(WaitForRuns("notes", 3)) << Context();
+  EXPECT_EQ(Runs("notes").back(), doc);
+  // And one on the application itself.
+  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  ASSERT_TRUE(S().DoubleClick(launcher, ProgramRow(1).x, ProgramRow(1).y));
+  ASSERT_TRUE(WaitForRuns("notes", 4)) << Context();
+  EXPECT_EQ(Runs("notes").back(), "");
+}
+
+TEST_F(LauncherJourney, ClickingLaunchLaunchesTheClickedRow) {
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  ASSERT_TRUE(S().Click(launcher, ProgramRow(1).x, ProgramRow(1).y));
+  ASSERT_TRUE(S().Click(launcher, DocumentRow(1).x, DocumentRow(1).y));
+  const Point launch = LauncherButton(launcher, kLaunchTop);
+  ASSERT_TRUE(S().Click(launcher, launch.x, launch.y));
+  ASSERT_TRUE(WaitForRuns("notes", 1)) << Context();
+  EXPECT_EQ(Runs("notes").back(), doc);
+}
+
+// waits for: the launcher hides after a launch also when no deactivation follows
+TEST_F(LauncherJourney, DISABLED_TheLauncherHidesAfterALaunch) {
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  ASSERT_TRUE(S().Key({"Down", "Right", "Return"}));
+  ASSERT_TRUE(WaitForRuns("notes", 1)) << Context();
+  EXPECT_TRUE(S().WaitForNoWindow("^Tallowfen Launcher$", 10000)) << Context();
+}
+
+TEST_F(LauncherJourney, RenameAndRemoveByClicking) {
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  ASSERT_TRUE(S().Click(launcher, ProgramRow(1).x, ProgramRow(1).y));
+  ASSERT_TRUE(S().Click(launcher, DocumentRow(0).x, DocumentRow(0).y));
+  const Point rename = LauncherButton(launcher, kRenameTop);
+  ASSERT_TRUE(S().Click(launcher, rename.x, rename.y));
+  // The rename dialog takes the new name.
+  WindowId dialog = S().WaitForActive("^(?!Tallowfen Launcher$)", 10000);
+  ASSERT_NE(dialog, 0u) << "no rename dialog; " << Context();
+  ASSERT_TRUE(S().Key("ctrl+a"));
+  ASSERT_TRUE(S().Type("Groceries"));
+  ASSERT_TRUE(S().Key("Return"));
+  ASSERT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"Groceries\""); }, 10000))
+      << Context();
+  // Remove the other document (the renamed one sorts first) by its button.
+  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  ASSERT_TRUE(S().Click(launcher, DocumentRow(1).x, DocumentRow(1).y));
+  const Point remove = LauncherButton(launcher, kRemoveTop);
+  ASSERT_TRUE(S().Click(launcher, remove.x, remove.y));
+  EXPECT_TRUE(S().WaitUntil([&] { return !FileHas(LauncherListPath(), "FileName=\"shopping list.txt\""); }, 10000))
+      << Context();
+}
+
+TEST_F(LauncherJourney, RemoveAfterAskingThenUndo) {
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  ASSERT_TRUE(S().Key({"Down", "Right"}));
+  ASSERT_TRUE(S().Key("ctrl+shift+r"));
+  // The question comes up over the launcher, Yes answers it.
+  ASSERT_NE(S().WaitForActive("^Tallowfen$"), 0u) << Context();
+  ASSERT_TRUE(S().Key("Return"));
+  ASSERT_TRUE(S().WaitUntil([&] { return !FileHas(LauncherListPath(), "FileName=\"letter.txt\""); }, 10000))
+      << Context();
+  EXPECT_TRUE(FileHas(LauncherListPath(), "FileName=\"shopping list.txt\""));
+  // Edit > Undo brings it back, to the file as well.
+  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  ASSERT_TRUE(S().Key("ctrl+z"));
+  EXPECT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"letter.txt\""); }, 10000))
+      << Context();
+}
+
+TEST_F(LauncherJourney, AddURLThenLaunchItInItsApplication) {
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  // Web Reader, then Add URL by its key.
+  ASSERT_TRUE(S().Key({"Down", "Down"}));
+  ASSERT_TRUE(S().Key("ctrl+u"));
+  ASSERT_NE(S().WaitForActive("^Tallowfen$"), 0u) << Context();
+  ASSERT_TRUE(S().Type("Garden Club"));
+  ASSERT_TRUE(S().Key("Tab"));
+  ASSERT_TRUE(S().Type("https://example.org/garden"));
+  ASSERT_TRUE(S().Key("Return"));
+  ASSERT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"Garden Club\""); }, 10000))
+      << Context();
+  // The new link, launched from its row, goes to its application.
+  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  ASSERT_TRUE(S().DoubleClick(launcher, DocumentRow(0).x, DocumentRow(0).y));
+  ASSERT_TRUE(WaitForRuns("web", 1)) << Context();
+  EXPECT_EQ(Runs("web").back(), "https://example.org/garden");
+}
+
+TEST_F(LauncherJourney, CutAndPasteMovesADocumentBetweenApplications) {
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  ASSERT_TRUE(S().Key({"Down", "Right"}));
+  ASSERT_TRUE(S().Key("ctrl+x"));
+  ASSERT_TRUE(S().WaitUntil([&] { return !FileHas(LauncherListPath(), "FileName=\"letter.txt\""); }, 10000))
+      << Context();
+  ASSERT_TRUE(S().Key({"Left", "Down", "ctrl+v"}));
+  // Pasted under Web Reader: the file keeps each document inside its application's entry.
+  EXPECT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"letter.txt\""); }, 10000))
+      << Context();
+  const std::string list = testsupport::ReadBytes(LauncherListPath());
+  const size_t reader = list.find("FileName=\"Web Reader\""), letter = list.find("FileName=\"letter.txt\"");
+  ASSERT_NE(reader, std::string::npos) << list;
+  EXPECT_GT(letter, reader) << list;
+}
+
+TEST_F(LauncherJourney, AddDocThroughItsPanel) {
+  ASSERT_NE(StartThenAddDocByPanel(), 0u);
+  // It is Notes Pad's, in the file too.
+  const std::string list = testsupport::ReadBytes(LauncherListPath());
+  EXPECT_LT(list.find("FileName=\"garden plan.txt\""), list.find("FileName=\"Web Reader\"")) << list;
+}
+
+// waits for: after a panel, its completion pop-up goes and the launcher's keys work again
+TEST_F(LauncherJourney, DISABLED_TheKeysWorkAfterAddDoc) {
+  const WindowId launcher = StartThenAddDocByPanel();
+  ASSERT_NE(launcher, 0u);
+  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  EXPECT_TRUE(S().WaitForNoWindow("^tallowfen$", 5000)) << "a pop-up stayed; " << Context();
+  // The new document launches from its row (the first, by name) in Notes Pad.
+  ASSERT_TRUE(S().DoubleClick(launcher, DocumentRow(0).x, DocumentRow(0).y));
+  EXPECT_TRUE(WaitForRuns("notes", 1)) << Context();
+  ASSERT_TRUE(S().Key("ctrl+u"));
+  EXPECT_NE(S().WaitForActive("^Tallowfen$", 10000), 0u) << "Add URL did not answer its key; " << Context();
+}
+
+// waits for: the set editor takes the files chosen in its panel
+TEST_F(LauncherJourney, DISABLED_NewSetWithTwoFilesFromThePanelThenLaunchIt) {
+  // The documents open in the desktop's application for their type.
+  S().SetDefaultBrowser("notes", {"text/plain"});
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  ASSERT_TRUE(S().Key("ctrl+s"));
+  // The set's name first, then the editor.
+  ASSERT_NE(S().WaitForActive("^(?!Tallowfen Launcher$)"), 0u) << Context();
+  if (S().WaitForActive("^Launcher Sets$", 2000) == 0) {
+    ASSERT_TRUE(S().Type("Morning"));
+    ASSERT_TRUE(S().Key("Return"));
+  }
+  WindowId editor = S().WaitForActive("^Launcher Sets$");
+  ASSERT_NE(editor, 0u) << Context();
+  // Add (no menu bar here), both files at once in the panel's name field.
+  ASSERT_TRUE(ClickUntil(editor, {231 + 40, 261 + 10}, [&] { return S().WaitForActive("^Open$", 0) != 0; }))
+      << Context();
+  ASSERT_TRUE(S().Type("\"" + doc + "\" \"" + other + "\""));
+  ASSERT_TRUE(S().Key("Return"));
+  ASSERT_EQ(S().WaitForActive("^Launcher Sets$"), editor) << "the editor did not come back; " << Context();
+  // Done makes the set, with both files.
+  ASSERT_TRUE(S().Click(editor, 20 + 40, 261 + 10));
+  ASSERT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "Morning"); }, 10000)) << Context();
+  const std::string list = testsupport::ReadBytes(LauncherListPath());
+  const size_t set = list.find("Morning");
+  EXPECT_NE(list.find("letter.txt", set), std::string::npos) << list;
+  EXPECT_NE(list.find("shopping list.txt", set), std::string::npos) << list;
+  // Launched from its row (after the applications), it opens both.
+  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  ASSERT_TRUE(S().DoubleClick(launcher, ProgramRow(3).x, ProgramRow(3).y));
+  ASSERT_TRUE(WaitForRuns("notes", 2)) << Context();
+}
+
+// waits for: an application added through the panel is named by its desktop entry's Name=
+TEST_F(LauncherJourney, DISABLED_AddAppThroughItsPanelNamesTheApplication) {
+  const std::string sketch = S().MarkerApplication("sketch", "Sketch Book", "%F");
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  ASSERT_TRUE(S().Key("ctrl+a"));
+  ASSERT_NE(S().WaitForActive("^Open$"), 0u) << Context();
+  // The panel's name field takes the entry's path, as a user types it.
+  ASSERT_TRUE(S().Type(sketch));
+  ASSERT_TRUE(S().Key("Return"));
+  EXPECT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"Sketch Book\""); }, 10000))
+      << testsupport::ReadBytes(LauncherListPath()) << Context();
+}
+
+}  // namespace
+}  // namespace journey_test

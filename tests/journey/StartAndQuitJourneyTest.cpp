@@ -1,0 +1,107 @@
+// Starting, calling up and quitting the program as a user and the desktop do: the first
+// start, the hot key, a second start, SIGTERM (a logout), and a start that finds what the
+// last run left.
+#include "journey/JourneyTest.h"
+
+#include <filesystem>
+
+#include "support/Files.h"
+
+namespace journey_test {
+namespace {
+
+using StartAndQuit = JourneyTest;
+
+TEST_F(StartAndQuit, TheLauncherComesUpByEveryRoadAndASignalQuitsWritingTheFiles) {
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  // Closed, the program waits in the background with nothing on screen.
+  ASSERT_TRUE(S().Key("ctrl+w"));
+  ASSERT_TRUE(S().WaitForNoWindow("^Tallowfen Launcher$")) << Context();
+  ASSERT_TRUE(S().ProgramRunning());
+  // The hot key brings it up active, from wherever the keys are.
+  ASSERT_TRUE(S().Key("ctrl+shift+backslash"));
+  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << "the hot key did not bring the launcher up; "
+                                                           << Context();
+  ASSERT_TRUE(S().Key("ctrl+w"));
+  ASSERT_TRUE(S().WaitForNoWindow("^Tallowfen Launcher$")) << Context();
+  // A second start with --launcher hands its request over and ends.
+  auto second = S().RunProgramAgain({"--launcher"});
+  ASSERT_TRUE(second) << "the second start did not end";
+  EXPECT_TRUE(second->exited && second->status == 0) << second->Describe();
+  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << "--launcher did not bring the launcher up; "
+                                                           << Context();
+  ASSERT_TRUE(S().ProgramRunning()) << "the first run ended";
+  QuitBySignal();
+  EXPECT_NE(testsupport::ReadBytes(LauncherListPath()).find("File Manager"), std::string::npos);
+  EXPECT_FALSE(testsupport::ReadBytes(PreferencesPath()).empty());
+}
+
+TEST_F(StartAndQuit, APlainStartShowsTheSplashThenWaitsHiddenUntilStartedAgain) {
+  ASSERT_TRUE(S().StartProgram());
+  ASSERT_NE(S().WaitForAnyWindow(), 0u) << "no splash; " << Context();
+  ASSERT_TRUE(S().WaitUntil([&] { return S().VisibleWindows().empty(); })) << "the splash stayed; " << Context();
+  ASSERT_TRUE(S().ProgramRunning());
+  // Started again, it brings its windows back: the launcher, by the preferences' "Open to:".
+  auto second = S().RunProgramAgain({});
+  ASSERT_TRUE(second) << "the second start did not end";
+  EXPECT_TRUE(second->exited && second->status == 0) << second->Describe();
+  EXPECT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  QuitBySignal();
+}
+
+TEST_F(StartAndQuit, ARestartRemembersTheLauncherItsPlaceAndItsList) {
+  const std::string notes = S().MarkerApplication("notes", "Notes Pad", "%F");
+  const std::string doc = S().Home() + "/plan.txt";
+  ASSERT_TRUE(testsupport::WriteBytes(doc, "beans\n"));
+  WriteLauncherList({{"Notes Pad", notes, {doc}}});
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  auto before = S().Geometry(launcher);
+  ASSERT_TRUE(before);
+  // Dragged by its title bar (just above the client area) down and to the right.
+  ASSERT_TRUE(S().DragBy(launcher, 150, -8, 120, 90));
+  std::optional<journey::Rect> moved;
+  ASSERT_TRUE(S().WaitUntil([&] {
+    moved = S().Geometry(launcher);
+    return moved && (moved->x != before->x || moved->y != before->y);
+  })) << "the launcher did not move";
+  // The document goes, after the question.
+  ASSERT_TRUE(S().Key({"Down", "Right", "ctrl+shift+r"}));
+  ASSERT_NE(S().WaitForActive("^Tallowfen$"), 0u) << Context();
+  ASSERT_TRUE(S().Key("Return"));
+  ASSERT_TRUE(S().WaitUntil([&] { return !FileHas(LauncherListPath(), "plan.txt"); })) << Context();
+  QuitBySignal();
+
+  launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  auto after = S().Geometry(launcher);
+  ASSERT_TRUE(after);
+  EXPECT_NEAR(after->x, moved->x, 2);
+  EXPECT_NEAR(after->y, moved->y, 2);
+  EXPECT_TRUE(FileHas(LauncherListPath(), "Notes Pad"));
+  EXPECT_FALSE(FileHas(LauncherListPath(), "plan.txt"));
+  QuitBySignal();
+}
+
+// waits for: an alert at start-up stays until answered, and a signal quits past any question
+TEST_F(StartAndQuit, DISABLED_AnUnreadableLauncherListShowsItsAlertUntilAnsweredAndASignalStillQuits) {
+  // A folder where the list should be: unreadable for every user, root too (the suite may
+  // run as root, whom no file mode stops).
+  std::filesystem::create_directories(LauncherListPath() + "/kept");
+  ASSERT_TRUE(S().StartProgram({"--launcher"}));
+  // The alert stays on screen after the splash has gone, until it is answered.
+  ASSERT_NE(S().WaitForWindow("^[Tt]allowfen$", 30000), 0u) << "no alert; " << Context();
+  ASSERT_TRUE(S().WaitForNoWindow("^Untitled$", 20000)) << "the splash stayed; " << Context();
+  EXPECT_TRUE(S().Stays([&] { return S().WaitForWindow("^[Tt]allowfen$", 0) != 0; }, 3000))
+      << "the alert went unanswered; " << Context();
+  // Answered, it lets the launcher come up; a logout's signal then quits, though the
+  // launcher's changes cannot be saved, and what could not be read is left as it was.
+  ASSERT_TRUE(S().Key("Return"));
+  ASSERT_NE(S().WaitForWindow("^Tallowfen Launcher$"), 0u) << Context();
+  QuitBySignal();
+  EXPECT_TRUE(std::filesystem::is_directory(LauncherListPath() + "/kept"));
+}
+
+}  // namespace
+}  // namespace journey_test
