@@ -189,7 +189,12 @@ TEST_F(BrowserJourney, DISABLED_StopDuringALargeCopyLeavesNothingPartial) {
     for (const auto& e : fs::directory_iterator(S().Home() + "/Archive"))
       if (e.path().filename() != "old.txt") return false;
     return true;
-  }, 2000)) << "the copy went on or left a part behind";
+  }, 2000)) << "the copy went on or left a part behind:" << [&] {
+    std::string names;
+    for (const auto& e : fs::directory_iterator(S().Home() + "/Archive"))
+      names += " " + e.path().filename().string() + " (" + std::to_string(fs::file_size(e.path())) + " bytes)";
+    return names;
+  }();
   EXPECT_EQ(fs::file_size(big), size);
 }
 

@@ -97,8 +97,7 @@ TEST_F(FindFilesJourney, ANameSearchThenShowInTheOpenBrowserSelectsTheFoundFile)
   EXPECT_TRUE(fs::exists(S().Home() + "/Projects/garden/garden plan.txt"));
 }
 
-// waits for: Show in Browser selects the found file also when it opens the browser
-TEST_F(FindFilesJourney, DISABLED_ShowInBrowserSelectsTheFoundFileWhenItOpensTheBrowser) {
+TEST_F(FindFilesJourney, ShowInBrowserSelectsTheFoundFileWhenItOpensTheBrowser) {
   WindowId finder = OpenFindFiles();
   ASSERT_NE(finder, 0u);
   // The garden's second row: its first is garden plan.txt.

@@ -93,8 +93,7 @@ TEST_F(LauncherJourney, ClickingLaunchLaunchesTheClickedRow) {
   EXPECT_EQ(Runs("notes").back(), doc);
 }
 
-// waits for: the launcher hides after a launch also when no deactivation follows
-TEST_F(LauncherJourney, DISABLED_TheLauncherHidesAfterALaunch) {
+TEST_F(LauncherJourney, TheLauncherHidesAfterALaunch) {
   WindowId launcher = StartToLauncher();
   ASSERT_NE(launcher, 0u);
   ASSERT_TRUE(S().Key({"Down", "Right", "Return"}));
@@ -235,8 +234,7 @@ TEST_F(LauncherJourney, DISABLED_NewSetWithTwoFilesFromThePanelThenLaunchIt) {
   ASSERT_TRUE(WaitForRuns("notes", 2)) << Context();
 }
 
-// waits for: an application added through the panel is named by its desktop entry's Name=
-TEST_F(LauncherJourney, DISABLED_AddAppThroughItsPanelNamesTheApplication) {
+TEST_F(LauncherJourney, AddAppThroughItsPanelNamesTheApplication) {
   const std::string sketch = S().MarkerApplication("sketch", "Sketch Book", "%F");
   WindowId launcher = StartToLauncher();
   ASSERT_NE(launcher, 0u);

@@ -84,8 +84,7 @@ TEST_F(StartAndQuit, ARestartRemembersTheLauncherItsPlaceAndItsList) {
   QuitBySignal();
 }
 
-// waits for: an alert at start-up stays until answered, and a signal quits past any question
-TEST_F(StartAndQuit, DISABLED_AnUnreadableLauncherListShowsItsAlertUntilAnsweredAndASignalStillQuits) {
+TEST_F(StartAndQuit, AnUnreadableLauncherListShowsItsAlertUntilAnsweredAndASignalStillQuits) {
   // A folder where the list should be: unreadable for every user, root too (the suite may
   // run as root, whom no file mode stops).
   std::filesystem::create_directories(LauncherListPath() + "/kept");
