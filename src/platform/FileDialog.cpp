@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
@@ -21,6 +22,8 @@
 #include <vector>
 
 #include "platform/Dispatch.h"
+#include "platform/Window.h"
+#include "platform/detail/DialogPlace.h"
 
 namespace platform {
 
@@ -91,6 +94,15 @@ struct FileDialog::Impl {
   std::vector<std::string> chosen;
 
   QGridLayout* Grid() const { return qobject_cast<QGridLayout*>(dialog->layout()); }
+  QLineEdit* NameField() const { return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+  void ForgetListSelection() {
+    QLineEdit* edit = NameField();
+    if (!edit || !edit->hasFocus()) return;
+    for (const char* name : {"listView", "treeView"})
+      if (auto* view = dialog->findChild<QAbstractItemView*>(QString::fromLatin1(name)))
+        if (view->selectionModel()) view->selectionModel()->clearSelection();
+  }
 
   // The row under the file list, where the check boxes go.
   int RowBelowList() const {
@@ -177,6 +189,13 @@ FileDialog::FileDialog() : d_(std::make_unique<Impl>()) {
   }));
   d_->connections.push_back(
       QObject::connect(dlg, &QDialog::finished, [this](int result) { d_->Finish(result, *this); }));
+  // While the user types names, they are the answer. Qt marks typed names in the file
+  // list as they are completed, but through the filter model it matches the marks it
+  // made before against the wrong rows and unmarks them again, so the answer would be
+  // whichever rows the last key left marked: one name of several, or another one.
+  if (QLineEdit* edit = d_->NameField()) {
+    d_->connections.push_back(QObject::connect(edit, &QLineEdit::textChanged, [this] { d_->ForgetListSelection(); }));
+  }
   d_->SetFileMode();
 }
 
@@ -274,16 +293,26 @@ void FileDialog::SetCheckBoxValue(int32_t box, bool ticked) {
   d_->boxes[box]->setChecked(ticked);
 }
 
-void FileDialog::Begin(const FolderItem& folder, const std::string& name) {
+void FileDialog::Begin(const FolderItem& folder, const std::string& name, const Window* over) {
   if (d_->begun || !d_->dialog) return;
   d_->begun = true;
+  QFileDialog* dlg = d_->dialog;
   const QString dir = folder.IsNil() ? QDir::homePath() : QFile::decodeName(QByteArray::fromStdString(folder.Path()));
   d_->proxy->shownFolder = QDir(dir).absolutePath();
-  d_->dialog->setDirectory(dir);
-  if (!name.empty()) d_->dialog->selectFile(ToQt(name));
-  FitColumns(*d_->dialog);
+  dlg->setDirectory(dir);
+  if (!name.empty()) dlg->selectFile(ToQt(name));
+  FitColumns(*dlg);
+  QWidget* asker = over ? over->Widget() : nullptr;
+  if (over && over->InModalRun()) {
+    // Tied to a visible asker, so that the window manager keeps it in front of it.
+    if (asker && asker->isVisible()) dlg->setParent(asker, dlg->windowFlags());
+    dlg->setWindowModality(Qt::ApplicationModal);
+  }
+  detail::CentreOver(*dlg, asker);
   d_->open = true;
-  d_->dialog->show();
+  dlg->show();
+  dlg->raise();
+  dlg->activateWindow();
 }
 
 bool FileDialog::IsOpen() const { return d_->open; }

@@ -15,6 +15,8 @@ class QWidget;
 
 namespace platform {
 
+class Window;
+
 class FileDialog {
  public:
   FileDialog();
@@ -58,7 +60,11 @@ class FileDialog {
   // ---- Running ----
   // Shows the dialog in `folder` (the home folder when nil) with the item `name` in it
   // chosen beforehand, when given; returns at once. A dialog is begun only once.
-  void Begin(const FolderItem& folder, const std::string& name = {});
+  // `over` is the window asking: the dialog opens centred over it, in front of it and with
+  // the keys. When that window is in a modal run, the dialog is modal too (it would
+  // otherwise be shut out by the very window that asked for it), and the asker waits
+  // until it ends.
+  void Begin(const FolderItem& folder, const std::string& name = {}, const Window* over = nullptr);
   bool IsOpen() const;
   // Runs once, through Dispatch, when the user leaves the dialog: 1 confirmed, 0
   // cancelled. It may destroy this FileDialog.

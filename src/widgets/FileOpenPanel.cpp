@@ -60,7 +60,7 @@ FileOpenPanel::FileOpenPanel(const std::string& message, const FolderItem& folde
         panel_.SetMessage(message);
         const int32_t appl = Find(types, "APPL");
         ApplicationType = appl >= 0 && types(appl) == "APPL";
-        panel_.Begin(folder, fileName);
+        panel_.Begin(folder, fileName, window);
       });
 }
 
@@ -80,7 +80,7 @@ FileOpenPanel::FileOpenPanel(const std::string& message, const FolderItem& folde
     if (showInvisiblesBox) AddShowInvisiblesCheckbox();
     panel_.SetCanChooseDirectories(true);
     panel_.SetCanChooseFiles(false);
-    panel_.Begin(folder, fileName);
+    panel_.Begin(folder, fileName, window);
   });
 }
 
@@ -177,8 +177,8 @@ void FileOpenPanel::NotifyAll(const platform::Ref<Notification>& n) {
   Guarded("FileOpenPanel.NotifyAll", [&] { Notifier::NotifyAll(n); });
 }
 
-std::any FileOpenPanel::Data() const {
-  return Guarded("FileOpenPanel.Data", [&] { return std::any(Results); });
+platform::Ref<OpenPanelResults> FileOpenPanel::Data() const {
+  return Guarded("FileOpenPanel.Data", [&] { return Results; });
 }
 
 void FileOpenPanel::HandleNotification(const platform::Ref<Notification>& n) {
