@@ -1,8 +1,10 @@
 #include "platform/FileDialog.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -80,6 +82,8 @@ void InsertGridRow(QGridLayout* grid, int row) {
 
 struct FileDialog::Impl {
   QPointer<QFileDialog> dialog;
+  // The window that asked, while it exists.
+  QPointer<QWidget> asker;
   PathFilterModel* proxy = nullptr;
   QLabel* message = nullptr;
   QWidget* accessory = nullptr;
@@ -130,10 +134,24 @@ struct FileDialog::Impl {
     chosen.clear();
     if (result == QDialog::Accepted)
       for (const QString& path : dialog->selectedFiles()) chosen.push_back(PathBytes(path));
+    HideCompletions();
     // Ended may destroy the FileDialog, and with it this Impl and the function itself.
     auto ended = self.Ended;
+    QPointer<QWidget> back = asker;
     const int32_t code = result == QDialog::Accepted ? 1 : 0;
     if (ended) Dispatch([&] { ended(code); });
+    // The keys go back to the window that asked (shown again by its answer, when it had
+    // stepped aside), as they do when any dialog of its own ends.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (back && back->isVisible() && (!modal || modal == back->window())) back->activateWindow();
+  }
+
+  // The name field's completion list is a window of its own, which stays up (and keeps
+  // the keys) when the dialog goes without the user having closed it.
+  void HideCompletions() {
+    QLineEdit* edit = dialog ? NameField() : nullptr;
+    QCompleter* completer = edit ? edit->completer() : nullptr;
+    if (completer && completer->popup()) completer->popup()->hide();
   }
 };
 
@@ -202,6 +220,7 @@ FileDialog::FileDialog() : d_(std::make_unique<Impl>()) {
 FileDialog::~FileDialog() {
   for (auto& c : d_->connections) QObject::disconnect(c);
   if (!d_->dialog) return;
+  d_->HideCompletions();
   d_->proxy->accept = nullptr;
   d_->dialog->hide();
   // Deleted later: this may run inside one of the dialog's own signals.
@@ -303,6 +322,7 @@ void FileDialog::Begin(const FolderItem& folder, const std::string& name, const 
   if (!name.empty()) dlg->selectFile(ToQt(name));
   FitColumns(*dlg);
   QWidget* asker = over ? over->Widget() : nullptr;
+  d_->asker = asker;
   if (over && over->InModalRun()) {
     // Tied to a visible asker, so that the window manager keeps it in front of it.
     if (asker && asker->isVisible()) dlg->setParent(asker, dlg->windowFlags());
