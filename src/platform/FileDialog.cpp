@@ -18,7 +18,9 @@
 #include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
 
 #include <algorithm>
 #include <vector>
@@ -84,6 +86,13 @@ struct FileDialog::Impl {
   QPointer<QFileDialog> dialog;
   // The window that asked, while it exists.
   QPointer<QWidget> asker;
+  // The folders the user went through in this dialog, for its Back and Forward arrows:
+  // Qt's own list also holds folders it passed through before the dialog was shown (the
+  // one it was made in, the one it last showed in an earlier dialog), which the user never
+  // saw, and it cannot be cleared.
+  std::vector<QString> trail;
+  size_t at = 0;
+  bool stepping = false;
   PathFilterModel* proxy = nullptr;
   QLabel* message = nullptr;
   QWidget* accessory = nullptr;
@@ -99,6 +108,43 @@ struct FileDialog::Impl {
 
   QGridLayout* Grid() const { return qobject_cast<QGridLayout*>(dialog->layout()); }
   QLineEdit* NameField() const { return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+  QFileSystemModel* Files() const { return qobject_cast<QFileSystemModel*>(proxy->sourceModel()); }
+  QToolButton* Arrow(const char* name) const { return dialog->findChild<QToolButton*>(QString::fromLatin1(name)); }
+
+  void UpdateArrows() {
+    if (QToolButton* back = Arrow("backButton")) back->setEnabled(at > 0);
+    if (QToolButton* forward = Arrow("forwardButton")) forward->setEnabled(at + 1 < trail.size());
+  }
+  void Entered(const QString& path) {
+    if (stepping || trail.empty()) return;
+    if (trail[at] != path) {
+      trail.resize(at + 1);
+      trail.push_back(path);
+      at = trail.size() - 1;
+    }
+    UpdateArrows();
+  }
+  void Step(int by) {
+    if ((by < 0 && at == 0) || (by > 0 && at + 1 >= trail.size())) return;
+    at = static_cast<size_t>(static_cast<int>(at) + by);
+    stepping = true;
+    dialog->setDirectory(trail[at]);
+    stepping = false;
+    UpdateArrows();
+  }
+  // Takes the arrows over from Qt's history.
+  void OwnArrows(std::vector<QMetaObject::Connection>& into) {
+    const std::pair<const char*, int> arrows[] = {{"backButton", -1}, {"forwardButton", 1}};
+    for (const auto& [name, by] : arrows)
+      if (QToolButton* arrow = Arrow(name)) {
+        QObject::disconnect(arrow, &QToolButton::clicked, dialog, nullptr);
+        into.push_back(QObject::connect(arrow, &QToolButton::clicked, [this, by = by] { Step(by); }));
+      }
+    // After Qt's own handler, which sets the arrows from its list.
+    if (QFileSystemModel* files = Files())
+      into.push_back(QObject::connect(files, &QFileSystemModel::rootPathChanged,
+                                      [this](const QString& path) { Entered(path); }));
+  }
 
   void ForgetListSelection() {
     QLineEdit* edit = NameField();
@@ -207,6 +253,7 @@ FileDialog::FileDialog() : d_(std::make_unique<Impl>()) {
   }));
   d_->connections.push_back(
       QObject::connect(dlg, &QDialog::finished, [this](int result) { d_->Finish(result, *this); }));
+  d_->OwnArrows(d_->connections);
   // While the user types names, they are the answer. Qt marks typed names in the file
   // list as they are completed, but through the filter model it matches the marks it
   // made before against the wrong rows and unmarks them again, so the answer would be
@@ -259,6 +306,15 @@ void FileDialog::SetPrompt(const std::string& prompt) {
 }
 
 void FileDialog::SetCanCreateDirectories(bool create) { d_->dialog->setOption(QFileDialog::ReadOnly, !create); }
+
+void FileDialog::SetPlaces(const std::vector<FolderItem>& folders) {
+  QList<QUrl> places;
+  for (const FolderItem& f : folders)
+    if (!f.IsNil()) places.append(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(f.Path()))));
+  for (const QUrl& url : d_->dialog->sidebarUrls())
+    if (!places.contains(url)) places.append(url);
+  d_->dialog->setSidebarUrls(places);
+}
 
 void FileDialog::SetShowsHiddenFiles(bool show) {
   QDir::Filters f = d_->dialog->filter();
@@ -318,7 +374,13 @@ void FileDialog::Begin(const FolderItem& folder, const std::string& name, const 
   QFileDialog* dlg = d_->dialog;
   const QString dir = folder.IsNil() ? QDir::homePath() : QFile::decodeName(QByteArray::fromStdString(folder.Path()));
   d_->proxy->shownFolder = QDir(dir).absolutePath();
+  // Qt may already stand in this folder, from the settings an earlier dialog left, and
+  // then never reads it (the list stays empty): it is always entered afresh.
+  if (QDir(dlg->directory().absolutePath()) == QDir(dir)) dlg->setDirectory(QDir::rootPath());
   dlg->setDirectory(dir);
+  d_->trail = {QDir(dir).absolutePath()};
+  d_->at = 0;
+  d_->UpdateArrows();
   if (!name.empty()) dlg->selectFile(ToQt(name));
   FitColumns(*dlg);
   QWidget* asker = over ? over->Widget() : nullptr;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/FolderItem.h"
 
@@ -36,6 +37,8 @@ class FileDialog {
   void SetPrompt(const std::string& prompt);
   // Offers the New Folder button; off by default.
   void SetCanCreateDirectories(bool create);
+  // Folders offered in the side bar, before the ones it always offers.
+  void SetPlaces(const std::vector<FolderItem>& folders);
   // Lists items whose names start with "."; may be changed while the dialog is up.
   void SetShowsHiddenFiles(bool show);
   bool ShowsHiddenFiles() const;

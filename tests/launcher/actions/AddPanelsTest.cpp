@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "ActionsSupport.h"
+#include "launcher/window/Launcher.h"
+#include "support/Files.h"
+#include "support/InputScript.h"
+#include "support/TestEnvironment.h"
+#include "support/Timing.h"
+
+using launcher_test::LauncherActions;
+using Names = std::set<std::string>;
+
+namespace {
+
+// The names the panel's file list shows in the folder it is in.
+Names Shown(QFileDialog& panel) {
+  auto* view = panel.findChild<QAbstractItemView*>("listView");
+  Names out;
+  if (!view || !view->model()) return out;
+  const QModelIndex root = view->rootIndex();
+  for (int r = 0; r < view->model()->rowCount(root); ++r)
+    out.insert(view->model()->index(r, 0, root).data().toString().toStdString());
+  return out;
+}
+
+void ClickCancel(QFileDialog& panel) {
+  auto* box = panel.findChild<QDialogButtonBox*>("buttonBox");
+  ASSERT_TRUE(box);
+  QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+}
+
+std::string Entry(const std::string& name) {
+  return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=true\n";
+}
+
+}  // namespace
+
+class AddPanels : public LauncherActions {
+ protected:
+  void SetUp() override {
+    // The system's applications are the test's own.
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    savedDataDirs_ = dirs ? dirs : "";
+    system_ = testsupport::MakeTempDir("share");
+    setenv("XDG_DATA_DIRS", system_.c_str(), 1);
+    LauncherActions::SetUp();
+    ::mkdir((system_ + "/applications").c_str(), 0755);
+    own_ = std::string(std::getenv("XDG_DATA_HOME")) + "/applications";
+    ::mkdir(own_.c_str(), 0700);
+    for (const char* n : {"Editor", "Viewer"}) Write(system_ + "/applications/" + std::string(n) + ".desktop", Entry(n));
+    Write(own_ + "/Mine.desktop", Entry("Mine"));
+  }
+  void TearDown() override {
+    LauncherActions::TearDown();
+    setenv("XDG_DATA_DIRS", savedDataDirs_.c_str(), 1);
+  }
+  static void Write(const std::string& path, const std::string& text) { ASSERT_TRUE(testsupport::WriteBytes(path, text)); }
+
+  std::string system_, own_, savedDataDirs_;
+};
+
+// Add App, opened again and again: each time its panel lists the system's applications,
+// offers the user's own folder of them beside it, and has no way back to a folder the
+// user never went to.
+TEST_F(AddPanels, AddAppListsTheApplicationsEveryTimeItOpens) {
+  auto* launcher = Launcher();
+  launcher->Show();
+  launcher->Activate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(launcher->Widget()));
+  const Names system = {"Editor.desktop", "Viewer.desktop"};
+  for (int opening = 1; opening <= 4; ++opening) {
+    SCOPED_TRACE("opening " + std::to_string(opening));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return QApplication::activeWindow() == launcher->Widget(); }));
+    QTest::mouseClick(launcher->AddAppBtn->Widget(), Qt::LeftButton);
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return (panel = testsupport::ActivePanel()) != nullptr; }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Shown(*panel) == system; }, 3000)) << Shown(*panel).size();
+    auto* back = panel->findChild<QToolButton*>("backButton");
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->isEnabled()) << "a way back to where the user never was";
+    EXPECT_TRUE(panel->sidebarUrls().contains(QUrl::fromLocalFile(QString::fromStdString(own_))))
+        << "the user's own applications are out of reach";
+    ClickCancel(*panel);
+  }
+  launcher->Close();
+}
