@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -96,5 +97,58 @@ TEST_F(AddPanels, AddAppListsTheApplicationsEveryTimeItOpens) {
         << "the user's own applications are out of reach";
     ClickCancel(*panel);
   }
+  launcher->Close();
+}
+
+namespace {
+
+// A window of the completion kind (a pop-up list) still on the screen.
+QWidget* PopupShown() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowType() == Qt::Popup) return w;
+  return nullptr;
+}
+
+}  // namespace
+
+// Add Doc with a path typed into the panel's name field and Return: the document is added,
+// the completion list the typing brought up goes with the panel, and the launcher has the
+// keys back with its buttons on.
+TEST_F(AddPanels, AddDocLeavesNoCompletionListBehind) {
+  auto app = AddApp("Writer");
+  app->OSTypes = "TEXT";  // an application that opens documents
+  app->AppExtensions = "txt";
+  const std::string doc = MakeFile("letter.txt");
+  MakeFile("letters old.txt");
+  auto* launcher = Launcher();
+  launcher->LastLaunchFolder = platform::FolderItem(dir);  // where the user last added from
+  launcher->Show();
+  launcher->Activate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(launcher->Widget()));
+  const int32_t row = launcher->FindAppInProgramList(app->ID());
+  ASSERT_GE(row, 0);
+  testsupport::ClickRow(*launcher->programsList, row);
+  ASSERT_EQ(launcher->CurrentAppID, app->ID());
+  QTest::mouseClick(launcher->AddDocBtn->Widget(), Qt::LeftButton);
+  QFileDialog* panel = nullptr;
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return (panel = testsupport::ActivePanel()) != nullptr; }));
+  auto* field = panel->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_TRUE(field);
+  // The panel lists the folder (the one the launcher remembers), so that the typing finds
+  // names to complete.
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Shown(*panel).count("letter.txt") == 1; }));
+  QTest::keyClicks(field, "lett");
+  const bool completing = PopupShown() != nullptr;
+  QTest::keyClicks(field, "er.txt");
+  QTest::keyClick(field, Qt::Key_Return);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::ActivePanel() == nullptr; }));
+  bool added = false;
+  for (const auto& d : Prefs::DocumentsOf(app)) added |= d->GetName() == "letter.txt";
+  EXPECT_TRUE(added);
+  EXPECT_TRUE(completing) << "the typing brought up no completion list: nothing was looked at";
+  EXPECT_EQ(PopupShown(), nullptr) << "the completion list stays over the launcher";
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return QApplication::activeWindow() == launcher->Widget(); }))
+      << "the launcher did not get the keys back";
+  EXPECT_TRUE(launcher->AddAppBtn->Enabled());
   launcher->Close();
 }
