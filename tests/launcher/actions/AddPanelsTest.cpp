@@ -80,6 +80,8 @@ class AddPanels : public LauncherActions {
 TEST_F(AddPanels, AddAppListsTheApplicationsEveryTimeItOpens) {
   auto* launcher = Launcher();
   launcher->Show();
+  launcher->SetLeft(330);  // away from the screen's middle, where a panel would go by itself
+  launcher->SetTop(150);
   launcher->Activate();
   ASSERT_TRUE(QTest::qWaitForWindowActive(launcher->Widget()));
   const Names system = {"Editor.desktop", "Viewer.desktop"};
@@ -90,6 +92,9 @@ TEST_F(AddPanels, AddAppListsTheApplicationsEveryTimeItOpens) {
     QFileDialog* panel = nullptr;
     ASSERT_TRUE(testsupport::WaitUntil([&] { return (panel = testsupport::ActivePanel()) != nullptr; }));
     EXPECT_TRUE(testsupport::WaitUntil([&] { return Shown(*panel) == system; }, 3000)) << Shown(*panel).size();
+    const QPoint off = panel->frameGeometry().center() - launcher->Widget()->frameGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 2) << "not centred over the launcher at " << launcher->Left() << ","
+                                        << launcher->Top() << ": off by " << off.x() << "," << off.y();
     auto* back = panel->findChild<QToolButton*>("backButton");
     ASSERT_TRUE(back);
     EXPECT_FALSE(back->isEnabled()) << "a way back to where the user never was";
