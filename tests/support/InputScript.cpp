@@ -92,6 +92,9 @@ QFileDialog* ActivePanel() {
 void TypeIntoPanel(QFileDialog& panel, const std::string& text) {
   auto* field = panel.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   ASSERT_TRUE(field);
+  // Into the field first, as the user's keys only go where the focus is.
+  QTest::mouseClick(field, Qt::LeftButton);
+  ASSERT_TRUE(field->hasFocus()) << "the panel's name field cannot take the keys";
   QTest::keyClicks(field, QString::fromStdString(text));
   QTest::keyClick(field, Qt::Key_Return);
 }

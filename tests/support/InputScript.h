@@ -52,7 +52,7 @@ class InputScript {
 
 // The file panel that is up and active (the front window), nullptr when there is none.
 QFileDialog* ActivePanel();
-// Types `text` into the panel's name field, key by key, and presses Return there.
+// Clicks into the panel's name field, types `text` there key by key and presses Return.
 void TypeIntoPanel(QFileDialog& panel, const std::string& text);
 // Whether `w` is the active window and the one the modal stack puts in front.
 bool ActiveAndInFront(const QWidget* w);
