@@ -10,6 +10,7 @@
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTest>
+#include <QToolButton>
 
 #include <sys/stat.h>
 
@@ -367,4 +368,38 @@ TEST_F(OpenPanel, TypedNamesAreTheAnswerAndOpenIsOnForThem) {
       if (!f.IsNil()) got.push_back(f.Name());
     EXPECT_EQ(got, r.answer);
   }
+}
+
+// The arrows go only through the folders the user went through in this panel: none at
+// first, back to the start after going into a folder, and forward again.
+TEST_F(OpenPanel, BackAndForwardFollowOnlyTheUsersOwnWay) {
+  AskingWindow window;
+  window.Show();
+  FileFolderDialog front;
+  front.SelectOpenFolder("Choose a folder", "", FolderItem(dir), &window, false, false);
+  QFileDialog* dlg = DialogOf(*front.Panel());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+  auto* back = dlg->findChild<QToolButton*>("backButton");
+  auto* forward = dlg->findChild<QToolButton*>("forwardButton");
+  auto* view = dlg->findChild<QAbstractItemView*>("listView");
+  ASSERT_TRUE(back && forward && view);
+  EXPECT_FALSE(back->isEnabled());
+  EXPECT_FALSE(forward->isEnabled());
+  ExpectListed(*front.Panel(), dir, {"Docs"});
+  const QModelIndex docs = view->model()->index(0, 0, view->rootIndex());
+  ASSERT_EQ(docs.data().toString(), "Docs");
+  const QPoint at = view->visualRect(docs).center();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return dlg->directory().absolutePath().endsWith("/Docs"); }));
+  EXPECT_TRUE(back->isEnabled());
+  QTest::mouseClick(back, Qt::LeftButton);
+  EXPECT_EQ(dlg->directory().absolutePath().toStdString(), dir);
+  EXPECT_FALSE(back->isEnabled()) << "back beyond where the panel opened";
+  ASSERT_TRUE(forward->isEnabled());
+  QTest::mouseClick(forward, Qt::LeftButton);
+  EXPECT_TRUE(dlg->directory().absolutePath().endsWith("/Docs"));
+  EXPECT_TRUE(back->isEnabled());
+  EXPECT_FALSE(forward->isEnabled());
+  dlg->reject();
 }
