@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
+
 extern char** environ;
 
 namespace benchtree {
@@ -51,12 +53,7 @@ inline time_t LocalTime(int year, int month, int day) {
 // files were modified in 2025, half in 2026.
 inline std::string MakeTree(int& folders, int& files) {
   const Size size = TreeSize();
-  const char* tmp = std::getenv("TMPDIR");
-  std::string root = std::string(tmp && *tmp ? tmp : "/tmp") + "/tallowfen-bench-XXXXXX";
-  if (!::mkdtemp(root.data())) {
-    std::perror("mkdtemp");
-    std::exit(1);
-  }
+  const std::string root = MakeBenchFolder();
   const time_t old = LocalTime(2025, 6, 1), recent = LocalTime(2026, 3, 1);
   folders = files = 0;
   int n = 0;

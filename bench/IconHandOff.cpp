@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "core/App.h"
 #include "platform/FolderItem.h"
 #include "platform/FunctionThread.h"
@@ -39,8 +40,8 @@ double OnWorker(std::function<void()> body) {
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  char dirTemplate[] = "/tmp/tallowfen-bench-XXXXXX";
-  const std::string dir = mkdtemp(dirTemplate);
+  const BenchFolder folder;
+  const std::string& dir = folder.Path();
   const char* const kinds[] = {".txt", ".png", ".html", ".c", ""};
   std::vector<std::pair<platform::FolderItem, int32_t>> rows;
   for (int i = 0; i < kRows; ++i) {
@@ -84,6 +85,5 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(h2 - h1), batch / floor);
   }
   App::_Destroy();
-  std::filesystem::remove_all(dir);
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "core/App.h"
 #include "core/AppFileTypes.h"
 #include "core/PrefIndex.h"
@@ -38,18 +39,14 @@ void Settle(const std::function<bool()>& done) {
   }
 }
 
-std::string MakeRoot() {
-  char tmpl[] = "/tmp/tallowfen-bench-XXXXXX";
-  const char* root = ::mkdtemp(tmpl);
-  if (!root) std::exit(1);
-  const std::string r = root;
+// Points the home and the XDG folders into `r`.
+void UseRoot(const std::string& r) {
   for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
     const std::string d = r + "/" + var;
     ::mkdir(d.c_str(), 0700);
     ::setenv(var, d.c_str(), 1);
   }
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  return r;
 }
 
 void FillLauncher(const std::string& root) {
@@ -118,7 +115,9 @@ double ShowFloor() {
 }  // namespace
 
 int main() {
-  const std::string root = MakeRoot();
+  const BenchFolder folder;
+  const std::string& root = folder.Path();
+  UseRoot(root);
   static int argc = 1;
   static char name[] = "tallowfen";
   static char* argv[] = {name, nullptr};

@@ -25,11 +25,13 @@
 #include "finder/FindFilesWin.h"
 #include "launcher/model/Prefs_Launcher.h"
 #include "launcher/window/Launcher.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/Picture.h"
 #include "platform/SpecialFolder.h"
 #include "platform/SystemInfo.h"
 #include "platform/Text.h"
 #include "platform/Thread.h"
+#include "platform/Timer.h"
 #include "platform/Window.h"
 #include "settings_online/BugReportWin.h"
 #include "settings_online/DailyVersionCheckTimer.h"
@@ -106,6 +108,16 @@ bool WritableDataFolder() {
 // activation brings windows back (the launcher would open over the alert).
 bool g_opening = false;
 
+// A run that ended in the middle of writing one of its files (a crash, a kill) left the
+// write's temporary file beside it; this run, the only one, is the only writer now.
+void RemoveUnfinishedWrites() {
+  const platform::FolderItem folder = platform::SpecialFolder::Preferences();
+  if (folder.IsNil() || !folder.Directory()) return;
+  for (const platform::FolderItem& file :
+       {Prefs::GetPrefsFile(), Prefs::GetSearchPrefFile(), Prefs::GetLauncherPrefsFile()})
+    if (!file.IsNil()) platform::AtomicFileWriter::RemoveLeftovers(file);
+}
+
 }  // namespace
 
 void App::Event_Open() {
@@ -120,6 +132,7 @@ void App::Event_Open() {
           Quit();
           return;
         }
+        RemoveUnfinishedWrites();
         if (!Prefs::ReadPrefs()) TLFAlertAskConfirmMethods::myAlert("There was a problem reading your Preferences file.", false);
         Prefs::ReadSearchPrefs();
         InitMyHotKey(0);
@@ -184,9 +197,29 @@ void App::Event_Deactivate() {
       if (IsRemembered(w)) WindowStack.emplace_back(w);
     }
     if (HideFlag) HideMe();
-    HideFlag = false;
+    EndHideAfterLaunch();
     pFront = false;
   });
+}
+
+void App::HideAfterLaunch() {
+  HideFlag = true;
+  if (!hideWait_) {
+    hideWait_ = platform::New<platform::Timer>();
+    hideWait_->Action = [this] {
+      Reported("App.HideAfterLaunch", [this] {
+        if (HideFlag) HideMe();
+        EndHideAfterLaunch();
+      });
+    };
+  }
+  hideWait_->Period = kHideAfterLaunchMs;
+  hideWait_->Mode = platform::Timer::ModeSingle;
+}
+
+void App::EndHideAfterLaunch() {
+  HideFlag = false;
+  if (hideWait_) hideWait_->Mode = platform::Timer::ModeOff;
 }
 
 bool App::Event_HandleAppleEvent(const std::string& eventClass, const std::string& eventID) {

@@ -17,6 +17,7 @@ namespace platform {
 class Thread;
 class ListBox;
 class Picture;
+class Timer;
 class Window;
 }  // namespace platform
 
@@ -90,7 +91,7 @@ class App : public platform::Application {
   platform::Ref<platform::Picture> appIcon;
   platform::Ref<platform::Picture> FolderIcon;
   platform::Ref<platform::Picture> docIcon;
-  // Hide the application at the next deactivation.
+  // Hide the application at the next deactivation. Launches set it through HideAfterLaunch.
   bool HideFlag = false;
   // The browser, launcher and finder windows open at the last deactivation, front first.
   std::list<platform::WindowWeakRef<platform::Window>> WindowStack;
@@ -118,6 +119,11 @@ class App : public platform::Application {
   void ShowWindows();
   // Hides every window of ours, as the desktop's Hide command would.
   void HideMe();
+  // Something was launched: the application hides at the next deactivation, or after a
+  // short wait when none comes (a program that opens no window, or a slow one). Either way
+  // the wish ends with that launch, so a later switch to another program hides nothing.
+  void HideAfterLaunch();
+  static constexpr int32_t kHideAfterLaunchMs = 1000;
   // Nothing to register on this system: always True.
   bool RegisterHelp();
   // The splash picture, drawn anew at every call.
@@ -156,6 +162,8 @@ class App : public platform::Application {
   void InitMyHotKey(int32_t attempt);
   // The desktop refused the hot key: tells the user once per run.
   void HotKeyNotGranted();
+  // The desktop took the request but leaves the key to the user in its own settings.
+  void HotKeyToChooseInSettings();
   bool HotKeyRefusalShown = false;
   // The hot key's action: brings the application forward and shows the launcher with
   // the focus in its programs list.
@@ -240,6 +248,10 @@ class App : public platform::Application {
 
   // Whether the application is in front, as last recorded; read through isFront.
   bool pFront = false;
+
+ private:
+  void EndHideAfterLaunch();
+  platform::Ref<platform::Timer> hideWait_;
 };
 
 // The one application object, as the framework's `App` accessor gives it. Raises

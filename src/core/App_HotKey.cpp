@@ -41,14 +41,30 @@ void App::InitMyHotKey(int32_t attempt) {
   });
 }
 
+namespace {
+
+// What the desktop answered about the hot key is told once per run: the same desktop
+// answers the same way each time it is asked.
+void TellOnce(bool& told, const char* text) {
+  if (told) return;
+  told = true;
+  TLFAlertAskConfirmMethods::myAlert(text, false);
+}
+
+}  // namespace
+
 void App::HotKeyNotGranted() {
-  if (HotKeyRefusalShown) return;
-  HotKeyRefusalShown = true;
-  TLFAlertAskConfirmMethods::myAlert(
-      "The desktop did not grant Tallowfen its hot key, so Tallowfen goes on without one. "
-      "To bring up the launcher, run \"tallowfen --launcher\", or bind that command to a key "
-      "in the desktop's settings.",
-      false);
+  TellOnce(HotKeyRefusalShown,
+           "The desktop did not grant Tallowfen its hot key, so Tallowfen goes on without one. "
+           "To bring up the launcher, run \"tallowfen --launcher\", or bind that command to a key "
+           "in the desktop's settings.");
+}
+
+void App::HotKeyToChooseInSettings() {
+  TellOnce(HotKeyRefusalShown,
+           "The desktop leaves the choice of Tallowfen's hot key to you: set a key for \"Show the "
+           "Tallowfen launcher\" in the desktop's keyboard shortcut settings. Until then, run "
+           "\"tallowfen --launcher\" to bring up the launcher.");
 }
 
 void App::HandleLauncherKeys() {
@@ -56,6 +72,7 @@ void App::HandleLauncherKeys() {
     ActivateTLF("Tallowfen");
     Globals::ShowProcess(true, "Ctlf");
     Launcher()->Show();
+    Launcher()->Activate();
     Launcher()->HiliteProgramsList();
   });
 }

@@ -35,7 +35,9 @@ bool App::_FileOpen_Action() {
 }
 
 bool App::_FileOpenLauncher_Action() {
+  // Shown and in front means active, so that the keys go to it at once.
   Launcher()->Show();
+  Launcher()->Activate();
   return false;
 }
 

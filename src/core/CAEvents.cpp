@@ -18,8 +18,8 @@ CAEvents::~CAEvents() = default;
 
 void CAEvents::Listen() {
   listening_ = true;
-  // A launcher made before the listener tells no one; it is looked for here.
-  launcherOpen_ = launcherOpen_ || Launcher::OpenLauncher() != nullptr;
+  // A launcher shown before the listener tells no one; it is looked for here.
+  if (class Launcher* shown = Launcher::OpenLauncher()) launcherOpen_ = launcherOpen_ || shown->Visible();
   Apply();
 }
 
@@ -29,6 +29,11 @@ void CAEvents::SetLauncherOpen(bool open) {
 }
 
 bool CAEvents::Watching() const { return watcher_ && watcher_->Running(); }
+
+std::optional<std::vector<platform::ProcessInfo>> CAEvents::Processes() const {
+  if (!watcher_ || !watcher_->HasLooked()) return std::nullopt;
+  return watcher_->Processes();
+}
 
 void CAEvents::Apply() {
   const bool wanted = listening_ && launcherOpen_;

@@ -2,9 +2,11 @@
 // The listener for other applications starting and ending, made once at start-up and
 // kept for the whole run, so that the launcher's running markers stay current whether
 // or not a hot key is set. The markers are seen only in the launcher window, so the
-// process list is watched only while one is open; the program hidden in the background
-// reads nothing. Elsewhere processes are looked up when they are asked for.
+// process list is watched only while it is on the screen; the program hidden in the
+// background reads nothing. Elsewhere processes are looked up when they are asked for.
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace platform {
 class ProcessWatcher;
@@ -20,12 +22,15 @@ class CAEvents {
   CAEvents& operator=(const CAEvents&) = delete;
 
   // From now on starts and ends of processes reach the two events, while a launcher
-  // window is open.
+  // window is shown.
   void Listen();
-  // The launcher window tells when it opens and when it closes.
+  // The launcher window tells when it comes onto the screen and when it leaves it.
   void SetLauncherOpen(bool open);
   // Whether the process list is being watched now.
   bool Watching() const;
+  // This user's processes as the watch last saw them; nothing when it is not watching or
+  // has not looked yet (the caller then reads the process list itself).
+  std::optional<std::vector<platform::ProcessInfo>> Processes() const;
 
   // Both refresh the launcher's lists of running applications while it is shown.
   virtual void Event_ApplicationTerminated(const platform::ProcessInfo& process);

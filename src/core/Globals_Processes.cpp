@@ -86,6 +86,12 @@ bool IsOwnProcess(const platform::ProcessInfo& p) { return p.Pid == platform::Pr
 namespace Globals {
 
 std::optional<platform::ProcessInfo> GetProcessByCreatorMBS(const std::string& creator) {
+  if (platform::TextEquals(creator, kOwnCreator)) return GetProcessByCreatorMBS(creator, {});
+  return GetProcessByCreatorMBS(creator, platform::ProcessList::Snapshot());
+}
+
+std::optional<platform::ProcessInfo> GetProcessByCreatorMBS(const std::string& creator,
+                                                            const std::vector<platform::ProcessInfo>& processes) {
   return Guarded("Globals.GetProcessByCreatorMBS", [&]() -> std::optional<platform::ProcessInfo> {
     if (platform::TextEquals(creator, kOwnCreator)) return platform::ProcessList::Self();
     std::string wanted = creator;
@@ -95,7 +101,7 @@ std::optional<platform::ProcessInfo> GetProcessByCreatorMBS(const std::string& c
       wanted = ProgramOf(*handler);
       if (wanted.empty()) return std::nullopt;
     }
-    for (const auto& process : platform::ProcessList::Snapshot())
+    for (const auto& process : processes)
       if (Matches(process, wanted)) return process;
     return std::nullopt;
   });

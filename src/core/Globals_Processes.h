@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ProcessList.h"
 
@@ -19,6 +20,9 @@ namespace Globals {
 
 // The first running process of this user that `creator` names, or nothing.
 std::optional<platform::ProcessInfo> GetProcessByCreatorMBS(const std::string& creator);
+// The same among `processes`, a list read before.
+std::optional<platform::ProcessInfo> GetProcessByCreatorMBS(const std::string& creator,
+                                                            const std::vector<platform::ProcessInfo>& processes);
 
 // Brings the process that `creator` names to the front; nothing when none runs.
 // `options` is kept for the callers' sake and has no effect.

@@ -50,6 +50,7 @@ HotKeyMBS::HotKeyMBS(int32_t keyCode) {
   // all stays quiet, as `tallowfen --launcher` is the way there.
   p->Settled = [](platform::GlobalHotKey::Answer answer) {
     if (answer == platform::GlobalHotKey::Answer::Refused) App()->HotKeyNotGranted();
+    if (answer == platform::GlobalHotKey::Answer::ChooseInSettings) App()->HotKeyToChooseInSettings();
   };
   p->RemoveKey();
   const int evdev = platform::VirtualKeyToEvdev(keyCode);

@@ -6,6 +6,7 @@
 #include "core/App.h"
 #include "core/AppFileTypes.h"
 #include "core/BMenu.h"
+#include "core/TLFAlertAskConfirmMethods.h"
 
 namespace {
 int* g_argc = nullptr;
@@ -33,18 +34,33 @@ void _Startup() {
   ::App()->_ApplicationAddMenuHandlers();
 }
 
+bool _BecomeTheInstance(const std::string& request, int* status) {
+  *status = 0;
+  // One Tallowfen per user: a second start hands its request to the first and ends.
+  // When two start at once and the other won the socket, ask it once more.
+  if (platform::Application::ForwardToRunningInstance(request)) return false;
+  if (::App()->ListenForOtherInstances()) return true;
+  if (platform::Application::ForwardToRunningInstance(request)) return false;
+  // Neither the one that runs nor this one: two on the same files would overwrite each
+  // other's settings and launchers, so this start says why and ends.
+  *status = 1;
+  TLFAlertAskConfirmMethods::myAlert(
+      platform::Application::CanGuardInstance()
+          ? "Another Tallowfen is running but does not answer. Quit it, then start Tallowfen again."
+          : "Tallowfen cannot make sure that it runs only once: it found no private folder for its "
+            "connection (XDG_RUNTIME_DIR is not set or not yours alone, and neither is your cache folder). "
+            "Tallowfen does not start a second time on the same files.",
+      true);
+  return false;
+}
+
 int _Main(int argc, char** argv) {
   g_argc = &argc;
   g_argv = argv;
   _Startup();
   int status = 0;
-  // One Tallowfen per user: a second start hands its request to the first and ends.
-  // When two start at once and the other won the socket, ask it once more.
   const std::string request = RequestForRunningInstance(argc, argv);
-  bool forwarded = platform::Application::ForwardToRunningInstance(request);
-  if (!forwarded && !::App()->ListenForOtherInstances())
-    forwarded = platform::Application::ForwardToRunningInstance(request);
-  if (!forwarded) {
+  if (_BecomeTheInstance(request, &status)) {
     // Nobody ran to take the request: this start does what was asked itself.
     ::App()->LauncherAtStart = request == "launcher";
     status = ::App()->Run();

@@ -238,7 +238,7 @@ bool OSXFileInfo::PermissionFailure(const std::string& errorOutput) {
 }
 
 std::string OSXFileInfo::AdministratorTool(const std::string& program) {
-  static const char* kTools[] = {"cp", "mv", "rm", "chmod", "chown", "chgrp"};
+  static const char* kTools[] = {"cp", "mv", "rm", "chmod", "chown", "chgrp", "setfacl"};
   if (std::find(std::begin(kTools), std::end(kTools), program) == std::end(kTools)) return {};
   for (const char* dir : {"/usr/bin/", "/bin/"}) {
     const std::string path = std::string(dir) + program;
@@ -307,8 +307,18 @@ int32_t OSXFileInfo::SetFileOwner(const std::string& name, int32_t kind, bool re
 
 bool OSXFileInfo::GetAuthorization() {
   return Guarded("OSXFileInfo:GetAuthorization", [&] {
-    const std::string tool = AdministratorTool("chmod");
-    if (tool.empty() || item.IsNil()) return false;
-    return !platform::TextEquals(AuthShellCmd(tool, {"777", "--", item.Path()}), "failed");
+    // The access goes to this user alone, never to every account of the machine: the
+    // owner's bits for an item of ours, an access entry for us on anyone else's.
+    if (item.IsNil()) return false;
+    const platform::ItemFacts facts = platform::ItemFacts::Of(item.Path());
+    if (facts.Error != 0) return false;
+    const uint32_t uid = platform::Accounts::CurrentUserID();
+    const bool ours = facts.Uid == uid;
+    const std::string tool = AdministratorTool(ours ? "chmod" : "setfacl");
+    if (tool.empty()) return false;
+    const std::vector<std::string> args =
+        ours ? std::vector<std::string>{"u+rwX", "--", item.Path()}
+             : std::vector<std::string>{"-m", "u:" + std::to_string(uid) + ":rwX", "--", item.Path()};
+    return !platform::TextEquals(AuthShellCmd(tool, args), "failed");
   });
 }

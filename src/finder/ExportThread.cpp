@@ -42,9 +42,16 @@ void ExportThread::Tell(const std::function<void(ExportOwner&)>& call) {
 }
 
 bool ExportThread::Cancelled() {
-  // The cancel keys, and the application's request to stop its threads when it quits.
-  if (platform::UserCancelled() || ShouldStop()) Kill.store(true);
+  // The cancel keys pressed since the export began, and the application's request to
+  // stop its threads when it quits.
+  if (cancel_.UserCancelled()) userCancelled_ = true;
+  if (userCancelled_ || ShouldStop()) Kill.store(true);
   return Kill.load();
+}
+
+void ExportThread::EndCancelled(ExportOwner::End& how, std::string& message) const {
+  how = ExportOwner::End::Cancelled;
+  if (userCancelled_) message = kCancelledMessage;
 }
 
 void ExportThread::Progress(size_t done, size_t total) {
@@ -65,16 +72,22 @@ void ExportThread::Export(ExportOwner::End& how, std::string& message) {
     return;
   }
   if (gathered == FileListExport::Outcome::Cancelled || Cancelled()) {
-    how = ExportOwner::End::Cancelled;
+    EndCancelled(how, message);
     return;
   }
   // The hand-over from gathering to writing.
   const size_t total = items.size();
   Tell([&](ExportOwner& o) { o.ExportWriting(total); });
+  // The writer looks at Kill only every few hundred items: a short list sees the keys here.
+  if (Cancelled()) {
+    EndCancelled(how, message);
+    return;
+  }
   try {
     const auto written =
         FileListExport::Write(src_, items, columns_, target_, Kill, [&](size_t n) { Progress(n, total); });
-    how = written == FileListExport::Outcome::Done ? ExportOwner::End::Done : ExportOwner::End::Cancelled;
+    if (written == FileListExport::Outcome::Done) how = ExportOwner::End::Done;
+    else EndCancelled(how, message);
   } catch (platform::IOException& e) {
     message = "The file list could not be written, and any file that was there is left as it was. " +
               std::string(e.what());

@@ -2,8 +2,9 @@
 // The worker of one file-list export: it gathers the items (FileListExport::Gather) and
 // then writes them (FileListExport::Write) in one run, telling its owner on the GUI thread
 // when the writing begins, how far it has come now and then, and once how it ended. The
-// GUI thread never waits for it. Kill (the window's Cancel, or Ctrl+. and Escape) stops it
-// at its next item, and the old file stays as it was.
+// GUI thread never waits for it. Kill (the window's Cancel, or Ctrl+. and Escape pressed
+// since the thread was made) stops it at its next item, and the old file stays as it was;
+// a stop by those keys ends the run with ExportEnded(Cancelled, kCancelledMessage).
 //
 // A failure of the walk or of the file (a full disk) ends the run with ExportEnded(Failed,
 // text); an unexpected error is handed to Globals::HandleError on the GUI thread and the
@@ -36,12 +37,16 @@ class ExportThread : public platform::Thread {
 
   std::atomic<bool> Kill{false};
 
+  static inline constexpr const char* kCancelledMessage =
+      "The export was cancelled. No file list was written.";
+
  protected:
   void Event_Run() override;
 
  private:
   void Export(ExportOwner::End& how, std::string& message);
   bool Cancelled();
+  void EndCancelled(ExportOwner::End& how, std::string& message) const;
   void Tell(const std::function<void(ExportOwner&)>& call);
   void Progress(size_t done, size_t total);
 
@@ -51,4 +56,6 @@ class ExportThread : public platform::Thread {
   ExportColumns columns_;
   ExportOwner* owner_ = nullptr;  // read and cleared on the GUI thread only
   int64_t lastProgressNs_ = 0;
+  const platform::CancelScope cancel_;  // made with the thread, as the export starts
+  bool userCancelled_ = false;          // worker only
 };

@@ -153,7 +153,7 @@ void FileExportWin::ExportEnded(End how, const std::string& message) {
   exporting_ = false;
   worker_ = nullptr;
   pb[0]->SetEnabled(true);
-  if (how == End::Failed && !message.empty()) TLFAlertAskConfirmMethods::myAlert(message, true);
+  if (how != End::Done && !message.empty()) TLFAlertAskConfirmMethods::myAlert(message, true);
   Close();
 }
 

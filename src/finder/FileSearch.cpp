@@ -47,8 +47,10 @@ bool DateTest(int32_t code, bool has, double seconds, const std::optional<platfo
 }  // namespace
 
 FileSearch::FileSearch(SearchParams params) : params_(std::move(params)) {
-  asciiName_ = IsAscii(params_.fileName);
-  lowerName_ = asciiName_ ? params_.fileName : platform::Lowercase(params_.fileName);
+  // The text is folded as the names are: one whose letters fold to plain ASCII (the
+  // Kelvin sign to k) is compared as ASCII, so that it finds plain names too.
+  lowerName_ = IsAscii(params_.fileName) ? params_.fileName : platform::Lowercase(params_.fileName);
+  asciiName_ = IsAscii(lowerName_);
   if (asciiName_)
     for (char& c : lowerName_) c = LowerAscii(c);
 }

@@ -78,8 +78,10 @@ void SearchTask::DoSearch() {
       batch_.push_back(std::move(hit));
       if (batch_.size() >= kBatchHits || NowNs() - lastFlushNs_ >= kBatchAgeNs) Flush();
     }, [&] {
-      // The cancel keys, and the application's request to stop its threads when it quits.
-      if (platform::UserCancelled() || ShouldStop()) stopped_.store(true);
+      // The cancel keys pressed since the search began, and the application's request to
+      // stop its threads when it quits.
+      if (cancel_.UserCancelled()) userCancelled_ = true;
+      if (userCancelled_ || ShouldStop()) stopped_.store(true);
       return stopped_.load();
     });
     Flush();
@@ -102,6 +104,9 @@ void SearchTask::DoSearch() {
     }
     const bool found = fileFound_;
     Final();
-    if (!found) Message(kNoFilesMessage);
+    // A search the user cancelled says so, also when it had found some files: they are
+    // not all there are.
+    if (userCancelled_) Message(kCancelledMessage);
+    else if (!found) Message(kNoFilesMessage);
   });
 }

@@ -4,7 +4,7 @@
 // when it is large or a few hundredths of a second old, so hits show up as they are found
 // without one hand-off per hit). Stop may be called from any thread; the walk ends at its
 // next entry at every level, and the run still ends with its final call. Ctrl+. and
-// Escape stop it too.
+// Escape pressed after the task was made stop it too, and the run then says so.
 //
 //   auto task = platform::New<SearchTask>(owner, params);  // params copied
 //   owner.active = task->Generation();
@@ -36,6 +36,7 @@ class SearchTask : public platform::Thread {
       "Please try again and re-check the folder you have selected for your search.";
   static inline constexpr const char* kCannotStartMessage = "There was a problem initiating the search.";
   static inline constexpr const char* kNoFilesMessage = "No files found";
+  static inline constexpr const char* kCancelledMessage = "The search was cancelled.";
 
  protected:
   void Event_Run() override;
@@ -53,6 +54,8 @@ class SearchTask : public platform::Thread {
   const uint64_t generation_;
   FileSearch search_;
   std::atomic<bool> stopped_{false};
+  const platform::CancelScope cancel_;  // made with the task, as the search starts
+  bool userCancelled_ = false;          // worker only
   bool fileFound_ = false;
   bool finalMade_ = false;
   std::vector<SearchHit> batch_;

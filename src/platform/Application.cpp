@@ -6,14 +6,19 @@
 #include <QSessionManager>
 #include <QTimer>
 #include <QWidget>
+#include <xcb/xcb.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <vector>
 
 #include "platform/Dispatch.h"
 #include "platform/Window.h"
 #include "platform/Thread.h"
+#include "platform/detail/Activation.h"
 #include "platform/detail/CancelKeys.h"
 #include "platform/detail/GuiWait.h"
 #include "platform/detail/InstanceChannel.h"
@@ -32,6 +37,26 @@ constexpr std::chrono::milliseconds kThreadStopWait{3000};
 // a deactivation counts only when it lasts this long.
 constexpr int kDeactivateDelayMs = 150;
 constexpr int kForwardTimeoutMs = 1000;
+
+// Set from the first turn of the event loop until the application object is gone.
+// Qt ends the process with exit() when its connection to the X server breaks (the display
+// went away, as at a logout); the exit handlers would then destroy static objects while
+// the application, its windows and its threads still use them, against a display that is
+// gone. The handler below, registered after the statics it would otherwise meet, ends
+// the process at once instead. The program's files are written to a temporary file and
+// renamed into place, so each is whole or as it was.
+std::atomic<bool> g_applicationLive{false};
+std::atomic<int> g_endStatus{1};
+std::atomic<xcb_connection_t*> g_display{nullptr};
+
+void EndWhileLive() {
+  if (!g_applicationLive) return;
+  xcb_connection_t* display = g_display;
+  std::cerr << (display && xcb_connection_has_error(display) ? "The connection to the display was lost"
+                                                             : "The program was ended while it ran")
+            << "; ending at once." << std::endl;
+  std::_Exit(g_endStatus);
+}
 
 void PrintUnhandled(const RuntimeException& error) {
   std::cerr << "Unhandled exception: " << error.ClassName() << ": " << error.Message << std::endl;
@@ -56,8 +81,9 @@ struct Application::Impl {
   bool hidden = false;
   std::vector<QPointer<QWidget>> hiddenWindows;
 
-  static void Post(Application* app, void (*step)(Application&)) {
-    QMetaObject::invokeMethod(app->d_->context.get(), [app, step] { step(*app); }, Qt::QueuedConnection);
+  static void Post(Application* app, std::function<void(Application&)> step) {
+    QMetaObject::invokeMethod(
+        app->d_->context.get(), [app, step = std::move(step)] { step(*app); }, Qt::QueuedConnection);
   }
 
   static void RunClose(Application& app) {
@@ -99,13 +125,24 @@ struct Application::Impl {
     Dispatch([&app] { app.Event_Deactivate(); });
   }
 
-  static bool Request(Application& app, const std::string& request) {
+  // A request line is its name, then the second start's activation token when it had one.
+  static bool Request(Application& app, const std::string& line) {
+    const size_t blank = line.find(' ');
+    const std::string request = line.substr(0, blank);
+    const std::string token = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+    // The windows these bring up are asked for as the user's, through the second start.
     if (request == "reopen") {
-      Post(&app, [](Application& a) { Dispatch([&a] { a.Event_HandleAppleEvent("aevt", "rapp"); }); });
+      Post(&app, [token](Application& a) {
+        detail::ForAnotherProgram forUser(token);
+        Dispatch([&a] { a.Event_HandleAppleEvent("aevt", "rapp"); });
+      });
       return true;
     }
     if (request == "launcher") {
-      Post(&app, [](Application& a) { Dispatch([&a] { a.Event_LauncherRequest(); }); });
+      Post(&app, [token](Application& a) {
+        detail::ForAnotherProgram forUser(token);
+        Dispatch([&a] { a.Event_LauncherRequest(); });
+      });
       return true;
     }
     return false;
@@ -113,6 +150,7 @@ struct Application::Impl {
 };
 
 Application::Application(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
+  detail::KeepLaunchActivationToken();  // before Qt's platform may take it
   if (!QCoreApplication::instance()) d_->ownApp = std::make_unique<QApplication>(argc, argv);
   if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     gui->setQuitOnLastWindowClosed(false);
@@ -137,6 +175,7 @@ Application::Application(int& argc, char** argv) : d_(std::make_unique<Impl>()) 
                    [this] { Impl::RunClose(*this); });
   d_->quitSignals = std::make_unique<detail::QuitSignals>([this] { Quit(0); });
   detail::WatchCancelKeys();
+  detail::WatchUserInput();
 }
 
 Application::~Application() {
@@ -151,11 +190,18 @@ Application::~Application() {
   d_->deactivateDelay.reset();
   d_->context.reset();
   if (g_instance == this) g_instance = nullptr;
+  // The Qt application itself goes here, still under the guard above.
+  d_.reset();
+  g_applicationLive = false;
 }
 
 Application* Application::Instance() { return g_instance; }
 
 int Application::Run() {
+  static const bool registered = std::atexit(EndWhileLive) == 0;
+  if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+    g_display = x11->connection();
+  g_applicationLive = registered;
   Impl::Post(this, [](Application& app) { Dispatch([&app] { app.Event_Open(); }); });
   const int status = QCoreApplication::exec();
   CloseAllWindows();
@@ -187,6 +233,8 @@ void Application::Quit(int exitStatus) {
   if (d_->quitRequested) return;
   d_->quitRequested = true;
   d_->exitStatus = exitStatus;
+  // A quit the display's end cuts short still ends as the quit asked.
+  g_endStatus = exitStatus;
   d_->quitClock.start();
   Thread::KillAll();
   Impl::Post(this, &Impl::FinishQuit);
@@ -197,6 +245,8 @@ bool Application::QuitRequested() const { return d_->quitRequested; }
 void Application::Hide() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+    // A question waiting for its answer stays: hidden, nobody could answer it.
+    if (w->windowModality() == Qt::ApplicationModal) continue;
     d_->hiddenWindows.emplace_back(w);
     w->hide();
   }
@@ -261,7 +311,15 @@ bool Application::ListenForOtherInstances() {
 }
 
 bool Application::ForwardToRunningInstance(const std::string& request) {
+  // On Wayland the desktop gives a program it starts a token that lets it bring a window
+  // forward; the running instance takes it over. One it cannot carry is left out.
+  const std::string token = detail::LaunchActivationToken();
+  if (!token.empty() && token.find_first_of(" \t\r\n") == std::string::npos &&
+      detail::ForwardRequest(request + " " + token, kForwardTimeoutMs))
+    return true;
   return detail::ForwardRequest(request, kForwardTimeoutMs);
 }
+
+bool Application::CanGuardInstance() { return !detail::InstanceSocketPath(true).empty(); }
 
 }  // namespace platform

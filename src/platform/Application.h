@@ -40,7 +40,8 @@ class Application {
   void Quit(int exitStatus = 0);
   bool QuitRequested() const;
 
-  // Hides every top-level window of ours, remembering which; ShowAgain brings them back.
+  // Hides every top-level window of ours but a question waiting for its answer,
+  // remembering which; ShowAgain brings them back.
   void Hide();
   void ShowAgain();
   bool Hidden() const;
@@ -51,9 +52,13 @@ class Application {
 
   // Single instance. Listen makes this process the one a second start talks to; Forward
   // sends `request` ("reopen" or "launcher") to a running one and reports whether one
-  // answered. Both use a socket in $XDG_RUNTIME_DIR that only this user can reach.
+  // answered. Both use a socket that only this user can reach, in $XDG_RUNTIME_DIR or
+  // else in a folder of the user's cache folder.
   bool ListenForOtherInstances();
   static bool ForwardToRunningInstance(const std::string& request);
+  // Whether a private folder for that socket can be had (it is made when it can be);
+  // without one nothing keeps a second start from running beside the first.
+  static bool CanGuardInstance();
 
   // Called by the menu bar before a menu opens and whenever focus or selection changes.
   virtual void Event_EnableMenuItems() {}

@@ -1,10 +1,13 @@
 #include "platform/AtomicFileWriter.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 
@@ -22,6 +25,31 @@ mode_t CurrentUmask() {
 }
 
 constexpr size_t kBufferSize = 256 * 1024;
+constexpr size_t kNameKept = 200;
+
+// When this process began, as near as its own code can tell.
+const std::chrono::system_clock::time_point kProcessStart = std::chrono::system_clock::now();
+
+// The file written in place of `target`: the one a link leads to.
+FolderItem WrittenFile(const FolderItem& target) {
+  if (target.Alias()) {
+    FolderItem resolved = target.Resolved();
+    if (!resolved.IsNil()) return resolved;
+  }
+  return target;
+}
+
+std::string TemporaryPrefix(const FolderItem& folder, const FolderItem& file) {
+  return (folder.Path() == "/" ? "/." : folder.Path() + "/.") + file.Name().substr(0, kNameKept) + ".";
+}
+
+// Whether `name` is what mkostemp makes of `prefix` ("XXXXXX" replaced by letters and digits).
+bool TemporaryName(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) return false;
+  for (char c : name.substr(prefix.size()))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -62,17 +90,13 @@ struct AtomicFileWriter::Impl {
 
 AtomicFileWriter::AtomicFileWriter(const FolderItem& target) : d_(std::make_unique<Impl>()) {
   d_->target = target;
-  FolderItem file = target;
-  if (target.Alias()) {
-    FolderItem resolved = target.Resolved();
-    if (!resolved.IsNil()) file = resolved;
-  }
+  const FolderItem file = WrittenFile(target);
   if (file.Exists() && !file.Directory() && ::access(file.Path().c_str(), W_OK) != 0) d_->Raise("open", errno);
   if (file.Directory()) d_->Raise("open", EISDIR);
   FolderItem folder = file.Parent();
   if (folder.IsNil()) d_->Raise("no folder", EISDIR);
   d_->finalPath = file.Path();
-  std::string pattern = (folder.Path() == "/" ? "/." : folder.Path() + "/.") + file.Name().substr(0, 200) + ".XXXXXX";
+  std::string pattern = TemporaryPrefix(folder, file) + "XXXXXX";
   d_->fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (d_->fd < 0) d_->Raise("create temporary file", errno);
   d_->tempPath = pattern;
@@ -129,5 +153,27 @@ void AtomicFileWriter::Commit() {
 void AtomicFileWriter::Discard() { d_->Drop(); }
 
 std::string AtomicFileWriter::TemporaryPath() const { return d_->tempPath; }
+
+int AtomicFileWriter::RemoveLeftovers(const FolderItem& target) {
+  const FolderItem file = WrittenFile(target);
+  const FolderItem folder = file.Parent();
+  if (file.IsNil() || folder.IsNil()) return 0;
+  const std::string prefix = TemporaryPrefix(folder, file);
+  const std::string namePrefix = prefix.substr(prefix.rfind('/') + 1);
+  DIR* dir = ::opendir(folder.Path().c_str());
+  if (!dir) return 0;
+  const auto start = std::chrono::duration_cast<std::chrono::nanoseconds>(kProcessStart.time_since_epoch()).count();
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!TemporaryName(entry->d_name, namePrefix)) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    const long long modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::getuid() || modified >= start) continue;
+    if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
 
 }  // namespace platform

@@ -30,6 +30,12 @@ class AtomicFileWriter {
   // The temporary file's path while one exists, else "".
   std::string TemporaryPath() const;
 
+  // Removes the temporary files of `target` that writers of earlier processes left when
+  // they ended before Commit or Discard (a crash, a kill): this user's, older than this
+  // process. For a file that only this process writes (the program runs once per user).
+  // How many it removed.
+  static int RemoveLeftovers(const FolderItem& target);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> d_;

@@ -17,6 +17,7 @@ BevelButton::BevelButton(platform::Window& window, const std::string& caption, i
   QToolButton* b = Button();
   b->setText(QString::fromStdString(caption));
   b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  b->setFocusPolicy(Qt::TabFocus);  // the focus stays on what the button acts on
   QObject::connect(b, &QToolButton::clicked, b, [this] {
     if (menuKind_ == MenuOnPress) return;  // the menu's row is the action
     Dispatch([this] { Event_Action(); });

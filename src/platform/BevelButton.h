@@ -1,7 +1,8 @@
 #pragma once
 // A bevel button: a caption and an icon, optionally a menu of rows attached to it. With a
 // menu, pressing the button shows the menu; choosing a row sets MenuValue to that row and
-// runs Action. Without one, a click runs Action.
+// runs Action. Without one, a click runs Action. As a push button, a click does not take
+// the keyboard focus; Tab reaches the button.
 #include <functional>
 #include <string>
 #include <vector>

@@ -8,6 +8,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
+#include "platform/detail/MouseDownScope.h"
 
 namespace platform {
 
@@ -47,6 +48,7 @@ class CanvasWidget : public QWidget {
   void Press(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     bool handled = false;
+    detail::MouseDownScope press(*e);
     Dispatch([&] { handled = canvas_->Event_MouseDown(p.x(), p.y()); });
     tracking_ = handled;
     if (!tracking_) e->ignore();

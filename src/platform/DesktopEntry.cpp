@@ -1,7 +1,11 @@
 #include "platform/DesktopEntry.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
+#include <string_view>
 
 #include "platform/Text.h"
 #include "platform/detail/Path.h"
@@ -198,14 +202,65 @@ size_t ProgramArg(const std::vector<std::string>& args) {
   return i;
 }
 
-// The argument a shell would run as a command line (the one after "-c"), or args.size().
-size_t ShellCommandArg(const std::vector<std::string>& args, size_t program) {
+// The shells: the argument after a cluster of options holding "c" is a command line.
+bool IsShell(const std::string& name) {
   static const char* const kShells[] = {"sh", "bash", "dash", "zsh", "ksh", "mksh", "ash", "fish", "csh", "tcsh"};
-  if (program >= args.size()) return args.size();
-  const std::string name = BaseName(args[program]);
-  bool shell = false;
-  for (const char* s : kShells) shell = shell || name == s;
-  if (!shell) return args.size();
+  for (const char* s : kShells)
+    if (name == s) return true;
+  return false;
+}
+
+// A program that runs text given on its command line as code, and how its options are
+// read. A code letter alone or ending a cluster takes the next argument as code; followed
+// by more (where the program allows that) the rest of the word is the code. For awk and
+// sed the first operand is the program unless an option named one.
+struct Interpreter {
+  const char* name;
+  const char* code = "";      // letters whose value is code
+  const char* value = "";     // letters taking a value (attached or the next argument)
+  const char* attached = "";  // letters whose value can only be attached
+  const char* digits = "";    // letters whose value can only be attached octal digits ("-l0", "-0777")
+  const char* last = "";      // letters taking a value after which the program's own arguments follow
+  const char* script = "";    // letters naming a file of code, after which operands are data
+  std::vector<std::string_view> codeLong = {};
+  bool attachesCode = true;  // "-cTEXT" is code; else a code letter's value is always the next argument
+  bool firstOperandIsCode = false;
+};
+
+const Interpreter* FindInterpreter(std::string name) {
+  static const Interpreter kInterpreters[] = {
+      {.name = "python", .code = "c", .value = "WXQ", .last = "m"},
+      {.name = "pypy", .code = "c", .value = "WXQ", .last = "m"},
+      {.name = "perl", .code = "eEMm", .attached = "IxiCdDFV", .digits = "l0"},
+      {.name = "ruby", .code = "e", .value = "IrCE", .attached = "FxWKTi", .digits = "0"},
+      {.name = "node", .code = "ep", .value = "r", .codeLong = {"--eval", "--print"}, .attachesCode = false},
+      {.name = "nodejs", .code = "ep", .value = "r", .codeLong = {"--eval", "--print"}, .attachesCode = false},
+      {.name = "bun", .code = "ep", .value = "r", .codeLong = {"--eval", "--print"}, .attachesCode = false},
+      {.name = "php", .code = "rBRE", .value = "cdztS", .last = "f"},
+      {.name = "lua", .code = "e", .value = "l"},
+      {.name = "luajit", .code = "e", .value = "lj"},
+      {.name = "Rscript", .code = "e"},
+      {.name = "julia", .code = "eE", .value = "LpJCt", .codeLong = {"--eval", "--print"}},
+      {.name = "guile", .code = "ce", .value = "lLCx", .last = "s"},
+      {.name = "awk", .code = "e", .value = "vF", .script = "f", .codeLong = {"--source"}, .firstOperandIsCode = true},
+      {.name = "gawk", .code = "e", .value = "vFil", .script = "f", .codeLong = {"--source"}, .firstOperandIsCode = true},
+      {.name = "mawk", .value = "vFW", .script = "f", .firstOperandIsCode = true},
+      {.name = "nawk", .value = "vF", .script = "f", .firstOperandIsCode = true},
+      {.name = "sed", .code = "e", .value = "l", .attached = "i", .script = "f", .codeLong = {"--expression"},
+       .firstOperandIsCode = true},
+  };
+  // "python3.11", "perl5.36", "lua5.4": the family's name.
+  while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == '.'))
+    name.pop_back();
+  for (const Interpreter& i : kInterpreters)
+    if (name == i.name) return &i;
+  return nullptr;
+}
+
+bool HasLetter(const char* letters, char c) { return c != '\0' && std::strchr(letters, c) != nullptr; }
+
+// The argument a shell would run as a command line (the one after "-c").
+size_t ShellCodeArg(const std::vector<std::string>& args, size_t program) {
   for (size_t i = program + 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.size() < 2 || (a[0] != '-' && a[0] != '+') || a == "--") break;
@@ -215,6 +270,51 @@ size_t ShellCommandArg(const std::vector<std::string>& args, size_t program) {
     }
     if (a[0] == '-' && a[1] != '-' && a.find('c') != std::string::npos) return i + 1;
   }
+  return args.size();
+}
+
+size_t InterpreterCodeArg(const Interpreter& in, const std::vector<std::string>& args, size_t program) {
+  bool scriptNamed = false;
+  const auto operand = [&](size_t i) { return in.firstOperandIsCode && !scriptNamed && i < args.size() ? i : args.size(); };
+  for (size_t i = program + 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") return operand(i + 1);
+    if (a.size() < 2 || a[0] != '-') return operand(i);
+    if (a[1] == '-') {
+      const size_t eq = a.find('=');
+      const std::string_view option = std::string_view(a).substr(0, eq);
+      for (std::string_view code : in.codeLong)
+        if (option == code) return eq == std::string::npos ? i + 1 : i;
+      continue;
+    }
+    for (size_t k = 1; k < a.size(); ++k) {
+      const char c = a[k];
+      const bool end = k + 1 == a.size();
+      if (HasLetter(in.code, c)) return end || !in.attachesCode ? i + 1 : i;
+      if (HasLetter(in.attached, c)) break;
+      if (HasLetter(in.digits, c)) {
+        while (k + 1 < a.size() && a[k + 1] >= '0' && a[k + 1] <= '7') ++k;
+        continue;
+      }
+      const bool stops = HasLetter(in.last, c);
+      if (HasLetter(in.script, c)) scriptNamed = true;
+      if (stops || HasLetter(in.value, c) || HasLetter(in.script, c)) {
+        if (end) ++i;  // the value is the next argument
+        if (stops) return args.size();
+        break;
+      }
+    }
+  }
+  return args.size();
+}
+
+// The argument that the program runs as code: a shell's line after "-c", an
+// interpreter's text after "-c", "-e" and the like. args.size() when there is none.
+size_t CodeArg(const std::vector<std::string>& args, size_t program) {
+  if (program >= args.size()) return args.size();
+  const std::string name = BaseName(args[program]);
+  if (IsShell(name)) return ShellCodeArg(args, program);
+  if (const Interpreter* in = FindInterpreter(name)) return InterpreterCodeArg(*in, args, program);
   return args.size();
 }
 
@@ -237,22 +337,24 @@ bool HoldsFileCode(const std::string& text) {
 // The line's file code: the first %f or %u anywhere in a word, or %F or %U standing as a
 // word of its own. Later ones are not used: a line takes its files in one place. Nothing
 // (the line is unusable) when a file code stands inside quotes, where freedesktop.org's
-// desktop entry rules leave its meaning open and a name would become part of a quoted text.
+// desktop entry rules leave its meaning open and a name would become part of a quoted
+// text, or when %F or %U stands inside a word, where the list has no place to go: such a
+// line would start the program without its files.
 std::optional<std::optional<FileCode>> FindFileCode(const std::vector<ExecWord>& words) {
   std::optional<FileCode> found;
   for (size_t w = 0; w < words.size(); ++w) {
     const std::string& text = words[w].text;
     if (!HoldsFileCode(text)) continue;
     if (words[w].quoted) return std::nullopt;
-    if (found) continue;
     if (text == "%F" || text == "%U") {
-      found = FileCode{w, text[1]};
+      if (!found) found = FileCode{w, text[1]};
       continue;
     }
-    for (size_t i = 0; i + 1 < text.size() && !found; ++i) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
       if (text[i] != '%') continue;
       const char c = text[++i];
-      if (c == 'f' || c == 'u') found = FileCode{w, c};
+      if (c == 'F' || c == 'U') return std::nullopt;
+      if ((c == 'f' || c == 'u') && !found) found = FileCode{w, c};
     }
   }
   return found;
@@ -295,7 +397,8 @@ std::vector<std::string> DesktopEntry::Expand(const std::vector<std::string>& fi
       continue;
     }
     std::string expanded;
-    bool literal = false;   // the word holds text of its own, kept even when empty
+    // The word holds text of its own, kept even when empty: "" is an argument.
+    bool literal = words[w].quoted;
     bool fileUsed = false;  // the word's one file code has been expanded
     for (size_t i = 0; i < arg.size(); ++i) {
       if (arg[i] != '%' || i + 1 == arg.size()) {
@@ -329,15 +432,16 @@ std::vector<std::string> DesktopEntry::Expand(const std::vector<std::string>& fi
 
 std::vector<std::string> DesktopEntry::Command(const std::vector<std::string>& files) const {
   // A name must never be program text: not the program (nor what env is given before
-  // it), nor the line a shell runs. The line is judged with a stand-in name when none
-  // is given, so that it is refused whether or not files come with it.
+  // it), nor the code a shell or an interpreter runs. The line is judged with stand-in
+  // names (one when none is given), so that whether it is refused depends on the line
+  // alone, never on what the names hold or whether files come with it.
   std::vector<bool> named;
-  const std::vector<std::string> probe = Expand(files.empty() ? std::vector<std::string>{"/file"} : files, &named);
+  const std::vector<std::string> probe = Expand(std::vector<std::string>(std::max<size_t>(files.size(), 1), "/file"), &named);
   const size_t program = ProgramArg(probe);
-  const size_t shellLine = ShellCommandArg(probe, program);
+  const size_t code = CodeArg(probe, program);
   for (size_t i = 0; i < probe.size(); ++i)
-    if (named[i] && (i <= program || i == shellLine)) return {};
-  std::vector<std::string> out = files.empty() ? Expand(files, &named) : probe;
+    if (named[i] && (i <= program || i == code)) return {};
+  std::vector<std::string> out = Expand(files, &named);
   if (out.empty()) return {};
   if (Terminal()) out.insert(out.begin(), {"x-terminal-emulator", "-e"});
   return out;

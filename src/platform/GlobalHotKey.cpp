@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Dispatch.h"
+#include "platform/detail/Activation.h"
 #include "platform/detail/PortalShortcuts.h"
 
 namespace platform {
@@ -62,9 +63,11 @@ struct Registry {
   int32_t nextRef = 1;
 };
 
+// Never destroyed: a key object that outlives the exit handlers (one held by a static)
+// still finds it when it lets go.
 Registry& Reg() {
-  static Registry r;
-  return r;
+  static Registry* r = new Registry;
+  return *r;
 }
 
 bool Grab(xcb_connection_t* c, xcb_window_t root, const Combo& combo) {
@@ -118,6 +121,8 @@ class HotKeyFilter : public QAbstractNativeEventFilter {
     for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
       GlobalHotKey* hk = *it;
       if (hk->keycode_ == key->detail && hk->xmods_ == mods) {
+        // The windows the key shows are activated with the time of this press.
+        detail::NoteUserInput(key->time);
         if (hk->Pressed) {
           auto handler = hk->Pressed;
           uint32_t sig = hk->signature_, id = hk->id_;
@@ -190,11 +195,20 @@ void GlobalHotKey::AskPortal(uint32_t keycode, uint32_t modifiers) {
   // event loop instead, so the binding is never released under its own feet.
   std::weak_ptr<int> alive = alive_;
   portal_->Settled = [this, alive](detail::PortalBinding::Outcome outcome) {
-    const Answer answer = outcome == detail::PortalBinding::Outcome::Granted   ? Answer::Granted
-                          : outcome == detail::PortalBinding::Outcome::Refused ? Answer::Refused
-                                                                               : Answer::Unavailable;
+    using Outcome = detail::PortalBinding::Outcome;
+    const Answer answer = outcome == Outcome::Granted            ? Answer::Granted
+                          : outcome == Outcome::Refused          ? Answer::Refused
+                          : outcome == Outcome::ChooseInSettings ? Answer::ChooseInSettings
+                                                                 : Answer::Unavailable;
     QTimer::singleShot(0, qGuiApp, [this, alive, answer] {
       if (!alive.expired()) PortalAnswered(answer);
+    });
+  };
+  portal_->BoundChanged = [this, alive](bool bound) {
+    QTimer::singleShot(0, qGuiApp, [this, alive, bound] {
+      if (alive.expired() || pending_ || !portal_) return;
+      if (bound && !registered_) ref_ = Reg().nextRef++;
+      registered_ = bound;
     });
   };
   portal_->Activated = [this, alive] {

@@ -41,10 +41,12 @@ class GlobalHotKey {
   bool Pending() const { return pending_; }
 
   // How the desktop answered a pending registration.
-  enum class Answer { Granted, Refused, Unavailable };
+  enum class Answer { Granted, Refused, Unavailable, ChooseInSettings };
   // Runs on the GUI thread, once, when a pending registration is answered: Granted (the
-  // key now works), Refused (the user or the desktop said no) or Unavailable (no portal
-  // that offers desktop-wide shortcuts).
+  // key now works), Refused (the user or the desktop said no), Unavailable (no portal
+  // that offers desktop-wide shortcuts) or ChooseInSettings (the desktop took the request
+  // and leaves the key to the user in its shortcut settings; Registered() turns true
+  // once the user has chosen one, and the presses then arrive).
   std::function<void(Answer)> Settled;
   // A non-zero number identifying a successful registration; 0 when there is none.
   int32_t HotKeyRef() const { return registered_ ? ref_ : 0; }

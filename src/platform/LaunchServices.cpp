@@ -4,11 +4,18 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +159,79 @@ std::string LaunchServices::MimeTypeOf(const std::string& path) {
 
 namespace {
 
+// Starts `argv` detached (in a session of its own, not our child), telling it the desktop
+// entry it comes from as desktop launchers do: GIO_LAUNCHED_DESKTOP_FILE, and in
+// GIO_LAUNCHED_DESKTOP_FILE_PID its own process id, which only the started process knows
+// before it runs. Between fork and exec only async-signal-safe calls are made: every
+// string is made before. The started process's id, or 0 when it could not start.
+int64_t SpawnDetachedFrom(const std::vector<std::string>& argv, const std::string& workingFolder,
+                          const std::string& desktopFile) {
+  std::string program = argv[0];
+  if (program.find('/') == std::string::npos) {
+    program = QStandardPaths::findExecutable(QString::fromLocal8Bit(program.c_str())).toLocal8Bit().toStdString();
+    if (program.empty()) return 0;
+  }
+  std::vector<char*> args;
+  std::vector<std::string> argStore(argv);
+  for (auto& a : argStore) args.push_back(a.data());
+  args.push_back(nullptr);
+  std::vector<std::string> envStore;
+  for (char** e = environ; e && *e; ++e)
+    if (std::strncmp(*e, "GIO_LAUNCHED_DESKTOP_FILE", 25) != 0) envStore.emplace_back(*e);
+  envStore.push_back("GIO_LAUNCHED_DESKTOP_FILE=" + desktopFile);
+  const std::string pidName = "GIO_LAUNCHED_DESKTOP_FILE_PID=";
+  envStore.push_back(pidName + std::string(20, '\0'));
+  std::vector<char*> env;
+  for (auto& e : envStore) env.push_back(e.data());
+  env.push_back(nullptr);
+  char* pidDigits = envStore.back().data() + pidName.size();
+  const char* folder = workingFolder.empty() ? nullptr : workingFolder.c_str();
+
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return 0;
+  const pid_t middle = ::fork();
+  if (middle < 0) {
+    ::close(report[0]);
+    ::close(report[1]);
+    return 0;
+  }
+  if (middle == 0) {
+    ::close(report[0]);
+    ::setsid();
+    const pid_t child = ::fork();
+    if (child != 0) ::_exit(child < 0 ? 1 : 0);
+    pid_t self = ::getpid();
+    char digits[20];
+    int n = 0;
+    do {
+      digits[n++] = static_cast<char>('0' + self % 10);
+      self /= 10;
+    } while (self > 0 && n < 19);
+    for (int i = 0; i < n; ++i) pidDigits[i] = digits[n - 1 - i];
+    pidDigits[n] = '\0';
+    const pid_t me = ::getpid();
+    if (::write(report[1], &me, sizeof me) != static_cast<ssize_t>(sizeof me)) ::_exit(127);
+    if (folder && ::chdir(folder) != 0) ::_exit(127);
+    ::execve(program.c_str(), args.data(), env.data());
+    const int failed = errno;
+    (void)!::write(report[1], &failed, sizeof failed);
+    ::_exit(127);
+  }
+  ::close(report[1]);
+  int status = 0;
+  while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_t started = 0;
+  int failed = 0;
+  ssize_t got = ::read(report[0], &started, sizeof started);
+  // After the id, a number only when exec failed; the pipe closes with the exec.
+  const bool execFailed = got == static_cast<ssize_t>(sizeof started) &&
+                          ::read(report[0], &failed, sizeof failed) == static_cast<ssize_t>(sizeof failed);
+  ::close(report[0]);
+  if (got != static_cast<ssize_t>(sizeof started) || execFailed) return 0;
+  return started;
+}
+
 class SystemBackend final : public LaunchBackend {
  public:
   bool StartDetached(const std::vector<std::string>& argv, const std::string& workingFolder,
@@ -163,6 +243,18 @@ class SystemBackend final : public LaunchBackend {
                                       QString::fromLocal8Bit(workingFolder.c_str()), &pid);
     if (!ok && error) *error = "could not start " + argv[0];
     return ok;
+  }
+  bool StartDetachedFrom(const std::vector<std::string>& argv, const std::string& workingFolder,
+                         const std::string& desktopFile, int64_t* pid, std::string* error) override {
+    if (pid) *pid = 0;
+    if (desktopFile.empty()) return StartDetached(argv, workingFolder, error);
+    const int64_t started = SpawnDetachedFrom(argv, workingFolder, desktopFile);
+    if (started <= 0) {
+      if (error) *error = "could not start " + argv[0];
+      return false;
+    }
+    if (pid) *pid = started;
+    return true;
   }
   bool OpenWithDesktop(const std::string& target, bool isFile, std::string* error) override {
     const QUrl url = isFile ? QUrl::fromLocalFile(QString::fromLocal8Bit(target.c_str()))
@@ -240,7 +332,17 @@ bool LaunchServices::Open(const std::string& path, std::string* error) {
 }
 
 bool LaunchServices::LaunchApplication(const std::string& path, const std::vector<std::string>& documents,
-                                       std::string* error) {
+                                       std::string* error, std::vector<int64_t>* pids) {
+  auto start = [&](const std::vector<std::string>& argv, const std::string& folder, const std::string& entry) {
+    if (argv.empty() || argv[0].empty()) {
+      if (error) *error = "nothing to start";
+      return false;
+    }
+    int64_t pid = 0;
+    if (!Backend().StartDetachedFrom(argv, folder, entry, &pid, error)) return false;
+    if (pids) pids->push_back(pid);
+    return true;
+  };
   if (EndsWith(path, ".desktop")) {
     auto entry = DesktopEntry::Load(path);
     if (!entry || entry->Type() != "Application") {
@@ -253,19 +355,19 @@ bool LaunchServices::LaunchApplication(const std::string& path, const std::vecto
       return false;
     }
     for (const auto& cmd : commands)
-      if (!StartDetached(cmd, entry->WorkingFolder(), error)) return false;
+      if (!start(cmd, entry->WorkingFolder(), path)) return false;
     return true;
   }
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && IsExecutableFile(path + "/AppRun")) {
     std::vector<std::string> argv{path + "/AppRun"};
     argv.insert(argv.end(), documents.begin(), documents.end());
-    return StartDetached(argv, path, error);
+    return start(argv, path, {});
   }
   if (IsExecutableFile(path)) {
     std::vector<std::string> argv{path};
     argv.insert(argv.end(), documents.begin(), documents.end());
-    return StartDetached(argv, fs::path(path).parent_path().string(), error);
+    return start(argv, fs::path(path).parent_path().string(), {});
   }
   if (error) *error = path + " is not an application";
   return false;

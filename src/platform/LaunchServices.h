@@ -3,6 +3,7 @@
 // desktop entries found through the XDG data folders, default handlers from
 // mimeapps.list, commands built from an entry's Exec line as an argument vector and
 // started detached. No command line is ever handed to a shell.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,16 @@ class LaunchBackend {
                              std::string* error) = 0;
   // Opens a local file (`isFile`, a path) or a link with the desktop's default handler.
   virtual bool OpenWithDesktop(const std::string& target, bool isFile, std::string* error) = 0;
+  // As StartDetached, for a program started from the desktop entry at `desktopFile` (or
+  // none): the process is told the entry it came from, as desktop launchers tell it
+  // (GIO_LAUNCHED_DESKTOP_FILE and GIO_LAUNCHED_DESKTOP_FILE_PID), and `pid` gets its
+  // process id, 0 when it cannot be known.
+  virtual bool StartDetachedFrom(const std::vector<std::string>& argv, const std::string& workingFolder,
+                                 const std::string& desktopFile, int64_t* pid, std::string* error) {
+    (void)desktopFile;
+    if (pid) *pid = 0;
+    return StartDetached(argv, workingFolder, error);
+  }
 };
 
 class LaunchServices {
@@ -45,8 +56,9 @@ class LaunchServices {
   // Starts what `path` names: a desktop entry, an AppImage or other executable file, or
   // an AppDir (its AppRun). `documents` are handed to it. False with `error` set when
   // nothing could be started.
+  // `pids`, when given, gets the id of each process started (0 for one not known).
   static bool LaunchApplication(const std::string& path, const std::vector<std::string>& documents = {},
-                                std::string* error = nullptr);
+                                std::string* error = nullptr, std::vector<int64_t>* pids = nullptr);
   // Opens `documents` with the application at `appPath`.
   static bool OpenWith(const std::string& appPath, const std::vector<std::string>& documents,
                        std::string* error = nullptr) {

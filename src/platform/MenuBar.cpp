@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -88,13 +89,31 @@ struct MenuBar::Impl : QObject {
     return true;
   }
 
-  // New windows get the shortcuts as they are first shown.
+  // New windows get the shortcuts as they are first shown. Before Qt matches a key
+  // against the shortcuts, a key that one of them uses refreshes the enabling, so the
+  // key obeys what holds at its press (a selection changed a moment ago), not what held
+  // at the last focus change or menu opening.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show && g_active == &bar && watched->isWidgetType()) {
       auto* w = static_cast<QWidget*>(watched);
       if (IsMainWindow(w)) Attach(w);
+    } else if (event->type() == QEvent::ShortcutOverride && g_active == &bar &&
+               IsShortcutKey(*static_cast<QKeyEvent*>(event))) {
+      Refresh();
     }
     return QObject::eventFilter(watched, event);
+  }
+
+  // Whether a shortcut could take this key: the same key with the same Ctrl, Alt and Meta
+  // (Shift is left out, since a shifted character may stand for its key either way).
+  bool IsShortcutKey(const QKeyEvent& key) const {
+    const Qt::KeyboardModifiers kMods = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    for (const auto& entry : keyActions) {
+      if (entry.first.count() == 0) continue;
+      const QKeyCombination combo = entry.first[0];
+      if (combo.key() == key.key() && (combo.keyboardModifiers() & kMods) == (key.modifiers() & kMods)) return true;
+    }
+    return false;
   }
 
   void QueueRefresh() {

@@ -1,6 +1,6 @@
 #pragma once
 // The framework's simple message box: a message shown modally with the platform's own
-// title, icon and OK button.
+// title ("Tallowfen"), icon and OK button.
 #include <string>
 
 namespace platform {

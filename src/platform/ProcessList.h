@@ -26,11 +26,15 @@ class ProcessList {
   static ProcessInfo Self();
   // The details of one process; Pid 0 when it does not exist or cannot be read.
   static ProcessInfo Read(int32_t pid);
+  // The ids of every process, sorted, without looking at any of them.
+  static std::vector<int32_t> Pids();
 };
 
 // Looks at the process list about once a second on a worker thread and reports
-// processes that started and ended on the GUI thread. A paused watcher reads nothing and
-// wakes nobody; resumed, its first look again only records what runs.
+// processes that started and ended on the GUI thread. A look lists the process ids and
+// reads only the processes that are new since the previous one, so its cost follows
+// what comes and goes, not how much runs. A paused watcher reads nothing and wakes
+// nobody; resumed, its first look again only records what runs.
 class ProcessWatcher {
  public:
   explicit ProcessWatcher(int periodMs = 1000, bool running = true);
@@ -39,6 +43,10 @@ class ProcessWatcher {
   void Pause();
   void Resume();
   bool Running() const;
+  // This user's processes as of the last look (none before the first, nor while paused).
+  std::vector<ProcessInfo> Processes() const;
+  // Whether the watch has looked since it was resumed, so that Processes() is the list.
+  bool HasLooked() const;
   ProcessWatcher(const ProcessWatcher&) = delete;
   ProcessWatcher& operator=(const ProcessWatcher&) = delete;
 

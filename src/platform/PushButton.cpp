@@ -13,6 +13,9 @@ PushButton::PushButton(platform::Window& window, const std::string& caption, int
   b->setText(QString::fromStdString(caption));
   // Return and Enter are the window's business: it presses the default button.
   b->setAutoDefault(false);
+  // A click leaves the keyboard focus where it was (a list keeps its selection for the
+  // button to act on); Tab still reaches the button.
+  b->setFocusPolicy(Qt::TabFocus);
   QObject::connect(b, &QPushButton::clicked, b, [this] { Dispatch([this] { Event_Action(); }); });
   SetBounds(left, top, width, height);
 }

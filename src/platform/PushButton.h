@@ -1,6 +1,7 @@
 #pragma once
 // A push button. The default button is pressed by Return and Enter, the cancel button by
-// Escape, when the key reaches the window; both run Action as a click does.
+// Escape, when the key reaches the window; both run Action as a click does. A click
+// does not take the keyboard focus; Tab reaches the button.
 #include <functional>
 #include <string>
 

@@ -280,6 +280,12 @@ int Thread::RunningCount() {
   return static_cast<int>(reg.running.size());
 }
 
-bool UserCancelled() { return detail::ReadUserCancelled(); }
+CancelScope::CancelScope() : start_(detail::CancelPresses()) {
+  // The keys are watched from the first operation that waits for them on, also where no
+  // application object has started the watch.
+  if (detail::OnGuiThread()) detail::WatchCancelKeys();
+}
+
+bool CancelScope::UserCancelled() const { return detail::CancelPresses() > start_; }
 
 }  // namespace platform

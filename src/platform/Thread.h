@@ -100,10 +100,19 @@ class Thread : public std::enable_shared_from_this<Thread> {
   ThreadState state_ = NotRunning;
 };
 
-// The user's cancel request: true once Ctrl+. or Escape was pressed in any window of the
-// application. A press is reported to every caller while the key is held and until at
-// least one caller has seen it; after the key is released and the press was seen, it is
-// forgotten. Callable from any thread.
-bool UserCancelled();
+// The user's cancel request for one operation: true once Ctrl+. or Escape has been
+// pressed in any window of the application since the scope was made. A press made before
+// (to close a completion list, long ago) cancels nothing; once cancelled, the scope stays
+// so, and every level of a nested walk sees the one press. Make it when the operation
+// starts (on the GUI thread, before any press the user means for it can come); ask it
+// from any thread.
+class CancelScope {
+ public:
+  CancelScope();
+  bool UserCancelled() const;
+
+ private:
+  uint64_t start_;
+};
 
 }  // namespace platform

@@ -83,6 +83,22 @@ std::string VolumeTrash(const std::string& top, bool create) {
   return own;
 }
 
+// Every trash of this user that exists on the file system mounted at `top`: where one
+// program made $top/.Trash/$uid and another $top/.Trash-$uid, both hold items.
+std::vector<std::string> VolumeTrashes(const std::string& top) {
+  std::vector<std::string> out;
+  const std::string uid = std::to_string(::getuid());
+  struct stat st;
+  const std::string shared = top + "/.Trash";
+  if (::lstat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
+    const std::string mine = shared + "/" + uid;
+    if (::lstat(mine.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()) out.push_back(mine);
+  }
+  const std::string own = top + "/.Trash-" + uid;
+  if (::lstat(own.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()) out.push_back(own);
+  return out;
+}
+
 std::string TrashFor(const std::string& path) {
   std::string home = HomeTrash();
   EnsureDir(DataHome());
@@ -121,6 +137,17 @@ bool RemoveContents(const std::string& top, std::string* error, std::vector<std:
     ::unlink((info + "/" + name + ".trashinfo").c_str());
   }
   if (ec) note(files, ec.message());
+  // A record whose item is gone (another program removed the item alone) names
+  // something that cannot be put back; other programs would go on listing it.
+  std::error_code iec;
+  for (auto it = fs::directory_iterator(info, iec); !iec && it != fs::directory_iterator(); it.increment(iec)) {
+    const std::string name = it->path().filename().string();
+    const std::string suffix = ".trashinfo";
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+    std::error_code sec;
+    if (!fs::exists(fs::symlink_status(files + "/" + name.substr(0, name.size() - suffix.size()), sec)))
+      ::unlink(it->path().c_str());
+  }
   return ok;
 }
 
@@ -203,8 +230,8 @@ std::vector<std::string> Trash::Folders() {
   if (fs::is_directory(HomeFolder(), ec)) out.push_back(HomeFolder());
   for (const auto& m : ReadMountTable()) {
     if (m.IsSystem() || m.MountPoint == "/") continue;
-    std::string t = VolumeTrash(m.MountPoint, false);
-    if (!t.empty() && fs::is_directory(t + "/files", ec)) out.push_back(t + "/files");
+    for (const std::string& t : VolumeTrashes(m.MountPoint))
+      if (fs::is_directory(t + "/files", ec)) out.push_back(t + "/files");
   }
   return out;
 }

@@ -22,6 +22,9 @@
 #include "platform/Graphics.h"
 #include "platform/KeyText.h"
 #include "platform/PushButton.h"
+#include "platform/detail/Activation.h"
+#include "platform/detail/MouseDownScope.h"
+#include "platform/detail/OwnIcon.h"
 
 namespace platform {
 
@@ -89,7 +92,7 @@ Qt::WindowFlags TitleBarFlags(Window::Frame frame, bool closeBox, bool minimizeB
 // The program's name stands in a title bar where a window has no title of its own: the
 // framework's placeholder "Untitled" or none at all.
 QString ShownTitle(Window::Frame frame, const std::string& title) {
-  if (HasTitleBar(frame) && (title.empty() || title == "Untitled")) return QStringLiteral("Tallowfen");
+  if (HasTitleBar(frame) && (title.empty() || title == "Untitled")) return QString::fromLatin1(detail::kDisplayName);
   return QString::fromStdString(title);
 }
 
@@ -273,6 +276,7 @@ void ContentWidget::paintEvent(QPaintEvent*) {
 void ContentWidget::mousePressEvent(QMouseEvent* e) {
   bool handled = false;
   const QPoint p = e->position().toPoint();
+  detail::MouseDownScope press(*e);
   Dispatch([&] { handled = owner_->Event_MouseDown(p.x(), p.y()); });
   if (!handled) QWidget::mousePressEvent(e);
 }
@@ -357,12 +361,15 @@ bool WindowWidget::event(QEvent* e) {
 
 void WindowWidget::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  if (isWindow()) MoveToFront(owner_);
+  if (!isWindow()) return;
+  MoveToFront(owner_);
+  Dispatch([this] { owner_->Event_Shown(); });
 }
 
 void WindowWidget::hideEvent(QHideEvent* e) {
   QWidget::hideEvent(e);
   if (!e->spontaneous()) owner_->d_->EndModal();
+  if (isWindow() && !owner_->d_->closed) Dispatch([this] { owner_->Event_Hidden(); });
 }
 
 Window::Window(Frame frame, bool visible, Window* parent) : d_(std::make_unique<Impl>()) {
@@ -479,6 +486,9 @@ void Window::SetHeight(int32_t height) { SetBounds(Left(), Top(), Width(), heigh
 
 void Window::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
   d_->SetContentRect(left, top, width, height);
+  // A hidden window gets its resize event only when shown; its controls follow the new
+  // size now, so that one placed meanwhile is placed against the size it will have.
+  if (d_->widget && !d_->widget->isVisible()) d_->LayOut();
   // A drawer's size changes the room its host gives it.
   if (d_->host) {
     Window* host = d_->host;
@@ -661,6 +671,7 @@ void Window::Activate() {
   if (!d_->widget) return;
   BringToFront();
   d_->widget->activateWindow();
+  detail::RequestActivation(d_->widget);
 }
 
 void Window::Minimize() {

@@ -193,6 +193,10 @@ class Window {
   virtual void Event_Deactivate() {}
   virtual void Event_Minimize() {}
   virtual void Event_Restore() {}
+  // The window came onto the screen, or left it (hidden, minimized, hidden with the
+  // application); not sent for the hide of a window that closes.
+  virtual void Event_Shown() {}
+  virtual void Event_Hidden() {}
   // A key that the focused control did not take; returns true when consumed. A key not
   // consumed goes on to the default and cancel buttons and then to Qt.
   virtual bool Event_KeyDown(const std::string& key) {

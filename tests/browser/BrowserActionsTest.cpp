@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -30,6 +31,7 @@
 
 #include "support/AppUnderTest.h"
 #include "support/InputScript.h"
+#include "support/RealInput.h"
 #include "support/Timing.h"
 #include "browser/BrowsePrefsDrawer.h"
 #include "browser/BrowserFileRules.h"
@@ -40,6 +42,7 @@
 #include "core/Globals_State.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
+#include "finder/FileExportWin.h"
 #include "launcher/model/Prefs_Launcher.h"
 #include "launcher/window/Launcher.h"
 #include "platform/DisclosureTriangle.h"
@@ -643,6 +646,27 @@ TEST_F(Actions, MenuItemsFollowTheSelection) {
   w->lb->SetListIndex(0);
   EXPECT_FALSE(Enabled("BrowserRename"));
   EXPECT_TRUE(Enabled("BrowserExport"));
+}
+
+// A menu key acts on the rows the user clicked a moment before, with no menu opened in
+// between: a file, then a folder, then Export File List's key exports the folder.
+TEST_F(Actions, AMenuKeyFollowsTheRowsClickedJustBefore) {
+  ::mkdir((dir + "/Folder").c_str(), 0755);
+  Write(dir + "/file.txt");
+  class BrowserWin* w = Open();
+  Show(w, dir);
+  BrowserInFront();
+  ASSERT_TRUE(testsupport::ShowActive(*w));
+  testsupport::ClickRow(*w->lb, Row(w, "file.txt"));
+  testsupport::ClickRow(*w->lb, Row(w, "Folder"));
+  QTest::keyClick(w->lb->Widget(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+  FileExportWin* exporter = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (int32_t i = 0; i < platform::Window::WindowCount() && !exporter; ++i)
+      exporter = dynamic_cast<FileExportWin*>(platform::Window::WindowAt(i));
+    return exporter != nullptr;
+  }, 5000)) << "the key did nothing";
+  EXPECT_EQ(exporter->source->Text(), dir + "/Folder");
 }
 
 // ---- reveal -----------------------------------------------------------------------------

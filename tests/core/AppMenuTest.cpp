@@ -21,6 +21,7 @@
 #include "platform/Window.h"
 #include "settings_online/prefsWin.h"
 #include "settings_online/verswin.h"
+#include "support/Timing.h"
 #include "support/WindowTestSupport.h"
 #include "widgets/About.h"
 
@@ -108,6 +109,25 @@ TEST_F(AppMenus, ShortcutsReachTheApplicationsCommandsFromAnyWindow) {
     QTest::keyClick(other->Widget(), c.key, c.modifiers);
     Settle();
     EXPECT_EQ(c.windowsOpen(), 1);
+  }
+}
+
+// Ctrl+L leaves the launcher active, its applications list focused, so that the next keys
+// go there: when it opens, and when it was open already behind the window in front.
+TEST_F(AppMenus, TheLauncherKeyLeavesTheLauncherActiveWithItsListFocused) {
+  auto* other = platform::Window::Launch<FileExportWin>();
+  BMenu()->InstallOn(*other);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "opening" : "open behind");
+    other->Show();
+    other->Activate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other->Widget()));
+    Settle();
+    QTest::keyClick(other->Widget(), Qt::Key_L, Qt::ControlModifier);
+    ASSERT_EQ(CountOpen<class Launcher>(), 1);
+    class Launcher* launcher = OpenOne<class Launcher>();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(launcher->Widget()));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return launcher->programsList->HasFocus(); }, 5000));
   }
 }
 

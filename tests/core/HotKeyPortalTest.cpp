@@ -60,7 +60,8 @@ TEST_F(PortalHotKeyApp, PressBringsUpTheLauncher) {
   ASSERT_TRUE(WaitUntil([&] { return Answered(); }));
   EXPECT_NE(App()->HotKey->KeyRef(), 0);
   ASSERT_EQ(portal.binds.size(), 1u);
-  EXPECT_EQ(portal.binds[0].trigger, "CTRL+SHIFT+backslash");
+  // Shift with the backslash key types a bar, which is what the desktops' grabbers match.
+  EXPECT_EQ(portal.binds[0].trigger, "CTRL+bar");
   EXPECT_FALSE(Globals::HasLauncherWin());
   portal.Press();
   ASSERT_TRUE(WaitUntil([] { return Globals::HasLauncherWin(); }));
@@ -86,4 +87,43 @@ TEST_F(PortalHotKeyApp, RefusalIsToldOncePerRunAndAChangedKeyIsAskedAgain) {
   // as the answer is taken in, so nothing can come later).
   EXPECT_EQ(alerts.Texts().size(), 1u);
   EXPECT_EQ(App()->HotKey->KeyRef(), 0);
+}
+
+TEST_F(PortalHotKeyApp, ABackendThatRegistersOnlyTheSessionsShortcutsGrantsTheKey) {
+  portal.onlySessionShortcuts = true;
+  Alerts alerts;
+  App()->InitMyHotKey(0);
+  ASSERT_TRUE(WaitUntil([&] { return Answered(); }));
+  EXPECT_NE(App()->HotKey->KeyRef(), 0);
+  portal.Press();
+  ASSERT_TRUE(WaitUntil([] { return Globals::HasLauncherWin(); }));
+  EXPECT_TRUE(alerts.Texts().empty());
+}
+
+TEST_F(PortalHotKeyApp, AKeyLeftToTheUserIsExplainedAndTakenWhenChosen) {
+  portal.leaveToUser = true;
+  Alerts alerts;
+  App()->InitMyHotKey(0);
+  ASSERT_TRUE(WaitUntil([&] { return alerts.Texts().size() == 1; }));
+  EXPECT_TRUE(alerts.Said("shortcut settings")) << alerts.Texts()[0];
+  EXPECT_FALSE(alerts.Said("did not grant")) << alerts.Texts()[0];
+  EXPECT_EQ(App()->HotKey->KeyRef(), 0);
+
+  portal.ChooseKey();
+  ASSERT_TRUE(WaitUntil([&] { return App()->HotKey->KeyRef() != 0; }));
+  portal.Press();
+  ASSERT_TRUE(WaitUntil([] { return Globals::HasLauncherWin(); }));
+  EXPECT_EQ(alerts.Texts().size(), 1u);
+}
+
+TEST_F(PortalHotKeyApp, TheSessionKeepsItsNameAcrossBindsAndPortalRestarts) {
+  App()->InitMyHotKey(0);
+  ASSERT_TRUE(WaitUntil([&] { return Answered(); }));
+  App()->InitMyHotKey(0);
+  ASSERT_TRUE(WaitUntil([&] { return portal.sessionsCreated == 2 && Answered(); }));
+  portal.Leave();
+  portal.Return();
+  ASSERT_TRUE(WaitUntil([&] { return portal.sessionsCreated == 3 && App()->HotKey->KeyRef() != 0; }));
+  ASSERT_EQ(portal.sessionTokens.size(), 3);
+  EXPECT_EQ(portal.sessionTokens.count(portal.sessionTokens[0]), 3) << portal.sessionTokens.join(u' ').toStdString();
 }

@@ -15,8 +15,11 @@
 #include "finder/FindFilesWin.h"
 #include "launcher/model/LaunchPrefsReaderThread.h"
 #include "launcher/model/Prefs_Launcher.h"
+#include "launcher/StoredEntries.h"
 #include "launcher/window/Launcher.h"
 #include "settings_online/BugReportWin.h"
+#include "support/Programs.h"
+#include "support/Timing.h"
 #include "support/WindowTestSupport.h"
 
 namespace {
@@ -136,6 +139,30 @@ TEST_F(Lifecycle, DeactivationAfterALaunchHidesTheApplicationOnce) {
   EXPECT_TRUE(app->Hidden());
   EXPECT_FALSE(app->HideFlag);
   EXPECT_EQ(app->WindowStack.size(), 1u) << "remembered before hiding";
+}
+
+// A program that opens no window never takes the focus from us: the launcher goes after a
+// short wait all the same, and the wish to hide ends with that launch.
+TEST_F(Lifecycle, ALaunchHidesTheLauncherWithoutADeactivationAndOnlyOnce) {
+  Prefs::LaunchersReadDone = true;
+  Prefs::ShortPrefs(PrefIndex::kPrefPanesLoadedShort) = 1;
+  launcher_test::StoreApp("Quiet", testsupport::UniqueProgramCopy("true", "quiet"));
+  class Launcher* w = ::Launcher();
+  w->Show();
+  w->Activate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w->Widget()));
+  ASSERT_TRUE(testsupport::WaitUntil([w] { return w->programsList->ListIndex() == 0 && !w->WorkerBusy(); }));
+  QTest::keyClick(w->programsList->Widget(), Qt::Key_Return);
+  EXPECT_TRUE(testsupport::WaitUntil([this] { return app->Hidden(); }, 5000));
+  EXPECT_FALSE(w->Visible());
+  EXPECT_FALSE(app->HideFlag);
+
+  app->ShowAgain();
+  ASSERT_TRUE(w->Visible());
+  // The user later switches to another program; offscreen there is none to switch to.
+  AppTestPeer::Deactivate(*app);
+  EXPECT_FALSE(app->Hidden());
+  EXPECT_TRUE(w->Visible());
 }
 
 TEST_F(Lifecycle, QuitWritesAllThreeFilesAndOneFailureSkipsNoOther) {

@@ -3,13 +3,16 @@
 // delivered by hand, and the alerts that come up answered and remembered.
 #include <QApplication>
 #include <QMessageBox>
+#include <QProcessEnvironment>
 #include <QTimer>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/Files.h"
+#include "support/TestEnvironment.h"
 #include "support/Alerts.h"
 #include "support/AppUnderTest.h"
 #include "core/App.h"
@@ -54,6 +57,24 @@ using testsupport::WriteBytes;
 inline std::string PrefsPath(const char* name) {
   platform::FolderItem folder = platform::SpecialFolder::Preferences();
   return folder.Path() + "/" + name;
+}
+
+// The environment for the real program on a home of its own: a new temporary home with
+// its XDG folders (config under `home`/.config, made) and a private runtime folder.
+inline QProcessEnvironment PrivateHomeEnvironment(std::string& home) {
+  namespace fs = std::filesystem;
+  home = testsupport::MakeTempDir("home");
+  const std::string runtime = testsupport::MakeTempDir("runtime");
+  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  fs::create_directories(home + "/.config");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", QString::fromStdString(home));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString(home + "/.config"));
+  env.insert("XDG_STATE_HOME", QString::fromStdString(home + "/.local/state"));
+  env.insert("XDG_CACHE_HOME", QString::fromStdString(home + "/.cache"));
+  env.insert("XDG_DATA_HOME", QString::fromStdString(home + "/.local/share"));
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+  return env;
 }
 
 }  // namespace lifecycle_test

@@ -18,6 +18,7 @@
 #include "LifecycleTestSupport.h"
 #include "core/CAEvents.h"
 #include "core/Globals_Processes.h"
+#include "core/Globals_State.h"
 #include "launcher/window/Launcher.h"
 #include "settings_online/BugReportWin.h"
 #include "support/Programs.h"
@@ -165,30 +166,25 @@ TEST_F(ProcessHelpersApp, ShowingOrHidingAProgramThatDoesNotRunDoesNothing) {
 }
 
 TEST_F(ProcessHelpersApp, WatcherReportsStartAndEndAndRefreshesAShownLauncher) {
-  // Processes are watched only while a launcher window is open.
+  // Processes are watched only while a launcher window is on the screen.
   auto* launcher = platform::Window::Launch<CountingLauncher>();
   // Its Open event fills the lists once, running programs included.
   ASSERT_TRUE(testsupport::WaitUntil([&] { return launcher->refreshes > 0; }));
-  const int opened = launcher->refreshes;
-  RecordingEvents events;
+  // The application's listener, which the launcher tells when it comes and goes.
+  auto listener = platform::New<RecordingEvents>();
+  Globals::CarbonAppEvents = listener;
+  RecordingEvents& events = *listener;
   events.Listen();
+  EXPECT_FALSE(events.Watching()) << "a launcher not shown has no markers to keep";
   const std::string copy = testsupport::UniqueProgramCopy("sleep", "napper");
   ASSERT_FALSE(copy.empty());
   const QString sleepPath = QString::fromStdString(copy);
-  // Past the watcher's first look, which only learns what runs already.
-  ASSERT_TRUE(testsupport::WaitUntilWatcherReportsStarts(copy, [&](int64_t pid) { return events.Launched(pid); }));
-
-  // The launcher is closed or hidden: the watcher reports, the launcher is left alone.
-  auto first = Start(sleepPath, {"30"});
-  const auto firstPid = first->processId();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return events.Launched(firstPid); }, 5000));
-  Stop(*first);
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return events.Terminated(firstPid); }, 5000));
-  EXPECT_EQ(launcher->refreshes, opened);
 
   // Shown, it rebuilds its running lists on each notice.
   launcher->Show();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return launcher->Visible(); }));
+  // Past the watcher's first look, which only learns what runs already.
+  ASSERT_TRUE(testsupport::WaitUntilWatcherReportsStarts(copy, [&](int64_t pid) { return events.Launched(pid); }));
   testsupport::LetTimePass(50);  // notices of the probes ended above come in first
   const int before = launcher->refreshes;
   auto second = Start(sleepPath, {"30"});
@@ -200,6 +196,8 @@ TEST_F(ProcessHelpersApp, WatcherReportsStartAndEndAndRefreshesAShownLauncher) {
   ASSERT_TRUE(testsupport::WaitUntil([&] { return events.Terminated(secondPid); }, 5000));
   EXPECT_GT(launcher->refreshes, afterStart);
   launcher->Close();
+  EXPECT_FALSE(events.Watching());
+  Globals::CarbonAppEvents = nullptr;
 }
 
 TEST_F(ProcessHelpersApp, AFailedRefreshIsReportedAndTheNextNoticeStillHandled) {

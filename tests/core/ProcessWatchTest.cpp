@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QTest>
+#include <QWidget>
 
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/Globals_State.h"
 #include "launcher/window/Launcher.h"
 #include "platform/ProcessList.h"
+#include "support/Timing.h"
 
 namespace {
 
@@ -40,6 +42,47 @@ TEST(ProcessWatch, RunsOnlyWhileALauncherWindowIsOpen) {
   EXPECT_TRUE(Globals::CarbonAppEvents->Watching());
   again->Close();
   EXPECT_FALSE(Globals::CarbonAppEvents->Watching());
+  App::_Destroy();
+}
+
+// However the launcher leaves the screen, the watch stops with it, and it starts again
+// when the launcher comes back.
+TEST(ProcessWatch, StopsHoweverTheLauncherLeavesTheScreen) {
+  class App& app = lifecycle_test::MakeAppForWindows();
+  Globals::CarbonAppEvents = platform::New<CAEvents>(50);
+  Globals::CarbonAppEvents->Listen();
+  auto watching = [] { return Globals::CarbonAppEvents->Watching(); };
+  auto showActive = [] {
+    class Launcher* w = Launcher();
+    w->Show();
+    w->Activate();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w->Widget()));
+    return w;
+  };
+  struct Case {
+    const char* how;
+    std::function<void(class Launcher*)> leave;
+  };
+  const Case cases[] = {
+      {"Ctrl+W", [](class Launcher* w) { QTest::keyClick(w->Widget(), Qt::Key_W, Qt::ControlModifier); }},
+      // What the window manager's close box asks of the window.
+      {"close box", [](class Launcher* w) { w->Widget()->close(); }},
+      {"hidden with the application", [&app](class Launcher*) { app.HideMe(); }},
+      {"minimized", [](class Launcher* w) { w->Widget()->showMinimized(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    class Launcher* w = showActive();
+    ASSERT_TRUE(watching());
+    c.leave(w);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !watching(); }, 2000));
+    // The hot key brings it back, and the watch with it.
+    app.HandleLauncherKeys();
+    EXPECT_TRUE(testsupport::WaitUntil(watching, 2000));
+    if (app.Hidden()) app.ShowAgain();
+  }
+  if (class Launcher* w = Launcher::OpenLauncher()) w->Close();
+  EXPECT_FALSE(watching());
   App::_Destroy();
 }
 

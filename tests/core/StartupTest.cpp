@@ -2,8 +2,10 @@
 // the files it leaves behind when it quits (or does not).
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QXmlStreamReader>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -15,9 +17,11 @@
 #include "core/Prefs.h"
 #include "core/SingleWindow.h"
 #include "core/Splash.h"
+#include "core/Startup.h"
 #include "launcher/model/Prefs_Launcher.h"
 #include "launcher/window/Launcher.h"
 #include "support/TestEnvironment.h"
+#include "support/Timing.h"
 #include "support/Xvfb.h"
 
 namespace {
@@ -33,6 +37,37 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
     QTest::qWait(20);
   }
   return done();
+}
+
+// The real program's environment on the X server `x`: a fresh home of its own, whose
+// settings folder goes to `config`.
+QProcessEnvironment ProgramEnvironment(const testsupport::Xvfb& x, std::string* config) {
+  std::string home;
+  QProcessEnvironment env = lifecycle_test::PrivateHomeEnvironment(home);
+  *config = home + "/.config";
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("DISPLAY", QString::fromStdString(x.Display()));
+  return env;
+}
+
+std::unique_ptr<QProcess> StartProgram(const QProcessEnvironment& env, const QStringList& args,
+                                       QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel) {
+  auto p = std::make_unique<QProcess>();
+  p->setProcessEnvironment(env);
+  p->setProcessChannelMode(channels);
+  p->start(TALLOWFEN_BINARY, args);
+  EXPECT_TRUE(p->waitForStarted(5000));
+  return p;
+}
+
+// Whether `path` holds a whole XML document.
+bool WholeXml(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QXmlStreamReader xml(&file);
+  bool sawRoot = false;
+  while (!xml.atEnd()) sawRoot = xml.readNext() == QXmlStreamReader::StartElement || sawRoot;
+  return sawRoot && !xml.hasError();
 }
 
 TEST(Startup, OpeningShowsTheSplashHidesAndAReopenBringsTheDefaultWindows) {
@@ -113,6 +148,58 @@ TEST(Startup, AFailedCheckShowsItsAlertQuitsAndWritesNothing) {
   }
 }
 
+// Writes that an earlier run never finished leave their temporary files in the settings
+// folder; the next start removes its own ones, and nothing else.
+TEST(Startup, OpeningRemovesTheTemporaryFilesOfUnfinishedWrites) {
+  Prefs::InitPrefs();
+  const std::vector<std::string> stale = {".Tallowfen Launchers.Ab12Cd", ".Tallowfen 3.1 Preferences.xyZ123",
+                                          ".com.Corvistone.TallowfenSearch.plist.q1w2e3"};
+  // This run's own (newer than the process), another program's, and names mkostemp never makes.
+  const std::vector<std::string> kept = {".Tallowfen Launchers.Fresh1", ".Other File.abcdef", ".Tallowfen Launchers.ab",
+                                         ".Tallowfen Launchers.ab-def"};
+  for (const auto& name : stale) {
+    WriteBytes(PrefsPath(name.c_str()), "half a file");
+    fs::last_write_time(PrefsPath(name.c_str()), fs::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  for (const auto& name : kept) {
+    WriteBytes(PrefsPath(name.c_str()), "x");
+    if (name != kept[0])
+      fs::last_write_time(PrefsPath(name.c_str()), fs::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  class App& app = lifecycle_test::MakeApp();
+  lifecycle_test::AlertAnswerer alerts;
+  AppTestPeer::Open(app);
+  for (const auto& name : stale) EXPECT_FALSE(fs::exists(PrefsPath(name.c_str()))) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(PrefsPath(name.c_str()))) << name;
+  EXPECT_TRUE(WaitFor([] { return OpenWindowOf<class Splash>() == nullptr; }, 4000));
+  App::_Destroy();
+}
+
+// Where no private folder for the single-instance socket can be had, a start says so and
+// does not run beside another one on the same files.
+TEST(Startup, AStartWithoutAGuardAgainstASecondRunSaysSoAndEnds) {
+  lifecycle_test::MakeApp();
+  const std::string cache = std::getenv("XDG_CACHE_HOME");
+  ::unsetenv("XDG_RUNTIME_DIR");
+  fs::permissions(cache, fs::perms::all, fs::perm_options::replace);
+  {
+    lifecycle_test::AlertAnswerer alerts;
+    int status = 0;
+    EXPECT_FALSE(_BecomeTheInstance("reopen", &status));
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_NE(alerts.texts[0].find("cannot make sure that it runs only once"), std::string::npos) << alerts.texts[0];
+  }
+  // With the cache folder ours alone again, the start is the one that runs.
+  fs::permissions(cache, fs::perms::owner_all, fs::perm_options::replace);
+  lifecycle_test::AlertAnswerer alerts;
+  int status = 1;
+  EXPECT_TRUE(_BecomeTheInstance("reopen", &status));
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(alerts.texts.empty());
+  App::_Destroy();
+}
+
 // The real program on a fresh home: it starts, a second start hands over and ends, and a
 // quit writes the launcher file, the settings file and the search folders, in that order.
 TEST(Startup, TheProgramRunsHandsOverASecondStartAndSavesAtQuit) {
@@ -121,28 +208,9 @@ TEST(Startup, TheProgramRunsHandsOverASecondStartAndSavesAtQuit) {
   TALLOWFEN_START_XVFB(x);
   const bool canLook = testsupport::HaveXdotool();
   auto visible = [&](const char* title) { return x.Xdotool({"search", "--onlyvisible", "--name", title}) == 0; };
-  const std::string home = testsupport::MakeTempDir("home");
-  const std::string runtime = testsupport::MakeTempDir("runtime");
-  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-  const std::string config = home + "/.config";
-  fs::create_directories(config);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("HOME", QString::fromStdString(home));
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString(config));
-  env.insert("XDG_STATE_HOME", QString::fromStdString(home + "/.local/state"));
-  env.insert("XDG_CACHE_HOME", QString::fromStdString(home + "/.cache"));
-  env.insert("XDG_DATA_HOME", QString::fromStdString(home + "/.local/share"));
-  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert("DISPLAY", QString::fromStdString(x.Display()));
-  auto start = [&](const QStringList& args) {
-    auto p = std::make_unique<QProcess>();
-    p->setProcessEnvironment(env);
-    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p->start(TALLOWFEN_BINARY, args);
-    EXPECT_TRUE(p->waitForStarted(5000));
-    return p;
-  };
+  std::string config;
+  const QProcessEnvironment env = ProgramEnvironment(x, &config);
+  auto start = [&](const QStringList& args) { return StartProgram(env, args); };
   const std::string launchers = config + "/Tallowfen Launchers";
   const std::string settings = config + "/Tallowfen 3.1 Preferences";
   const std::string search = config + "/com.Corvistone.TallowfenSearch.plist";
@@ -179,6 +247,38 @@ TEST(Startup, TheProgramRunsHandsOverASecondStartAndSavesAtQuit) {
   EXPECT_EQ(ReadBytes(launchers),  // rewritten at quit, with the default file manager entry
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root ><File FileName=\"File Manager\" LauncherType=\"6\" "
             "FileID=\"-1000\" ResID=\"0\" FileTypes=\"\" Extensions=\"\" FileInfo=\"\" Icon=\"\" Mask=\"\"/></root>");
+}
+
+// A logout: the quit signal and the end of the display at once. The program ends by
+// itself, killed by no signal (a crash, or a sanitizer's abort), with its files whole.
+TEST(Startup, TheDisplayEndingDuringAQuitEndsTheProgramCleanly) {
+  for (int round = 0; round < 2; ++round) {
+    testsupport::Xvfb x;
+    TALLOWFEN_START_XVFB(x);
+    std::string config;
+    const QProcessEnvironment env = ProgramEnvironment(x, &config);
+    auto program = StartProgram(env, {}, QProcess::SeparateChannels);
+    const std::vector<std::string> files = {config + "/Tallowfen Launchers", config + "/Tallowfen 3.1 Preferences"};
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(files[0]) && fs::exists(files[1]); }, 10000));
+    auto second = StartProgram(env, {"--launcher"});
+    ASSERT_TRUE(second->waitForFinished(10000));
+    ASSERT_EQ(second->exitCode(), 0) << "the running program took the request";
+    if (testsupport::HaveXdotool()) {
+      ASSERT_TRUE(WaitFor([&] { return x.Xdotool({"search", "--onlyvisible", "--name", "^Tallowfen Launcher$"}) == 0; },
+                          10000));
+    }
+    ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+    ::kill(static_cast<pid_t>(x.Pid()), SIGKILL);
+    ASSERT_TRUE(program->waitForFinished(testsupport::Scaled(20000)));
+    const std::string errors = program->readAllStandardError().toStdString();
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit) << errors;
+    EXPECT_TRUE(program->exitCode() == 0 || program->exitCode() == 1) << program->exitCode() << "\n" << errors;
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+    for (const std::string& f : files) EXPECT_TRUE(WholeXml(f)) << f;
+    const std::string search = config + "/com.Corvistone.TallowfenSearch.plist";
+    EXPECT_TRUE(!fs::exists(search) || WholeXml(search)) << search;
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 #include "support/Files.h"
 #include "platform/FileOperation.h"
+#include "support/MountNamespace.h"
 #include "support/TestEnvironment.h"
 
 namespace fs = std::filesystem;
@@ -188,25 +189,8 @@ TEST(FileOperation, CancelRemovesThePartialTarget) {
 // Runs in a mount namespace of its own (started by the test below through unshare):
 // a 1 MiB tmpfs is the other file system.
 TEST(FileOperation, FullDestinationAndMovesAcrossFileSystems) {
-  const char* inChild = std::getenv("TALLOWFEN_PRIVATE_MOUNT_CHILD");
-  if (!inChild) {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TALLOWFEN_PRIVATE_MOUNT_CHILD", "1");
-    child.setProcessEnvironment(env);
-    QStringList args;
-    if (::geteuid() != 0) args << "-U" << "-r";
-    args << "-m" << "--propagation" << "private" << QString::fromLocal8Bit(fs::read_symlink("/proc/self/exe").c_str())
-         << "--gtest_filter=FileOperation.FullDestinationAndMovesAcrossFileSystems";
-    child.start("unshare", args);
-    if (!child.waitForStarted(10000)) GTEST_SKIP() << "unshare cannot be run here";
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const std::string out = child.readAllStandardOutput().toStdString();
-    const std::string err = child.readAllStandardError().toStdString();
-    if (child.exitCode() != 0 && out.find("[ RUN      ]") == std::string::npos)
-      GTEST_SKIP() << "no private mount namespace here: " << err;
-    if (out.find("[  SKIPPED ]") != std::string::npos) GTEST_SKIP() << out;
-    EXPECT_EQ(child.exitCode(), 0) << out << err;
+  if (!testsupport::InPrivateMountNamespace()) {
+    testsupport::RerunInPrivateMountNamespace();
     return;
   }
   const std::string big = testsupport::MakeTempDir("bigdisk"), small = testsupport::MakeTempDir("smalldisk");

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/Files.h"
 #include "filesys/OSXFileInfo.h"
@@ -27,6 +28,7 @@ struct OSXFileInfoTestPeer {
   static std::string SpacesToTabs(OSXFileInfo& f, const std::string& t) { return f.SpacesToTabs(t); }
   static std::string DeleteSpaces(OSXFileInfo& f, const std::string& t) { return f.DeleteSpaces(t); }
   static std::string Type(OSXFileInfo& f, const std::string& line) { return f.CalcFileType(line); }
+  static bool Authorize(OSXFileInfo& f) { return f.GetAuthorization(); }
 };
 
 namespace {
@@ -134,6 +136,10 @@ TEST(OSXFileInfo, AdministratorRetryTable) {
              "  ok) exit 0;;\n"
              "  perm) echo \"chmod: changing permissions: Operation not permitted\" >&2; exit 1;;\n"
              "  denied) echo \"chmod: cannot access: Permission denied\" >&2; exit 1;;\n"
+             // Says what failed in the language it is given: the wrapper runs its tools
+             // in the C locale, so a user's own language never hides a permission failure.
+             "  de) if [ \"$LC_ALL\" = C ]; then echo \"chmod: changing permissions: Operation not permitted\";\n"
+             "      else echo \"chmod: Zugriffsrechte: Die Operation ist nicht erlaubt\"; fi >&2; exit 1;;\n"
              "  *) echo \"chmod: cannot access: No such file or directory\" >&2; exit 1;;\n"
              "esac\n");
   const std::string launcher = bin + "/pkexec-stand-in";
@@ -150,8 +156,12 @@ TEST(OSXFileInfo, AdministratorRetryTable) {
   } cases[] = {
       {"ok", 0, false, false, true},        {"perm", 0, false, true, true},     {"denied", 0, false, true, true},
       {"perm", 126, false, true, false},    {"perm", 127, false, true, false},  {"perm", 1, false, true, false},
-      {"other", 0, false, false, false},    {"perm", 0, true, false, false},
+      {"other", 0, false, false, false},    {"perm", 0, true, false, false},  {"de", 0, false, true, true},
   };
+  // The user's language is not English.
+  const char* userLocale = std::getenv("LC_ALL");
+  const std::string savedLocale = userLocale ? userLocale : "";
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
   for (const auto& c : cases) {
     fs::remove(log);
     setenv("FAKE_CHMOD", c.first, 1);
@@ -167,6 +177,33 @@ TEST(OSXFileInfo, AdministratorRetryTable) {
       EXPECT_EQ(OSXFileInfo::AdministratorTool("chmod").substr(0, 1), "/");
     }
   }
+  if (savedLocale.empty()) unsetenv("LC_ALL");
+  else setenv("LC_ALL", savedLocale.c_str(), 1);
+
+  // Access given with administrator rights is this user's alone: the owner's bits of an
+  // item of ours, an access entry naming us on another's; never bits for everyone.
+  const std::string uid = std::to_string(::getuid());
+  struct Grant {
+    bool ours;
+    std::string tool, args;
+  };
+  std::vector<Grant> grants = {{true, "chmod", "u+rwX\n--\n" + dir + "/target\n"}};
+  if (::getuid() == 0) grants.push_back({false, "setfacl", "-m\nu:" + uid + ":rwX\n--\n" + dir + "/target\n"});
+  setenv("LAUNCH_STATUS", "0", 1);
+  for (const Grant& g : grants) {
+    if (!g.ours) {
+      ASSERT_EQ(::chown((dir + "/target").c_str(), 65534, 65534), 0);
+    }
+    fs::remove(log);
+    OSXFileInfo f(false);
+    f.init(FolderItem(dir + "/target"));
+    const std::string tool = OSXFileInfo::AdministratorTool(g.tool);
+    if (tool.empty()) continue;  // no such tool here: nothing is run
+    EXPECT_TRUE(OSXFileInfoTestPeer::Authorize(f)) << g.tool;
+    EXPECT_EQ(Read(log), tool + "\n" + g.args);
+  }
+  ASSERT_EQ(::chown((dir + "/target").c_str(), ::getuid(), ::getgid()), 0);
+
   // A program outside the fixed set is never run as administrator.
   EXPECT_EQ(OSXFileInfo::AdministratorTool("sh"), "");
   EXPECT_EQ(OSXFileInfo::AdministratorTool("../chmod"), "");

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/App.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "finder/FileExportWin.h"
@@ -23,6 +24,9 @@
 #include "platform/Date.h"
 #include "platform/Exceptions.h"
 #include "support/InputScript.h"
+#include "support/Alerts.h"
+#include "support/AppUnderTest.h"
+#include "support/RealInput.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowTestSupport.h"
 
@@ -226,7 +230,18 @@ class ExportWindow : public ::testing::Test {
   }
   void TearDown() override {
     for (int i = platform::Window::WindowCount() - 1; i >= 0; --i) platform::Window::WindowAt(i)->Close();
+    if (madeApp_) App::_Destroy();
   }
+  // The application object, which watches the keys from its start as the program's does;
+  // it opens no default windows when the test's windows activate it.
+  void NeedApp() {
+    testsupport::CreateApp();
+    madeApp_ = true;
+    Prefs::ShortPrefs(PrefIndex::kDefaultWindowsShort) = 2;
+  }
+
+ private:
+  bool madeApp_ = false;
 };
 
 TEST_F(ExportWindow, OpensWithTheStoredBoxesAndStoresEachChangeAtOnce) {
@@ -310,6 +325,47 @@ TEST_F(ExportWindow, ASecondExportWhileOneRunsIsRefusedAndCancelKeepsTheOldFile)
   EXPECT_EQ(finderfixture::Names(outDir), std::vector<std::string>{"list.txt"});
 }
 
+// A cancel key pressed before an export began (Escape in another window, to close a
+// list) is no cancel of it; Ctrl+. pressed while it runs stops it, nothing is written
+// and the window says so.
+TEST_F(ExportWindow, OnlyACancelKeyPressedWhileTheExportRunsStopsItAndTheUserIsTold) {
+  Prefs::BoolPrefs(PrefIndex::kExportPathBool) = true;
+  const std::string root = MakeTree("window-keys");
+  const std::string target = std::string(std::getenv("HOME")) + "/" + FolderItem(root).DisplayName() + " file list.txt";
+  NeedApp();
+  testsupport::MessageBoxAccepter alerts;
+  {
+    platform::Window elsewhere;
+    elsewhere.SetBounds(500, 100, 200, 100);
+    ASSERT_TRUE(testsupport::ShowActive(elsewhere));
+    QTest::keyClick(elsewhere.Widget(), Qt::Key_Escape);
+  }
+  struct Case {
+    const char* what;
+    bool pressWhileRunning;
+  } cases[] = {{"a stray press before", false}, {"Ctrl+. while it runs", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink(target.c_str());
+    HeldExportWin w;
+    w.init(FolderItem(root));
+    ASSERT_TRUE(testsupport::ShowActive(w));
+    if (c.pressWhileRunning)
+      w.whileRunning = [&] { QTest::keyClick(w.Widget(), Qt::Key_Period, Qt::ControlModifier); };
+    testsupport::AnswerNextModal("Save");  // the save panel, on the proposed name
+    testsupport::Click(*w.pb[0]);
+    ASSERT_TRUE(finderfixture::WaitFor([&] { return w.Closed() && platform::Thread::RunningCount() == 0; }));
+    EXPECT_TRUE(w.sawWriting);
+    if (c.pressWhileRunning) {
+      EXPECT_FALSE(FolderItem(target).Exists());
+      EXPECT_EQ(alerts.texts, std::vector<std::string>{ExportThread::kCancelledMessage});
+    } else {
+      EXPECT_EQ(Lines(ReadFile(target)).size(), 12u);
+      EXPECT_TRUE(alerts.texts.empty());
+    }
+  }
+}
+
 TEST_F(ExportWindow, AFileThatCannotBeMadeIsReportedAndTheWindowCloses) {
   const std::string root = MakeTree("window-unwritable");
   FileExportWin* w = FileExportWin::Instance();
@@ -327,8 +383,7 @@ TEST_F(ExportWindow, ExportAsksInAPanelOverTheWindowAndReturnWritesTheProposedFi
   FileExportWin* w = FileExportWin::Instance();
   w->init(FolderItem(root));
   w->SetBounds(900, 500, w->Width(), w->Height());  // away from the screen's middle
-  w->Activate();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w->Widget()));
+  ASSERT_TRUE(testsupport::ShowActive(*w));
   const std::string proposed = FolderItem(root).DisplayName() + " file list.txt";
   QPoint offCentre;
   std::string shownName;
@@ -346,7 +401,7 @@ TEST_F(ExportWindow, ExportAsksInAPanelOverTheWindowAndReturnWritesTheProposedFi
               QTest::keyClick(field, Qt::Key_Return);
             });
   user.Start();
-  QTest::mouseClick(w->pb[0]->Widget(), Qt::LeftButton);
+  testsupport::Click(*w->pb[0]);
   ASSERT_TRUE(finderfixture::WaitFor([&] { return user.Done(); }));
   EXPECT_EQ(shownName, proposed);
   EXPECT_LE(offCentre.manhattanLength(), 2) << "the panel is not centred over the window: " << offCentre.x() << ","

@@ -42,6 +42,7 @@
 #include "platform/Thread.h"
 #include "settings_online/BugReportWin.h"
 #include "support/InputScript.h"
+#include "support/RealInput.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowTestSupport.h"
 
@@ -532,15 +533,20 @@ std::string ManyFiles(const std::string& hint, int n) {
   return root;
 }
 
+// A window set to find the "hit" files of ManyFiles below `root`.
+void FindHitsBelow(Finder& w, const std::string& root) {
+  w.SetStart(root);
+  w.cb[0]->SetValue(true);
+  w.ef[0]->SetText("hit");
+  w.fNamePM->SetListIndex(1);
+}
+
 }  // namespace
 
 TEST_F(FindFilesWindow, StopEndsTheSearchWithTheHitsFoundSoFar) {
   const std::string root = ManyFiles("stop", 20000);
   Finder* w = Open();
-  w->SetStart(root);
-  w->cb[0]->SetValue(true);
-  w->ef[0]->SetText("hit");
-  w->fNamePM->SetListIndex(1);
+  FindHitsBelow(*w, root);
   int32_t rowsAtStop = -1;
   w->onHits = [&](const std::vector<SearchHit>& hits) {
     if (rowsAtStop >= 0) return;
@@ -557,6 +563,39 @@ TEST_F(FindFilesWindow, StopEndsTheSearchWithTheHitsFoundSoFar) {
   EXPECT_LT(w->lb->ListCount(), 20000);
   EXPECT_TRUE(w->LocateBtn[0]->Visible()) << "the hits so far are shown as results";
   EXPECT_TRUE(w->messages.empty());
+}
+
+// Escape pressed before a search began (to close a list, long ago) is no cancel of it;
+// pressed while the search runs, it stops it, and the window says the search was
+// cancelled instead of that nothing was found.
+TEST_F(FindFilesWindow, OnlyACancelKeyPressedWhileTheSearchRunsStopsItAndTheUserIsTold) {
+  const std::string root = ManyFiles("cancel-keys", 3000);
+  NeedApp();  // which watches the keys from its start, as the program's does
+  Prefs::ShortPrefs(PrefIndex::kDefaultWindowsShort) = 2;  // and opens no windows of its own
+  Finder* w = Open();
+  FindHitsBelow(*w, root);
+  ASSERT_TRUE(testsupport::ShowActive(*w));
+  QTest::keyClick(w->Widget(), Qt::Key_Escape);
+  auto find = [&] {
+    ASSERT_TRUE(WaitFor([&] { return w->pb[0]->Enabled(); }));
+    testsupport::Click(*w->pb[0]);
+    ASSERT_TRUE(w->IsSearching());
+    // The worker's last word (a message) comes before it ends.
+    ASSERT_TRUE(WaitFor([&] { return !w->IsSearching() && platform::Thread::RunningCount() == 0; }));
+  };
+  find();
+  EXPECT_EQ(w->lb->ListCount(), 3000) << "the stray press cancelled nothing";
+  EXPECT_TRUE(w->messages.empty());
+
+  // The press comes while the window takes the first batch, so the search is running.
+  bool pressed = false;
+  w->onHits = [&](const std::vector<SearchHit>&) {
+    if (!std::exchange(pressed, true)) QTest::keyClick(w->Widget(), Qt::Key_Escape);
+  };
+  find();
+  ASSERT_TRUE(pressed);
+  EXPECT_LT(w->lb->ListCount(), 3000);
+  EXPECT_EQ(w->messages, std::vector<std::string>{SearchTask::kCancelledMessage});
 }
 
 TEST_F(FindFilesWindow, ClosingWhileSearchingStopsTheSearchAndNothingReachesTheClosedWindow) {
@@ -644,7 +683,7 @@ TEST_F(FindFilesWindow, BrowseChoosesTheStartFolderInAPanelInFrontOfTheModalWind
     QFileDialog* panel = ActivePanel();
     return panel && ActiveAndInFront(panel) && panel->fileMode() == QFileDialog::Directory;
   };
-  auto clickBrowse = [w] { QTest::mouseClick(w->BrowseBtn->Widget(), Qt::LeftButton); };
+  auto clickBrowse = [w] { testsupport::Click(*w->BrowseBtn); };
   testsupport::InputScript user;
   // The window manager gives the new window the focus; the offscreen screen has none.
   user.Then("Find Files comes up", [w] { return w->Visible(); }, [w] { w->Activate(); })

@@ -86,6 +86,23 @@ TEST(FileSearch, NameTestsUseTheFileSystemNameIgnoringCase) {
   EXPECT_EQ(std::find(all.begin(), all.end(), ""), all.end()) << "the start folder is never a hit";
 }
 
+// A text and a name are folded alike: a letter that folds to ASCII (the Kelvin sign to
+// k) finds plain names as well as others, and the same hits as its folded form.
+TEST(FileSearch, ATextFoldingToAsciiFindsWhatItsFoldedFormFinds) {
+  const std::string root = testsupport::MakeTempDir("fold");
+  for (const char* name : {"kilo", "KILO", "\xC3\x98kilo", "\xE2\x84\xAAilo", "milo"})
+    ::close(::open((root + "/" + name).c_str(), O_CREAT | O_WRONLY, 0644));
+  const Hits all = {"KILO", "kilo", "\xC3\x98kilo", "\xE2\x84\xAAilo"};
+  for (const char* text : {"k", "\xE2\x84\xAA"}) {
+    Hits hits = Find(Named(root, 1, text));
+    std::sort(hits.begin(), hits.end());
+    EXPECT_EQ(hits, all) << text;
+  }
+  Hits starts = Find(Named(root, 2, "\xE2\x84\xAAi"));
+  std::sort(starts.begin(), starts.end());
+  EXPECT_EQ(starts, (Hits{"KILO", "kilo", "\xE2\x84\xAAilo"}));
+}
+
 TEST(FileSearch, FoldersComeBeforeTheirContentsAndTheTwoSwitchesDecideWhatIsEntered) {
   const std::string root = MakeTree("switches");
   SearchParams p = Named(root, 1, "e");

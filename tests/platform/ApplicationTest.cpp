@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +26,7 @@
 #include "support/Timing.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
+#include "platform/MessageDialog.h"
 #include "platform/Semaphore.h"
 #include "platform/Thread.h"
 #include "platform/Timer.h"
@@ -44,6 +48,7 @@ class LogApp : public Application {
   std::vector<std::string> log;
   std::function<void()> onOpen;
   std::function<void()> onClose;
+  std::function<void()> onLauncher;
   bool throwFromHandler = false;
 
  protected:
@@ -61,7 +66,10 @@ class LogApp : public Application {
     log.push_back("apple " + cls + "/" + id);
     return false;
   }
-  void Event_LauncherRequest() override { log.push_back("launcher"); }
+  void Event_LauncherRequest() override {
+    log.push_back("launcher");
+    if (onLauncher) onLauncher();
+  }
   bool Event_UnhandledException(RuntimeException& error) override {
     log.push_back(std::string("unhandled ") + error.ClassName() + ": " + error.Message);
     if (throwFromHandler) throw std::runtime_error("handler failed");
@@ -166,6 +174,26 @@ TEST(Application, NamesItsDesktopEntryAndCarriesItsOwnIcon) {
   EXPECT_EQ(window.windowIcon().cacheKey(), icon.cacheKey()) << "windows take the application's icon";
 }
 
+// Alerts are titled with the name the user knows the program by; left untitled, they
+// would show the executable's name.
+TEST(Application, AlertsAreTitledTallowfen) {
+  LogApp app;
+  std::vector<std::string> titles;
+  QTimer answer;
+  answer.setInterval(10);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    titles.push_back(dialog->windowTitle().toStdString());
+    dialog->reject();
+  });
+  answer.start();
+  MessageDialog alert;
+  alert.Message = "Something to say";
+  alert.ShowModal();
+  EXPECT_EQ(titles, std::vector<std::string>{"Tallowfen"});
+}
+
 TEST(Application, HideRemembersVisibleWindowsAndSkipsOnesClosedMeanwhile) {
   LogApp app;
   QWidget a, b, never;
@@ -231,6 +259,36 @@ TEST(Application, SecondStartRequestsReachTheRunningInstance) {
   EXPECT_EQ(st.st_mode & 077, 0u) << "the socket must be ours alone";
 }
 
+// A second start started with a Wayland activation token hands it over with its request;
+// the running instance offers it to Qt while it handles the request, and only then.
+TEST(Application, ASecondStartsActivationTokenGoesWithItsRequest) {
+  std::vector<std::string> lines;
+  {
+    detail::InstanceServer running([&](const std::string& line) {
+      lines.push_back(line);
+      return true;
+    });
+    ASSERT_TRUE(running.Listen());
+    setenv("XDG_ACTIVATION_TOKEN", "token-of-the-second-start", 1);
+    EXPECT_TRUE(ForwardWhileServing("launcher"));
+    unsetenv("XDG_ACTIVATION_TOKEN");
+    EXPECT_TRUE(ForwardWhileServing("launcher"));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"launcher token-of-the-second-start", "launcher"}));
+
+  LogApp app;
+  ASSERT_TRUE(app.ListenForOtherInstances());
+  std::string offered = "(not asked)";
+  app.onLauncher = [&] { offered = qgetenv("XDG_ACTIVATION_TOKEN").toStdString(); };
+  std::atomic<bool> sent{false};
+  std::thread second([&] { sent = detail::ForwardRequest("launcher token-of-the-second-start", 5000); });
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return offered != "(not asked)"; }, 5000));
+  second.join();
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(offered, "token-of-the-second-start");
+  EXPECT_TRUE(qgetenv("XDG_ACTIVATION_TOKEN").isEmpty()) << "an unused token goes with its request";
+}
+
 TEST(Application, StaleSocketIsReplacedButALiveOneIsLeftAlone) {
   std::string path = detail::InstanceSocketPath(true);
   ASSERT_FALSE(path.empty());
@@ -252,23 +310,88 @@ TEST(Application, StaleSocketIsReplacedButALiveOneIsLeftAlone) {
   }
 }
 
+// Without a runtime folder of ours, the socket goes to a folder of our own in our cache
+// folder, never to the shared temporary folder where another user could take the name
+// first; where no such folder can be had, nothing listens.
 TEST(Application, SocketFolderMustBeOursAndClosed) {
+  const std::string cache = std::getenv("XDG_CACHE_HOME");
+  const std::string own = cache + "/tallowfen-instance";
+  const std::string socket = own + "/tallowfen-" + std::to_string(getuid()) + ".sock";
+  // Another user's folder of the name the temporary folder once held (opened to all).
+  const std::string shared = std::filesystem::temp_directory_path().string() + "/tallowfen-" + std::to_string(getuid());
+  ::mkdir(shared.c_str(), 0700);
+  ::chmod(shared.c_str(), 0777);
+
   std::string runtime = testsupport::MakeTempDir("open-runtime");
   ::chmod(runtime.c_str(), 0755);
-  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  std::string own = std::filesystem::temp_directory_path().string() + "/tallowfen-" + std::to_string(getuid());
+  for (bool runtimeSet : {true, false}) {
+    if (runtimeSet) ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    else ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(detail::InstanceSocketPath(true), socket) << runtimeSet;
+    struct stat st {};
+    ASSERT_EQ(::stat(own.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+  }
+  {
+    LogApp app;
+    EXPECT_TRUE(app.ListenForOtherInstances());
+    EXPECT_TRUE(Application::CanGuardInstance());
+    EXPECT_TRUE(ForwardWhileServing("reopen"));
+  }
 
-  // A runtime folder others can enter is not used; our own 0700 folder is made instead.
-  std::string path = detail::InstanceSocketPath(true);
-  EXPECT_EQ(path, own + "/tallowfen-" + std::to_string(getuid()) + ".sock");
-  struct stat st {};
-  ASSERT_EQ(::stat(own.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // When our folder, or the cache folder itself, has been opened to others, there is no
+  // safe place: no listening, and the program can tell.
+  for (const std::string& opened : {own, cache}) {
+    ::chmod(opened.c_str(), 0777);
+    EXPECT_EQ(detail::InstanceSocketPath(true), "") << opened;
+    EXPECT_FALSE(Application::CanGuardInstance()) << opened;
+    LogApp app;
+    EXPECT_FALSE(app.ListenForOtherInstances()) << opened;
+    ::chmod(opened.c_str(), 0700);
+  }
+  ::rmdir(shared.c_str());
+}
 
-  // When that folder has been opened to others, there is no safe place: no listening.
-  ::chmod(own.c_str(), 0777);
-  EXPECT_EQ(detail::InstanceSocketPath(true), "");
+namespace {
+// Sends `bytes` to the running instance from a worker and collects what comes back
+// until `lines` answers came or the instance closed the connection.
+std::string Exchange(const std::string& bytes, int lines) {
+  std::atomic<bool> done{false};
+  std::string answers;
+  std::thread t([&] {
+    const std::string path = detail::InstanceSocketPath(false);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, path.c_str());
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) {
+      timeval tv{testsupport::Scaled(5000) / 1000, 0};
+      ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+      char c;
+      while (std::count(answers.begin(), answers.end(), '\n') < lines && ::recv(fd, &c, 1, 0) == 1) answers += c;
+    }
+    ::close(fd);
+    done = true;
+  });
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return done.load(); }, 15000));
+  t.join();
+  return answers;
+}
+}  // namespace
+
+// A line over the limit is dropped whole: what lies past the limit is never served as a
+// request of its own, and the lines after it are served as usual.
+TEST(Application, ARequestLineOverTheLimitIsDroppedWhole) {
   LogApp app;
-  EXPECT_FALSE(app.ListenForOtherInstances());
-  ::chmod(own.c_str(), 0700);
+  ASSERT_TRUE(app.ListenForOtherInstances());
+  const std::string padding(257, 'x');
+  EXPECT_EQ(Exchange(padding + "reopen\n" + padding + padding + "\nlauncher\n", 3), "unknown\nunknown\nok\n");
+  QTest::qWait(20);
+  EXPECT_EQ(app.log, std::vector<std::string>{"launcher"});
+  // A line of the longest length that counts is still a request.
+  app.log.clear();
+  EXPECT_EQ(Exchange(std::string(250, ' ') + "reopen\n", 1), "ok\n");
+  QTest::qWait(20);
+  EXPECT_EQ(app.log, std::vector<std::string>{"apple aevt/rapp"});
 }

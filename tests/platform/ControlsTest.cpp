@@ -15,11 +15,13 @@
 
 #include "platform/BevelButton.h"
 #include "platform/Canvas.h"
+#include "platform/ContextualClick.h"
 #include "platform/CheckBox.h"
 #include "platform/DisclosureTriangle.h"
 #include "platform/EditField.h"
 #include "platform/Exceptions.h"
 #include "platform/Graphics.h"
+#include "platform/ListBox.h"
 #include "platform/Picture.h"
 #include "platform/PopupMenu.h"
 #include "platform/ProgressBar.h"
@@ -30,6 +32,7 @@
 #include "platform/StaticText.h"
 #include "platform/TabPanel.h"
 #include "platform/Window.h"
+#include "support/RealInput.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowTestSupport.h"
 
@@ -334,6 +337,93 @@ TEST(ControlsTest, CanvasFollowsTheMouseOnlyAfterAnAcceptedPress) {
   accept = true;
   QTest::mouseClick(canvas->Widget(), Qt::LeftButton, {}, QPoint(7, 8));
   EXPECT_EQ(log, (std::vector<std::string>{"down 5,6", "down 7,8", "up 7,8"}));
+}
+
+// A click on a button acts on what has the focus (a list's selection), so it leaves the
+// focus there; Tab still reaches the button, and the button then takes the space bar.
+TEST(ControlsTest, ClickedButtonsLeaveTheFocusWhereItWas) {
+  Host w;
+  auto* list = w.Add<platform::ListBox>();
+  list->SetBounds(10, 10, 150, 100);
+  list->AddRow("one");
+  list->AddRow("two");
+  auto* push = w.Add<platform::PushButton>("Push", 200, 10, 90, 26);
+  auto* bevel = w.Add<platform::BevelButton>("Bevel", 200, 50, 90, 26);
+  std::vector<std::string> log;
+  int lost = 0;
+  list->LostFocus = [&] { ++lost; };
+  push->Action = [&] { log.push_back("push " + std::to_string(list->ListIndex()) + (list->HasFocus() ? " focused" : "")); };
+  bevel->Action = [&] { log.push_back("bevel " + std::to_string(list->ListIndex()) + (list->HasFocus() ? " focused" : "")); };
+  ASSERT_TRUE(testsupport::ShowActive(w));
+
+  testsupport::ClickRow(*list, 1);
+  ASSERT_TRUE(list->HasFocus());
+  testsupport::Click(*push);
+  testsupport::Click(*bevel);
+  EXPECT_EQ(log, (std::vector<std::string>{"push 1 focused", "bevel 1 focused"}));
+  EXPECT_TRUE(list->HasFocus());
+  EXPECT_EQ(lost, 0);
+
+  // The keyboard still reaches both.
+  QTest::keyClick(list->Widget(), Qt::Key_Tab);
+  EXPECT_TRUE(push->HasFocus());
+  QTest::keyClick(push->Widget(), Qt::Key_Space);
+  QTest::keyClick(push->Widget(), Qt::Key_Tab);
+  EXPECT_TRUE(bevel->HasFocus());
+  EXPECT_EQ(log.size(), 3u);
+}
+
+// The secondary button, and the primary one with Control (Super) held, are contextual
+// clicks for every MouseDown handler: a list's, a canvas's and the window's own.
+TEST(ControlsTest, SecondaryButtonAndControlClickAreContextualClicks) {
+  class Bare : public Window {
+   public:
+    Bare() { SetBounds(0, 0, 400, 300); }
+    bool Event_MouseDown(int32_t, int32_t) override {
+      seen.push_back(platform::IsContextualClick());
+      return true;
+    }
+    std::vector<bool> seen;
+  } w;
+  auto* list = w.Add<platform::ListBox>();
+  list->SetBounds(10, 10, 150, 100);
+  list->AddRow("one");
+  auto* canvas = w.Add<platform::Canvas>(200, 10, 100, 100);
+  std::vector<bool> listSeen, canvasSeen;
+  list->MouseDown = [&](int32_t, int32_t) {
+    listSeen.push_back(platform::IsContextualClick());
+    return false;
+  };
+  canvas->MouseDown = [&](int32_t, int32_t) {
+    canvasSeen.push_back(platform::IsContextualClick());
+    return true;
+  };
+  ASSERT_TRUE(testsupport::ShowActive(w));
+  // The bare content area, away from the controls.
+  QWidget* content = w.Widget()->childAt(350, 250);
+  ASSERT_NE(content, nullptr);
+  const QPoint bare = content->mapFrom(w.Widget(), QPoint(350, 250));
+
+  struct Press {
+    Qt::MouseButton button;
+    Qt::KeyboardModifiers mods;
+    bool contextual;
+  } presses[] = {{Qt::LeftButton, {}, false},
+                 {Qt::RightButton, {}, true},
+                 {Qt::LeftButton, Qt::MetaModifier, true},
+                 {Qt::LeftButton, Qt::ControlModifier, false},  // Command-click
+                 {Qt::RightButton, Qt::ShiftModifier, true}};
+  std::vector<bool> expected;
+  for (const Press& p : presses) {
+    testsupport::ClickRow(*list, 0, p.mods, p.button);
+    QTest::mouseClick(canvas->Widget(), p.button, p.mods, QPoint(5, 5));
+    QTest::mouseClick(content, p.button, p.mods, bare);
+    expected.push_back(p.contextual);
+  }
+  EXPECT_EQ(listSeen, expected);
+  EXPECT_EQ(canvasSeen, expected);
+  EXPECT_EQ(w.seen, expected);
+  EXPECT_FALSE(platform::IsContextualClick()) << "outside a mouse-down there is no contextual click";
 }
 
 TEST(ControlsTest, BevelButtonReportsTheChosenMenuRow) {

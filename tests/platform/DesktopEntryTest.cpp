@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/DesktopEntry.h"
+#include "support/Files.h"
+#include "support/TestEnvironment.h"
+#include "support/Timing.h"
 
 using platform::DesktopEntry;
 using Args = std::vector<std::string>;
@@ -35,6 +44,8 @@ TEST(DesktopEntry, ExecQuotingAndFieldCodes) {
       {"app %d %D %n %N %v %m %F", {"/f"}, {"app", "/f"}},
       // A file name is one argument whatever it holds: no shell ever sees it.
       {"app %f", {"/tmp/$(rm -rf ~); \"x\""}, {"app", "/tmp/$(rm -rf ~); \"x\""}},
+      // A quoted empty word is an argument of its own.
+      {"prog \"\" %f", {"/f"}, {"prog", "", "/f"}},
       {"app \"unterminated", {}, {}},
       {"", {}, {}},
   };
@@ -71,6 +82,34 @@ TEST(DesktopEntry, FileCodesNeverBecomeProgramText) {
       {"env A=1 %F", {}},
       {"env A=%f app", {}},
       {"env %d A=1 %f", {}},
+      // Interpreters run their code argument as a shell runs its -c line.
+      {"python3 -c %f", {}},
+      {"/usr/bin/python3.11 -Ic %f", {}},
+      {"python3 -c%f", {}},
+      {"perl -e %f", {}},
+      {"perl -lne %f", {}},
+      {"perl -l -0777 -e %f", {}},
+      {"perl -le %f", {}},
+      {"perl -i -e %f", {}},
+      {"perl -M%f -e 1", {}},
+      {"ruby -I lib -e %f", {}},
+      {"node -e %f", {}},
+      {"node --eval=%f", {}},
+      {"nodejs -pe %f", {}},
+      {"php -r %f", {}},
+      {"lua5.4 -e %f", {}},
+      {"awk %f", {}},
+      {"gawk -v x=1 %f data", {}},
+      {"sed -n %f", {}},
+      {"sed -e %f", {}},
+      {"env LANG=C python3 -c %f", {}},
+      // Their scripts and the scripts' own options take file names as data.
+      {"python3 /opt/tool.py -c %f", {{"python3", "/opt/tool.py", "-c", evil[0]}}},
+      {"python3 -m tool -c %f", {{"python3", "-m", "tool", "-c", evil[0]}}},
+      {"perl -w /opt/tool.pl %f", {{"perl", "-w", "/opt/tool.pl", evil[0]}}},
+      {"node /opt/tool.js -e %f", {{"node", "/opt/tool.js", "-e", evil[0]}}},
+      {"awk -f prog.awk %f", {{"awk", "-f", "prog.awk", evil[0]}}},
+      {"sed -e s/a/b/ %f", {{"sed", "-e", "s/a/b/", evil[0]}}},
       // The file as a positional parameter after the shell's line is one argument.
       {R"(sh -c "exec viewer \"\$1\"" sh %f)", {{"sh", "-c", "exec viewer \"$1\"", "sh", evil[0]}}},
       {"env A=1 app %f", {{"env", "A=1", "app", evil[0]}}},
@@ -83,7 +122,10 @@ TEST(DesktopEntry, FileCodesNeverBecomeProgramText) {
   EXPECT_EQ(Entry("Exec=app %f %F\n").Commands(two), (std::vector<Args>{{"app", "/a"}, {"app", "/b%f"}}));
   EXPECT_EQ(Entry("Exec=app %F %f\n").Commands(two), (std::vector<Args>{{"app", "/a", "/b%f"}}));
   EXPECT_EQ(Entry("Exec=app --in=%f --out=%u\n").Commands({"/a"}), (std::vector<Args>{{"app", "--in=/a", "--out="}}));
-  EXPECT_EQ(Entry("Exec=app x%Fy %U\n").Commands(two), (std::vector<Args>{{"app", "xy", "/a", "/b%f"}}));
+  // A list inside a word has no place for its files: refused rather than started without them.
+  for (const char* exec : {"app x%Fy %U", "app --files=%U", "app %f x%Fy", "app -u%U"})
+    EXPECT_EQ(Entry(std::string("Exec=") + exec + "\n").Commands(two), std::vector<Args>{}) << exec;
+  EXPECT_EQ(Entry("Exec=app 100%%F %F\n").Commands(two), (std::vector<Args>{{"app", "100%F", "/a", "/b%f"}}));
 }
 
 TEST(DesktopEntry, KeysLocalesListsAndFlags) {
@@ -106,4 +148,60 @@ TEST(DesktopEntry, KeysLocalesListsAndFlags) {
   EXPECT_FALSE(Entry("Hidden=true\n").ShownInMenus());
   EXPECT_FALSE(DesktopEntry::Parse("[Other]\nName=x\n").has_value());
   EXPECT_FALSE(DesktopEntry::Load("/nonexistent/x.desktop").has_value());
+}
+
+namespace {
+// The arguments GLib's own launching gives the program of `exec` for `files`, read back
+// from a stand-in program that writes them down; nullopt when GLib did not start it.
+std::optional<Args> GLibArguments(const std::string& exec, const Args& files) {
+  const std::string dir = testsupport::MakeTempDir("glib-launch");
+  const std::string printer = dir + "/printer";
+  testsupport::WriteBytes(printer, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0.tmp\"\n"
+                                   "mv \"$0.tmp\" \"$0.out\"\n");
+  ::chmod(printer.c_str(), 0755);
+  const std::string entry = dir + "/printer.desktop";
+  testsupport::WriteBytes(entry, "[Desktop Entry]\nType=Application\nName=Printer\nExec=" + printer + " " + exec + "\n");
+  QProcess gio;
+  QStringList args{"launch", QString::fromStdString(entry)};
+  for (const auto& f : files) args << QString::fromStdString(f);
+  gio.start("gio", args);
+  if (!gio.waitForFinished(testsupport::Scaled(10000)) || gio.exitCode() != 0) return std::nullopt;
+  if (!testsupport::WaitUntil([&] { return std::filesystem::exists(printer + ".out"); })) return std::nullopt;
+  Args out;
+  const std::string bytes = testsupport::ReadBytes(printer + ".out");
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t end = bytes.find('\0', at);
+    out.push_back(bytes.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+}  // namespace
+
+// The desktop's own launcher (GLib) and ours give a program the same arguments; a list
+// inside a word, which GLib splices into the word, is refused rather than lost.
+TEST(DesktopEntry, ArgumentsAgreeWithGLibAndAListInsideAWordIsRefused) {
+  if (QStandardPaths::findExecutable("gio").isEmpty()) GTEST_SKIP() << "gio is not installed";
+  const std::string dir = testsupport::MakeTempDir("docs");
+  const Args one = {dir + "/a b"}, two = {dir + "/a b", dir + "/c"};
+  struct Case {
+    const char* exec;
+    Args files;
+  } same[] = {
+      {"\"\" %f", one}, {"-x \"\" \"a b\" %F", two}, {"--in=%f", one}, {"%F", two}, {"a\\\\ b %f", one},
+  };
+  for (const Case& c : same) {
+    const auto glib = GLibArguments(c.exec, c.files);
+    ASSERT_TRUE(glib) << c.exec;
+    Args ours = Entry(std::string("Exec=prog ") + c.exec + "\n").Command(c.files);
+    ASSERT_FALSE(ours.empty()) << c.exec;
+    ours.erase(ours.begin());
+    EXPECT_EQ(ours, *glib) << c.exec;
+  }
+  for (const char* exec : {"--files=%U", "x%Fy"}) {
+    const auto glib = GLibArguments(exec, two);
+    ASSERT_TRUE(glib) << exec;
+    EXPECT_NE(std::string(glib->back()).find("/c"), std::string::npos) << "GLib hands the files over";
+    EXPECT_EQ(Entry(std::string("Exec=prog ") + exec + "\n").Commands(two), std::vector<Args>{}) << exec;
+  }
 }

@@ -18,6 +18,7 @@ namespace {
 constexpr uint32_t kBackslash = 51;  // X key codes (evdev + 8)
 constexpr uint32_t kKeyA = 38;
 constexpr uint32_t kF5 = 71;
+constexpr uint32_t kKey1 = 10;
 constexpr uint32_t kSignature = 0x43746c66;
 
 struct Recorder {
@@ -40,9 +41,14 @@ TEST(PortalHotKey, TriggerNotation) {
     uint32_t keycode, mods;
     const char* trigger;
   } rows[] = {
-      {kBackslash, GlobalHotKey::Command | GlobalHotKey::Shift, "CTRL+SHIFT+backslash"},
+      // Shift and the backslash key type a bar: the desktops' grabbers match the bar.
+      {kBackslash, GlobalHotKey::Command | GlobalHotKey::Shift, "CTRL+bar"},
+      {kBackslash, GlobalHotKey::Command, "CTRL+backslash"},
       {kKeyA, GlobalHotKey::Command | GlobalHotKey::Option | GlobalHotKey::Control, "CTRL+ALT+LOGO+a"},
+      {kKeyA, GlobalHotKey::Command | GlobalHotKey::Shift, "CTRL+SHIFT+a"},
+      {kKey1, GlobalHotKey::Command | GlobalHotKey::Shift, "CTRL+exclam"},
       {kF5, GlobalHotKey::Command, "CTRL+F5"},
+      {kF5, GlobalHotKey::Command | GlobalHotKey::Shift, "CTRL+SHIFT+F5"},
   };
   for (const auto& r : rows)
     EXPECT_EQ(platform::detail::PortalTrigger(r.keycode, r.mods).toStdString(), r.trigger);
@@ -65,7 +71,7 @@ TEST(PortalHotKey, GrantedShortcutDeliversItsPresses) {
   ASSERT_EQ(portal.binds.size(), 1u);
   EXPECT_EQ(portal.binds[0].id, "show-launcher");
   EXPECT_EQ(portal.binds[0].description, "Show the Tallowfen launcher");
-  EXPECT_EQ(portal.binds[0].trigger, "CTRL+SHIFT+backslash");
+  EXPECT_EQ(portal.binds[0].trigger, "CTRL+bar");
 
   // Another program's shortcut id is not ours; ours counts once per press.
   portal.Press(QStringLiteral("something-else"));
@@ -118,7 +124,7 @@ TEST(PortalHotKey, NoPortalOrNoBusIsUnavailable) {
   EXPECT_EQ(*rec.answer, GlobalHotKey::Answer::Unavailable);
 }
 
-TEST(PortalHotKey, NewKeyBindsInANewSessionAndTheOldOneCloses) {
+TEST(PortalHotKey, ANewKeyTakesOverTheSessionNameAndTheOldBindingLetsGo) {
   StandInPortal portal;
   ASSERT_TRUE(portal.Start());
   auto first = std::make_unique<GlobalHotKey>();
@@ -134,14 +140,17 @@ TEST(PortalHotKey, NewKeyBindsInANewSessionAndTheOldOneCloses) {
   ASSERT_TRUE(WaitUntil([&] { return rec2.answer.has_value(); }));
   ASSERT_EQ(portal.binds.size(), 2u);
   EXPECT_EQ(portal.binds[1].trigger, "CTRL+ALT+a");
-  EXPECT_NE(portal.binds[0].session, portal.binds[1].session);
+  // One shortcut, one session name (a desktop keeps the user's key under it): the older
+  // binding closed its session before the new one was made under the same name.
+  EXPECT_EQ(portal.binds[0].session, portal.binds[1].session);
+  EXPECT_EQ(portal.sessionsClosed, QStringList{portal.binds[0].session});
 
-  const QString oldSession = portal.binds[0].session;
+  // Going, the older one closes nothing more: the session is the new one's now.
   first.reset();
-  ASSERT_TRUE(WaitUntil([&] { return portal.sessionsClosed.contains(oldSession); }));
-  portal.Press();  // the newest session's shortcut
+  portal.Press();
   ASSERT_TRUE(WaitUntil([&] { return rec2.presses == 1; }));
   EXPECT_EQ(rec1.presses, 0);
+  EXPECT_EQ(portal.sessionsClosed.size(), 1);
 }
 
 TEST(PortalHotKey, PortalLeavingAndReturningBindsAgain) {
@@ -155,7 +164,7 @@ TEST(PortalHotKey, PortalLeavingAndReturningBindsAgain) {
   portal.Leave();
   portal.Return();
   ASSERT_TRUE(WaitUntil([&] { return portal.binds.size() == 2; }));
-  EXPECT_EQ(portal.binds[1].trigger, "CTRL+SHIFT+backslash");
+  EXPECT_EQ(portal.binds[1].trigger, "CTRL+bar");
   EXPECT_EQ(portal.sessionsCreated, 2);
   portal.Press();
   ASSERT_TRUE(WaitUntil([&] { return rec.presses == 1; }));

@@ -13,11 +13,13 @@
 
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
+#include "platform/ListBox.h"
 #include "platform/MenuBar.h"
 #include "platform/MenuItem.h"
 #include "platform/MenuPopup.h"
 #include "platform/detail/MenuShortcut.h"
 #include "platform/Window.h"
+#include "support/RealInput.h"
 
 using platform::MenuBar;
 using platform::MenuItem;
@@ -134,6 +136,35 @@ class MenuDispatch : public ::testing::Test {
 
   Ref<MenuBar> bar;
 };
+
+// A shortcut obeys the enabling that holds when its key is pressed: a click on a list row
+// a moment before counts, with no menu opened and no focus change in between.
+TEST_F(MenuDispatch, AShortcutFollowsASelectionMadeJustBeforeItsKey) {
+  auto w = std::make_unique<CountingWindow>();
+  w->bar = bar;
+  w->SetBounds(100, 100, 300, 200);
+  auto* list = w->Add<platform::ListBox>();
+  list->SetBounds(10, 10, 200, 150);
+  bar->InstallOn(*w);
+  w->Show();
+  list->AddRow("a file");
+  list->AddRow("a folder");
+  // Close applies to the second row only.
+  w->enabling = [&] {
+    if (list->ListIndex() == 1) bar->Child("FileClose")->Enable();
+  };
+  int closes = 0;
+  w->MenuHandler.Add("FileClose", [&] { ++closes; return true; });
+  Activate(*w);
+
+  testsupport::ClickRow(*list, 0);
+  testsupport::ClickRow(*list, 1);
+  QTest::keyClick(list->Widget(), Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(closes, 1);
+  testsupport::ClickRow(*list, 0);
+  QTest::keyClick(list->Widget(), Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(closes, 1) << "disabled again by the selection of the first row";
+}
 
 TEST_F(MenuDispatch, DisabledItemsShortcutDoesNothingAndEnabledOneReachesItsHandler) {
   auto w = MakeWindow(100);

@@ -358,22 +358,32 @@ TEST(Thread, RunRulesAndAThreadOutlivingItsLastRef) {
   EXPECT_TRUE(app.seen.empty());
 }
 
-TEST(Thread, UserCancelledReportsAPressUntilSeenAndReleased) {
+// A cancel key cancels the operations that run when it is pressed, and none that begins
+// later: a press nobody was waiting for (to close a completion list) is no cancel.
+TEST(Thread, ACancelKeyCancelsOnlyTheOperationsRunningAtItsPress) {
   RecordingApp app;
   QWidget w;
   w.show();
-  EXPECT_FALSE(UserCancelled());
-  // A tap between two polls is still seen, once.
-  QTest::keyClick(&w, Qt::Key_Period, Qt::ControlModifier);
-  EXPECT_TRUE(UserCancelled());
-  EXPECT_FALSE(UserCancelled());
-  // While the key is held every poll sees it; once released it is gone.
-  QTest::keyPress(&w, Qt::Key_Escape);
-  EXPECT_TRUE(UserCancelled());
-  EXPECT_TRUE(UserCancelled());
-  QTest::keyRelease(&w, Qt::Key_Escape);
-  EXPECT_FALSE(UserCancelled());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(&w, Qt::Key_Escape);
+  const CancelScope later;
+  EXPECT_FALSE(later.UserCancelled()) << "a press before the operation began";
   // A plain period is no cancel key.
   QTest::keyClick(&w, Qt::Key_Period);
-  EXPECT_FALSE(UserCancelled());
+  EXPECT_FALSE(later.UserCancelled());
+  // A tap is seen by every poll from then on, from any thread, and by every operation
+  // running at the time.
+  const CancelScope other;
+  QTest::keyClick(&w, Qt::Key_Period, Qt::ControlModifier);
+  EXPECT_TRUE(later.UserCancelled());
+  EXPECT_TRUE(later.UserCancelled());
+  EXPECT_TRUE(other.UserCancelled());
+  bool onWorker = false;
+  std::thread([&] { onWorker = later.UserCancelled(); }).join();
+  EXPECT_TRUE(onWorker);
+  EXPECT_FALSE(CancelScope().UserCancelled());
+  QTest::keyPress(&w, Qt::Key_Escape);
+  const CancelScope whileHeld;
+  QTest::keyRelease(&w, Qt::Key_Escape);
+  EXPECT_FALSE(whileHeld.UserCancelled()) << "the key held when the operation began";
 }

@@ -8,9 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "platform/ListBox.h"
 #include "platform/Window.h"
-#include <QAbstractItemView>
 #include "support/Timing.h"
 
 namespace testsupport {
@@ -112,13 +110,5 @@ platform::Window* FrontPlatformWindow() {
   return w && !w->Closed() ? w : nullptr;
 }
 
-void ClickRow(platform::ListBox& list, int row) {
-  auto* view = qobject_cast<QAbstractItemView*>(list.Widget());
-  ASSERT_TRUE(view && view->model());
-  const QModelIndex index = view->model()->index(row, 0);
-  ASSERT_TRUE(index.isValid()) << "no row " << row;
-  view->scrollTo(index);
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-}
 
 }  // namespace testsupport

@@ -16,7 +16,6 @@ class QFileDialog;
 class QWidget;
 
 namespace platform {
-class ListBox;
 class Window;
 }
 
@@ -59,8 +58,6 @@ bool ActiveAndInFront(const QWidget* w);
 // The window of class W when it is active and in front, else nullptr.
 template <class W>
 W* FrontWindowOf();
-// Clicks the middle of row `row` of the list with the left button.
-void ClickRow(platform::ListBox& list, int row);
 
 platform::Window* FrontPlatformWindow();
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/detail/PortalShortcuts.h"
+#include "support/PrivateBus.h"
 
 namespace testsupport {
 
@@ -52,8 +53,7 @@ StandInPortal::~StandInPortal() {
 bool StandInPortal::Start(bool offerPortal) {
   if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS")) oldAddress_ = old;
   daemon_.setProgram(QStringLiteral("dbus-daemon"));
-  daemon_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
-                        QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+  daemon_.setArguments(PrivateBusArguments());
   daemon_.start();
   if (!daemon_.waitForStarted(5000)) return false;
   QByteArray line;
@@ -117,6 +117,8 @@ bool StandInPortal::handleMessage(const QDBusMessage& message, const QDBusConnec
                                 .arg(QString::fromLatin1(kPath), sender,
                                      options.value(QStringLiteral("session_handle_token")).toString());
     ++sessionsCreated;
+    sessionTokens << options.value(QStringLiteral("session_handle_token")).toString();
+    sessionShortcuts_[session] = options.value(QStringLiteral("shortcuts"));
     connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
     QVariantMap results;
     results.insert(QStringLiteral("session_handle"), session);
@@ -135,7 +137,15 @@ bool StandInPortal::handleMessage(const QDBusMessage& message, const QDBusConnec
                        s.properties.value(QStringLiteral("preferred_trigger")).toString()});
     connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
     QVariantMap results;
-    if (grant) results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(list));
+    if (grant && onlySessionShortcuts) {
+      const QVariant& made = sessionShortcuts_[session];
+      results.insert(QStringLiteral("shortcuts"),
+                     made.isValid() ? QVariant::fromValue(qdbus_cast<PortalShortcutList>(made))
+                                    : QVariant::fromValue(PortalShortcutList{}));
+    } else if (grant) {
+      results.insert(QStringLiteral("shortcuts"),
+                     QVariant::fromValue(leaveToUser ? PortalShortcutList{} : list));
+    }
     Respond(request, grant ? 0 : 1, results);
     return true;
   }
@@ -149,6 +159,19 @@ void StandInPortal::Press(const QString& id) {
                                                    QStringLiteral("Activated"));
   signal << QVariant::fromValue(QDBusObjectPath(binds.back().session)) << id
          << qulonglong(0) << QVariantMap();
+  QDBusConnection(connectionName_).send(signal);
+}
+
+void StandInPortal::ChooseKey() {
+  if (binds.empty()) return;
+  PortalShortcut chosen;
+  chosen.id = binds.back().id;
+  chosen.properties.insert(QStringLiteral("trigger_description"), QStringLiteral("Meta+L"));
+  QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kPath),
+                                                   QString::fromLatin1(kShortcuts),
+                                                   QStringLiteral("ShortcutsChanged"));
+  signal << QVariant::fromValue(QDBusObjectPath(binds.back().session))
+         << QVariant::fromValue(PortalShortcutList{chosen});
   QDBusConnection(connectionName_).send(signal);
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,11 @@ class StandInPortal : public QDBusVirtualObject {
 
   // What binds answer: true grants the shortcut, false answers "cancelled by the user".
   bool grant = true;
+  // As KDE's backend does: only the shortcuts named in CreateSession's options are
+  // registered, and a bind is answered with those (an empty list when none came).
+  bool onlySessionShortcuts = false;
+  // A grant with an empty list: the desktop leaves the key to the user in its settings.
+  bool leaveToUser = false;
 
   struct Bind {
     QString session;
@@ -42,10 +48,14 @@ class StandInPortal : public QDBusVirtualObject {
   };
   std::vector<Bind> binds;
   int sessionsCreated = 0;
+  QStringList sessionTokens;  // the session_handle_token of every CreateSession
   QStringList sessionsClosed;
 
   // Emits Activated for the session of the newest bind.
   void Press(const QString& id = QStringLiteral("show-launcher"));
+  // The user picks a key in the desktop's settings: ShortcutsChanged for the newest
+  // bind's session, listing its shortcut.
+  void ChooseKey();
   // Gives up the portal's name on the bus, and takes it again.
   void Leave();
   void Return();
@@ -57,6 +67,7 @@ class StandInPortal : public QDBusVirtualObject {
   void Respond(const QString& requestPath, uint code, const QVariantMap& results);
 
   QProcess daemon_;
+  std::map<QString, QVariant> sessionShortcuts_;  // what each session was made with
   std::optional<std::string> oldAddress_;
   QString address_;
   QString connectionName_;

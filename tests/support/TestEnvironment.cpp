@@ -1,5 +1,6 @@
 #include "support/TestEnvironment.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,28 @@ void MakeHome(const std::string& root) {
   SetDir("XDG_STATE_HOME", root + "/home/.local/state");
   SetDir("XDG_RUNTIME_DIR", root + "/run");
   SetDir("TMPDIR", root + "/tmp");
+}
+
+// Removes `path` with all it holds, whatever rights the tests left on their own folders:
+// a folder a test closed (mode 000, or no write bit) is opened to us again first.
+void RemoveTree(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return;
+  if (!S_ISDIR(st.st_mode)) {
+    ::unlink(path.c_str());
+    return;
+  }
+  if ((st.st_mode & S_IRWXU) != S_IRWXU) ::chmod(path.c_str(), (st.st_mode & 07777) | S_IRWXU);
+  if (DIR* dir = ::opendir(path.c_str())) {
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : names) RemoveTree(path + "/" + name);
+  }
+  ::rmdir(path.c_str());
 }
 
 // System data folders of the suite's own: the machine's MIME database (which Qt needs to
@@ -92,10 +115,7 @@ void PrepareEnvironment() {
     unsetenv(var);
 
   // The root is removed when the process ends normally.
-  std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(g_processRoot, ec);
-  });
+  std::atexit([] { RemoveTree(g_processRoot); });
 }
 
 void BeginTest(const std::string& name) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,8 @@ class Xvfb {
   bool Start();
   // ":N"
   const std::string& Display() const { return display_; }
+  // The server's process id, for tests that end the server under a client; 0 when none runs.
+  int64_t Pid() const { return proc_ ? proc_->processId() : 0; }
 
   // Starts this test executable again on the server, running only `disabledTest`
   // ("Suite.DISABLED_Name"), with `extraEnv` added ("NAME=value" entries).

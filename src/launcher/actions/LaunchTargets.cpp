@@ -2,10 +2,24 @@
 
 #include <cstdlib>
 
+#include "launcher/actions/RunningPrograms.h"
 #include "launcher/model/Prefs_Launcher.h"
 #include "platform/LaunchServices.h"
 
 namespace LaunchTargets {
+
+namespace {
+
+// Starts the application at `path` and remembers which processes it became, so that the
+// entry is told apart from another one running the same program.
+bool Start(const std::string& path, const std::vector<std::string>& documents, std::string* error) {
+  std::vector<int64_t> pids;
+  if (!platform::LaunchServices::LaunchApplication(path, documents, error, &pids)) return false;
+  for (int64_t pid : pids) RunningPrograms::RecordLaunch(pid, path);
+  return true;
+}
+
+}  // namespace
 
 bool IsFileManagerEntry(const FileDict& entry) {
   return entry.LauncherType() == 6 && entry.ID() == Prefs::kFinderID;
@@ -16,6 +30,7 @@ bool OpenItem(const platform::FolderItem& file, std::string* error) {
     if (error) *error = "the file cannot be found";
     return false;
   }
+  if (platform::LaunchServices::IsLaunchable(file.Path())) return Start(file.Path(), {}, error);
   return platform::LaunchServices::Open(file.Path(), error);
 }
 
@@ -32,7 +47,7 @@ bool OpenDocumentWith(const platform::FolderItem& document, const platform::Fold
   }
   std::string ignored;
   if (app && app.Exists() && platform::LaunchServices::IsLaunchable(app.Path()) &&
-      platform::LaunchServices::OpenWith(app.Path(), {document.Path()}, &ignored))
+      Start(app.Path(), {document.Path()}, &ignored))
     return true;
   return platform::LaunchServices::OpenDocument(document.Path(), error);
 }
@@ -43,7 +58,7 @@ bool OpenSettingsPanel(FileDict& panel, std::string* error) {
     if (error) *error = "the settings panel cannot be found";
     return false;
   }
-  return platform::LaunchServices::LaunchApplication(file.Path(), {}, error);
+  return Start(file.Path(), {}, error);
 }
 
 }  // namespace LaunchTargets

@@ -18,6 +18,7 @@
 #include "launcher/model/Prefs_Launcher.h"
 #include "launcher/window/IgnoreHold.h"
 #include "launcher/window/Launcher.h"
+#include "platform/Bundle.h"
 #include "platform/LaunchServices.h"
 #include "platform/SpecialFolder.h"
 #include "platform/System.h"
@@ -31,6 +32,14 @@ platform::Array<std::string> Split(const std::string& text) {
   if (text.empty()) return platform::Array<std::string>(out);
   for (int32_t i = 1; i <= platform::CountFields(text, ","); ++i) out.push_back(platform::NthField(text, ",", i));
   return platform::Array<std::string>(out);
+}
+
+// An application is listed by the name the desktop's menus give it: a desktop entry's
+// Name in the user's language, not its file name.
+std::string ApplicationName(const platform::FolderItem& item) {
+  if (auto bundle = platform::Bundle::Open(item.Path()); bundle && bundle->kind() == platform::Bundle::Kind::DesktopEntry)
+    if (std::string name = bundle->Name(); !name.empty()) return name;
+  return item.DisplayName();
 }
 
 }  // namespace
@@ -71,7 +80,7 @@ void Launcher::HandleAddApplication(const std::vector<platform::FolderItem>& fil
       bool again = false;  // the same item twice in one batch (before the launcher is ready)
       for (const auto& a : added) again = again || LauncherReferences::SameItem(a->StoredFile(), f);
       if (again) continue;
-      auto entry = platform::New<FileDict>(f, 0, f.DisplayName(), true);
+      auto entry = platform::New<FileDict>(f, 0, ApplicationName(f), true);
       entry->LauncherType(1);
       Prefs::MakeEntryIcon(*entry);
       added.push_back(entry);

@@ -69,15 +69,17 @@ void Launcher::HandleLaunchBtn(int32_t list) {
       auto panel = id > 0 ? entry->GetDocFileDict(id) : platform::Ref<FileDict>();
       std::string error;
       if (panel && LaunchTargets::OpenSettingsPanel(*panel, &error))
-        App()->HideFlag = true;
+        App()->HideAfterLaunch();
       else
         platform::Beep();
       return;
     }
     if (LaunchTargets::IsFileManagerEntry(*entry)) {
       std::string error;
-      if (!LaunchTargets::OpenFileManager(&error)) TLFAlertAskConfirmMethods::myAlert("Couldn't launch the file manager", false);
-      App()->HideFlag = true;
+      if (LaunchTargets::OpenFileManager(&error))
+        App()->HideAfterLaunch();
+      else
+        TLFAlertAskConfirmMethods::myAlert("Couldn't launch the file manager", false);
       return;
     }
     if (list == kProgramsList || docsList->ListCount() == 0)
@@ -91,7 +93,7 @@ void Launcher::LaunchSet(const platform::Ref<FolderArray>& set) {
   Guarded("Launcher.LaunchSet", [&] {
     if (!set) return;
     SetVisible(false);
-    App()->HideFlag = true;
+    App()->HideAfterLaunch();
     for (int32_t i = 0; i < set->Count(); ++i) LaunchApplication(set->File(i), platform::Ref<FileDict>());
     Globals::ShowProcess(false, "Ctlf");
   });
@@ -104,7 +106,7 @@ void Launcher::LaunchApplication(const platform::Ref<FileDict>& entry) {
 void Launcher::LaunchApplication(const platform::FolderItem& given, const platform::Ref<FileDict>& entry) {
   Guarded("Launcher.LaunchApplication(FolderItem,Boolean = False,FileDict = nil)", [&] {
     if (entry && LaunchTargets::IsFileManagerEntry(*entry)) {
-      App()->HideFlag = true;
+      App()->HideAfterLaunch();
       LaunchTargets::OpenFileManager();
       return;
     }
@@ -113,24 +115,28 @@ void Launcher::LaunchApplication(const platform::FolderItem& given, const platfo
       platform::Beep();
       return;
     }
-    App()->HideFlag = true;
     // A running application comes to the front, as launching it again would do.
-    if (platform::LaunchServices::IsLaunchable(file.Path()) && BringRunningForward(file)) return;
     std::string error;
-    if (!LaunchTargets::OpenItem(file, &error))
+    if ((platform::LaunchServices::IsLaunchable(file.Path()) && BringRunningForward(file)) ||
+        LaunchTargets::OpenItem(file, &error))
+      App()->HideAfterLaunch();
+    else
       TLFAlertAskConfirmMethods::myAlert("Couldn't open " + file.DisplayName() + ": " + error, true);
   });
 }
 
 bool Launcher::BringRunningForward(const platform::FolderItem& file) {
   return Guarded("Launcher.BringRunningForward", [&] {
-    const std::string program = RunningPrograms::ProgramOfFile(file.Path());
-    if (program.empty()) return false;
+    // Only a process known to be this entry's is brought forward; one that may be another
+    // entry's (the same program with other arguments) is not, and the entry launches.
+    const RunningPrograms::EntryCommand command = RunningPrograms::CommandOf(file.Path());
+    if (command.File.empty()) return false;
     const int32_t self = platform::ProcessList::Self().Pid;
     for (const auto& p : platform::ProcessList::Snapshot()) {
-      if (p.Pid == self) continue;
-      for (const auto& prog : RunningPrograms::ProgramsOf(p))
-        if (prog == program && platform::WindowManager::ActivateWindowsOf(p.Pid)) return true;
+      if (p.Pid == self || !RunningPrograms::MayBelong(p, command)) continue;
+      if (RunningPrograms::Belongs(RunningPrograms::TraitsOf(p), command) &&
+          platform::WindowManager::ActivateWindowsOf(p.Pid))
+        return true;
     }
     return false;
   });
@@ -139,9 +145,10 @@ bool Launcher::BringRunningForward(const platform::FolderItem& file) {
 void Launcher::DocLaunch(const platform::FolderItem& document, const platform::FolderItem& application) {
   Guarded("Launcher.DocLaunch", [&] {
     if (!application) return;
-    App()->HideFlag = true;
     std::string error;
-    if (!LaunchTargets::OpenDocumentWith(document, application, &error))
+    if (LaunchTargets::OpenDocumentWith(document, application, &error))
+      App()->HideAfterLaunch();
+    else
       TLFAlertAskConfirmMethods::myAlert("Couldn't open " + document.DisplayName() + ": " + error, true);
   });
 }
@@ -165,7 +172,7 @@ void Launcher::LaunchDocument(int32_t row, const platform::Ref<FileDict>& app) {
       }
       if (!DelayLauncher) DelayLauncher = platform::New<URLLauncher>();
       DelayLauncher->init(app->GetFile(), app->Creator, doc->GetURL());
-      App()->HideFlag = true;
+      App()->HideAfterLaunch();
       return;
     }
     const platform::FolderItem file = doc->GetFile();

@@ -1,14 +1,17 @@
 #include "launcher/actions/RunningPrograms.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "platform/DesktopEntry.h"
 #include "platform/LaunchServices.h"
+#include "platform/Text.h"
 
 namespace fs = std::filesystem;
 
@@ -63,18 +66,42 @@ size_t ScriptIndex(const std::vector<std::string>& argv, size_t i) {
   return argv.size();
 }
 
-std::string AppImageOf(int32_t pid) {
+// The values of the variables `names` in the environment a process started with, in the
+// same order ("" for one not set).
+std::vector<std::string> EnvironmentOf(int32_t pid, const std::vector<std::string>& names) {
+  std::vector<std::string> values(names.size());
   std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
-  if (!in) return {};
+  if (!in) return values;
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   size_t pos = 0;
   while (pos < all.size()) {
     size_t end = all.find('\0', pos);
     if (end == std::string::npos) end = all.size();
-    if (all.compare(pos, 9, "APPIMAGE=") == 0) return Canonical(all.substr(pos + 9, end - pos - 9));
+    for (size_t i = 0; i < names.size(); ++i) {
+      const std::string& n = names[i];
+      if (end - pos > n.size() && all.compare(pos, n.size(), n) == 0 && all[pos + n.size()] == '=')
+        values[i] = all.substr(pos + n.size() + 1, end - pos - n.size() - 1);
+    }
     pos = end + 1;
   }
-  return {};
+  return values;
+}
+
+std::string AppImageOf(int32_t pid) { return Canonical(EnvironmentOf(pid, {"APPIMAGE"})[0]); }
+
+// Whether an Exec argument holds a field code (%f, %U, ...), where the launch puts files.
+bool HasFieldCode(const std::string& arg) {
+  for (size_t i = 0; i + 1 < arg.size(); ++i)
+    if (arg[i] == '%') {
+      if (arg[i + 1] != '%') return true;
+      ++i;
+    }
+  return false;
+}
+
+std::map<int64_t, std::string>& Launches() {
+  static std::map<int64_t, std::string> launches;
+  return launches;
 }
 
 }  // namespace
@@ -136,6 +163,65 @@ std::string ProgramOfFile(const std::string& path) {
     return program;
   }
   return Canonical(path);
+}
+
+ProcessTraits TraitsOf(const platform::ProcessInfo& process) {
+  ProcessTraits t;
+  t.Pid = process.Pid;
+  t.Programs = ProgramsOf(process);
+  const auto& argv = process.CommandLine;
+  size_t first = 1;
+  if (IsInterpreter(process.Executable) && !argv.empty()) {
+    const size_t script = ScriptIndex(argv, 0);
+    if (script < argv.size()) first = script + 1;
+  }
+  if (first < argv.size()) t.Arguments.assign(argv.begin() + static_cast<std::ptrdiff_t>(first), argv.end());
+  // A desktop launcher's note of the entry; inherited by the programs that one starts,
+  // which the process id in the second variable tells apart.
+  const auto env = EnvironmentOf(process.Pid, {"GIO_LAUNCHED_DESKTOP_FILE", "GIO_LAUNCHED_DESKTOP_FILE_PID"});
+  if (!env[0].empty() && env[1] == std::to_string(process.Pid)) t.DesktopFile = Canonical(env[0]);
+  return t;
+}
+
+EntryCommand CommandOf(const std::string& path) {
+  EntryCommand c;
+  c.File = Canonical(path);
+  c.Program = ProgramOfFile(path);
+  if (!EndsWith(path, ".desktop")) return c;
+  auto entry = platform::DesktopEntry::Load(path);
+  std::vector<std::string> argv;
+  if (!entry || !platform::DesktopEntry::SplitExec(entry->Exec(), argv)) return c;
+  size_t i = SkipEnv(argv, 0);
+  if (i >= argv.size()) return c;
+  size_t first = i + 1;
+  if (IsInterpreter(InSearchPath(argv[i]))) {
+    const size_t script = ScriptIndex(argv, i);
+    if (script < argv.size() && argv[script].find('/') != std::string::npos && !HasFieldCode(argv[script]))
+      first = script + 1;
+  }
+  for (size_t j = first; j < argv.size() && !HasFieldCode(argv[j]); ++j)
+    c.Arguments.push_back(platform::ReplaceAll(argv[j], "%%", "%"));
+  return c;
+}
+
+void RecordLaunch(int64_t pid, const std::string& path) {
+  if (pid > 0) Launches()[pid] = Canonical(path);
+}
+
+bool Belongs(const ProcessTraits& process, const EntryCommand& entry) {
+  auto launched = Launches().find(process.Pid);
+  if (launched != Launches().end()) return !entry.File.empty() && launched->second == entry.File;
+  if (!process.DesktopFile.empty()) return process.DesktopFile == entry.File;
+  if (entry.Program.empty()) return false;
+  if (std::find(process.Programs.begin(), process.Programs.end(), entry.Program) == process.Programs.end()) return false;
+  return entry.Arguments.size() <= process.Arguments.size() &&
+         std::equal(entry.Arguments.begin(), entry.Arguments.end(), process.Arguments.begin());
+}
+
+bool MayBelong(const platform::ProcessInfo& process, const EntryCommand& entry) {
+  if (Launches().count(process.Pid)) return true;
+  const auto programs = ProgramsOf(process);
+  return !entry.Program.empty() && std::find(programs.begin(), programs.end(), entry.Program) != programs.end();
 }
 
 }  // namespace RunningPrograms

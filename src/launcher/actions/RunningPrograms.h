@@ -7,6 +7,14 @@
 //   - an AppImage's process runs from a temporary mount, and counts as the AppImage file
 //     its runtime names in the APPIMAGE variable.
 // Display names never take part: two programs of one name at two places stay apart.
+//
+// Which entry a process belongs to goes further, since two entries may run one program
+// with different arguments (two browser profiles, "xterm -e a" and "xterm -e b"): a
+// process started by the launcher belongs to the entry that started it; one started by a
+// desktop launcher from a desktop entry, to that entry; any other, to the entries whose
+// Exec line it runs, program and arguments. What cannot be told belongs to no entry, so
+// the entry is launched rather than refused.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,5 +35,30 @@ std::string ProgramOfFile(const std::string& path);
 
 // Whether `name` (a file name) is a script interpreter.
 bool IsInterpreter(const std::string& name);
+
+// What a process tells of what it runs and where it came from; read on any thread.
+struct ProcessTraits {
+  int32_t Pid = 0;
+  std::vector<std::string> Programs;   // as ProgramsOf
+  std::vector<std::string> Arguments;  // after the program (after the script, for an interpreter)
+  std::string DesktopFile;             // the entry a desktop launcher started it from, canonical
+};
+ProcessTraits TraitsOf(const platform::ProcessInfo& process);
+
+// What launching the file at `path` runs; read on any thread.
+struct EntryCommand {
+  std::string File;                    // the entry's file, canonical
+  std::string Program;                 // as ProgramOfFile
+  std::vector<std::string> Arguments;  // a desktop entry's own Exec arguments, up to its first field code
+};
+EntryCommand CommandOf(const std::string& path);
+
+// The launcher started process `pid` from the file at `path`. GUI thread only.
+void RecordLaunch(int64_t pid, const std::string& path);
+// Whether `process` belongs to the entry that runs `entry`. GUI thread only.
+bool Belongs(const ProcessTraits& process, const EntryCommand& entry);
+// A quick first look, without reading the process's environment: false when it cannot
+// belong to the entry (not started by us from it, and running another program).
+bool MayBelong(const platform::ProcessInfo& process, const EntryCommand& entry);
 
 }  // namespace RunningPrograms

@@ -569,8 +569,10 @@ void WriteLauncherPrefs() {
   Guarded("Prefs.WriteLauncherPrefs", [] {
     if (!LaunchApps || !LauncherSetDict || !LaunchersReadDone || App()->isQuitting) return;
     if (LaunchersReadError) {
-      // Said once, and not while quitting, when it could no longer help.
-      if (!gToldNotSaved && !App()->AppClosing) {
+      // Said once, and not while quitting, when it could no longer help: a quit by signal
+      // or by the session's end closes the windows before the Close event, and must never
+      // wait on a question.
+      if (!gToldNotSaved && !App()->AppClosing && !App()->QuitRequested()) {
         gToldNotSaved = true;
         TLFAlertAskConfirmMethods::myAlert(kNotSaved, false);
       }

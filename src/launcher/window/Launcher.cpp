@@ -28,9 +28,11 @@ WaitCursorHold::~WaitCursorHold() { platform::SetMouseCursor(platform::MouseCurs
 Launcher::Launcher() : WinCheckWin(Frame::Document) {
   status_ = std::make_shared<LauncherStatus>();
   status_->FactsChanged = [this] { RefreshRowPictures(); };
-  status_->Walked = [this](std::set<std::string> running, std::string fileManager) {
+  status_->Walked = [this](std::set<std::string> running, std::vector<RunningPrograms::ProcessTraits> processes,
+                           std::string fileManager) {
     Reported("Launcher.UpdateProcessLists", [&] {
       running_ = std::move(running);
+      processes_ = std::move(processes);
       finderExe_ = std::move(fileManager);
       ProcSigs.assign(running_.begin(), running_.end());
       RefreshRowPictures();
@@ -224,8 +226,6 @@ void Launcher::Open() {
   });
   // The first fill: the hold above has ended by now, on every path.
   Reported("Launcher.Open", [this] {
-    // Running applications are watched only while a launcher window is open.
-    if (Globals::CarbonAppEvents) Globals::CarbonAppEvents->SetLauncherOpen(true);
     RefreshEntryStatus();
     UpdateProcessLists();
     ShowApplications(App()->LauncherHiliteProgram, false);
@@ -269,6 +269,17 @@ void Launcher::Event_Activate() {
 }
 
 void Launcher::Event_Deactivate() { Globals::LauncherOpen = false; }
+
+// Running applications are watched only while the launcher is on the screen, however it
+// comes and goes (closed, hidden by Ctrl+W, hidden with the application after a launch,
+// minimized).
+void Launcher::Event_Shown() {
+  if (Globals::CarbonAppEvents) Globals::CarbonAppEvents->SetLauncherOpen(true);
+}
+
+void Launcher::Event_Hidden() {
+  if (Globals::CarbonAppEvents) Globals::CarbonAppEvents->SetLauncherOpen(false);
+}
 
 void Launcher::Event_Resizing() {
   Reported("Launcher.Resizing", [this] {

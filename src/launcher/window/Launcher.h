@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/Receiver.h"
+#include "launcher/actions/RunningPrograms.h"
 #include "launcher/model/FileDict.h"
 #include "launcher/model/FolderArray.h"
 #include "platform/Array.h"
@@ -226,8 +227,6 @@ class Launcher : public WinCheckWin, public Receiver {
   static platform::Ref<FileDict> AppEntry(int32_t id);
   static bool IsSettingsEntry(const platform::Ref<FileDict>& entry);
 
-  // Tells a contextual click; nil: Control held. Tests set it.
-  static inline std::function<bool()> ContextualClickHook;
   // Tells whether Shift is held now; nil: the keyboard's state. Tests set it.
   static inline std::function<bool()> ShiftHook;
 
@@ -242,6 +241,8 @@ class Launcher : public WinCheckWin, public Receiver {
   void Event_Resized() override;
   void Event_Activate() override;
   void Event_Deactivate() override;
+  void Event_Shown() override;
+  void Event_Hidden() override;
 
  private:
   friend class LauncherIgnoreHold;
@@ -266,6 +267,7 @@ class Launcher : public WinCheckWin, public Receiver {
   bool addCurrentChosen_ = false;
   std::string finderExe_;
   std::set<std::string> running_;
+  std::vector<RunningPrograms::ProcessTraits> processes_;
   std::shared_ptr<LauncherStatus> status_;
 
  public:

@@ -46,7 +46,8 @@ EntryFacts LauncherStatus::Look(const std::string& path, const std::string& reco
     return f;
   }
   f.Path = found;
-  f.Program = ProgramOf(found);
+  f.Command = RunningPrograms::CommandOf(found);
+  f.Program = f.Command.Program;
   f.Icon = platform::IconSource::IconFor(found);
   f.HasIcon = true;
   return f;
@@ -127,31 +128,48 @@ void LauncherStatus::Apply(std::vector<std::pair<std::weak_ptr<FileDict>, EntryF
   if (changed && FactsChanged) FactsChanged();
 }
 
-void LauncherStatus::Walk() {
+void LauncherStatus::Walk(std::optional<std::vector<platform::ProcessInfo>> known) {
   if (walking_) {
     walkAgain_ = true;
+    walkAgainWith_ = std::move(known);
     return;
   }
   walking_ = true;
   std::weak_ptr<LauncherStatus> self = shared_from_this();
-  RunOnWorker([self] {
+  RunOnWorker([self, known = std::move(known), seen = seen_]() mutable {
+    std::vector<platform::ProcessInfo> all;
+    std::vector<RunningPrograms::ProcessTraits> processes;
+    auto next = std::make_shared<SeenProcesses>();
     std::set<std::string> running;
     std::string fileManager;
     try {
-      for (const auto& p : platform::ProcessList::Snapshot())
-        for (auto& program : RunningPrograms::ProgramsOf(p)) running.insert(std::move(program));
-      if (auto fm = Globals::GetProcessByCreatorMBS("MACS")) fileManager = RunningPrograms::Canonical(fm->Executable);
+      all = known ? std::move(*known) : platform::ProcessList::Snapshot();
+      // A process seen by an earlier walk, still running the same program, is not looked
+      // into again.
+      for (const auto& p : all) {
+        auto it = seen->find(p.Pid);
+        const bool same = it != seen->end() && it->second.first.first == p.Executable &&
+                          it->second.first.second == p.CommandLine;
+        processes.push_back(same ? it->second.second : RunningPrograms::TraitsOf(p));
+        (*next)[p.Pid] = {{p.Executable, p.CommandLine}, processes.back()};
+        for (const auto& program : processes.back().Programs) running.insert(program);
+      }
+      if (auto fm = Globals::GetProcessByCreatorMBS("MACS", all)) fileManager = RunningPrograms::Canonical(fm->Executable);
     } catch (const std::exception&) {
       // A walk that cannot read the process list reports what it has.
     }
-    platform::Thread::OnMain([self, running = std::move(running), fileManager]() mutable {
+    platform::Thread::OnMain([self, processes = std::move(processes), next = std::move(next),
+                              running = std::move(running), fileManager]() mutable {
       auto s = self.lock();
       if (!s) return;
       s->walking_ = false;
-      if (s->Walked) s->Walked(std::move(running), fileManager);
+      s->seen_ = std::move(next);
+      if (s->Walked) s->Walked(std::move(running), std::move(processes), fileManager);
       if (s->walkAgain_) {
         s->walkAgain_ = false;
-        s->Walk();
+        auto with = std::move(s->walkAgainWith_);
+        s->walkAgainWith_.reset();
+        s->Walk(std::move(with));
       }
     });
   });

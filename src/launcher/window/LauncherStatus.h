@@ -12,10 +12,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "launcher/actions/RunningPrograms.h"
 #include "launcher/model/FileDict.h"
 #include "platform/IconSource.h"
 #include "platform/Ref.h"
@@ -25,6 +27,7 @@ struct EntryFacts {
   bool Missing = false;
   std::string Path;     // where the file is now ("" when missing or none)
   std::string Program;  // the executable that runs it, resolved ("" when none)
+  RunningPrograms::EntryCommand Command;  // what launching it runs, to know its processes by
   platform::IconKey Icon;
   bool HasIcon = false;
 };
@@ -36,7 +39,9 @@ class LauncherStatus : public std::enable_shared_from_this<LauncherStatus> {
 
   // What the GUI learns: a batch of entries' facts, and the running programs.
   std::function<void()> FactsChanged;
-  std::function<void(std::set<std::string> running, std::string fileManager)> Walked;
+  std::function<void(std::set<std::string> running, std::vector<RunningPrograms::ProcessTraits> processes,
+                     std::string fileManager)>
+      Walked;
 
   // The cached facts of `entry`; Known false before the first look.
   EntryFacts Facts(const FileDict* entry) const;
@@ -44,8 +49,10 @@ class LauncherStatus : public std::enable_shared_from_this<LauncherStatus> {
   // new one follows it.
   void Refresh(const std::vector<platform::Ref<FileDict>>& entries);
   // Walks the processes on a worker; false (and nothing) while a walk is under way, which
-  // then runs once more when it ends.
-  void Walk();
+  // then runs once more when it ends. `known`, when given, is the list of processes the
+  // watch keeps: only those not seen by an earlier walk are looked into. Without it the
+  // process list is read whole.
+  void Walk(std::optional<std::vector<platform::ProcessInfo>> known = std::nullopt);
   bool Busy() const;
   int32_t HandOffs() const { return handOffs_; }
 
@@ -70,5 +77,13 @@ class LauncherStatus : public std::enable_shared_from_this<LauncherStatus> {
   bool looking_ = false;
   bool walking_ = false;
   bool walkAgain_ = false;
+  std::optional<std::vector<platform::ProcessInfo>> walkAgainWith_;
+  // What the last walk learnt of each process, by id, with the program it ran then; read
+  // by the next walk's worker, so never changed, only replaced.
+  // Keyed by id, with the program and arguments as read then: a process read in the middle
+  // of starting (its arguments not there yet) is read again once they are.
+  using SeenProcesses =
+      std::map<int32_t, std::pair<std::pair<std::string, std::vector<std::string>>, RunningPrograms::ProcessTraits>>;
+  std::shared_ptr<const SeenProcesses> seen_ = std::make_shared<const SeenProcesses>();
   int32_t handOffs_ = 0;
 };

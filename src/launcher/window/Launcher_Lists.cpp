@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/AppFileTypes.h"
+#include "core/CAEvents.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"
 #include "core/PrefIndex.h"
@@ -15,6 +16,7 @@
 #include "launcher/window/IgnoreHold.h"
 #include "launcher/window/Launcher.h"
 #include "launcher/window/LauncherStatus.h"
+#include "platform/ContextualClick.h"
 #include "platform/Graphics.h"
 #include "platform/IconSource.h"
 #include "platform/Keyboard.h"
@@ -28,9 +30,6 @@ constexpr int64_t kMissingRed = 0xC80000;
 
 bool CommandDown() { return platform::Keyboard::AsyncCommandKey(); }
 bool OptionDown() { return platform::Keyboard::AsyncOptionKey(); }
-// A contextual click: Control (the Super key) held with the click. (The list reports no
-// button, so a secondary-button click counts as an ordinary one.)
-bool ContextualClick() { return Launcher::ContextualClickHook ? Launcher::ContextualClickHook() : platform::Keyboard::AsyncControlKey(); }
 
 // A generic document picture for a document whose icon has not been fetched yet.
 platform::Ref<platform::Picture> GenericDocIcon() {
@@ -86,7 +85,8 @@ void Launcher::UpdateProcessLists() {
     if (App()->FileOpenDialog || App()->Ignore) return;
     ++processWalks_;
     walkAskedThisFill_ = true;
-    status_->Walk();
+    // The watch's list while it has one: only the processes new to the launcher are read.
+    status_->Walk(Globals::CarbonAppEvents ? Globals::CarbonAppEvents->Processes() : std::nullopt);
   });
 }
 
@@ -95,8 +95,9 @@ bool Launcher::IsRunning(const platform::Ref<FileDict>& entry) {
     if (!entry) return false;
     if (entry->LauncherType() == 6) return !finderExe_.empty() && running_.count(finderExe_) != 0;
     const EntryFacts f = status_->Facts(entry.Get());
-    if (!f.Known || f.Missing || f.Program.empty()) return false;
-    return running_.count(f.Program) != 0;
+    if (!f.Known || f.Missing || f.Command.File.empty()) return false;
+    return std::any_of(processes_.begin(), processes_.end(),
+                       [&](const RunningPrograms::ProcessTraits& p) { return RunningPrograms::Belongs(p, f.Command); });
   });
 }
 
@@ -382,7 +383,7 @@ bool Launcher::programsList_MouseDown(int32_t, int32_t) {
 bool Launcher::ShowPathOnContextualClick(platform::ListBox& list, const char* tag) {
   bool used = false;
   Reported(tag, [&] {
-    if (ContextualClick() && list.ListIndex() >= 0) {
+    if (platform::IsContextualClick() && list.ListIndex() >= 0) {
       ShowPath(list);
       used = true;
     }

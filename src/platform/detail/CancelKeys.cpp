@@ -4,52 +4,31 @@
 #include <QKeyEvent>
 #include <QObject>
 
+#include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace platform::detail {
 namespace {
 
-// One press is kept until someone has read it, and while its key is held, so that a short
-// tap between two polls of a worker is not lost and nested walks polling in turn all see it.
-struct CancelState {
-  std::mutex mutex;
-  bool pressed = false;
-  bool held = false;
-  bool seen = false;
-};
-
-CancelState& State() {
-  static CancelState state;
-  return state;
-}
+// Presses are counted, not kept pending: an operation asks whether one came after it
+// began, so a press nobody was waiting for cancels nothing later.
+std::atomic<uint64_t> g_presses{0};
 
 bool IsCancelKey(const QKeyEvent& key) {
   if (key.key() == Qt::Key_Escape) return true;
   return key.key() == Qt::Key_Period && (key.modifiers() & Qt::ControlModifier);
 }
 
+// A key event passes here once for each widget it travels up through; counting it more
+// than once does no harm, since only "a press since then" matters.
 class CancelKeyFilter : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
-      if (!key->isAutoRepeat()) Note(*key, event->type() == QEvent::KeyPress);
+      if (!key->isAutoRepeat() && IsCancelKey(*key)) g_presses.fetch_add(1);
     }
     return QObject::eventFilter(watched, event);
-  }
-
- private:
-  static void Note(const QKeyEvent& key, bool press) {
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    if (press && IsCancelKey(key)) {
-      s.pressed = s.held = true;
-      s.seen = false;
-    } else if (!press && s.held && (key.key() == Qt::Key_Escape || key.key() == Qt::Key_Period)) {
-      s.held = false;
-      if (s.seen) s.pressed = false;
-    }
   }
 };
 
@@ -76,13 +55,6 @@ void StopWatchingCancelKeys() {
   g_filter.reset();
 }
 
-bool ReadUserCancelled() {
-  auto& s = State();
-  std::lock_guard lock(s.mutex);
-  if (!s.pressed) return false;
-  s.seen = true;
-  if (!s.held) s.pressed = false;
-  return true;
-}
+uint64_t CancelPresses() { return g_presses.load(); }
 
 }  // namespace platform::detail

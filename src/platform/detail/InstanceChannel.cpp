@@ -7,10 +7,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
+#include <QVariant>
 
 #include <chrono>
 #include <cstdlib>
@@ -27,6 +27,22 @@ bool PrivateFolder(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return false;
   return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+// $XDG_CACHE_HOME, else ~/.cache; empty when neither is an absolute path.
+std::string CacheHome() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (cache && *cache == '/') return cache;
+  const char* home = std::getenv("HOME");
+  if (home && *home == '/') return std::string(home) + "/.cache";
+  return {};
+}
+
+// A folder of ours that no one else can write to (it may be a link to one).
+bool ClosedToOthers(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 022) == 0;
 }
 
 std::string SocketName() { return "tallowfen-" + std::to_string(::getuid()) + ".sock"; }
@@ -99,10 +115,19 @@ bool ReadLine(int fd, std::string& line, std::chrono::steady_clock::time_point d
 std::string InstanceSocketPath(bool create) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime && *runtime == '/' && PrivateFolder(runtime)) return std::string(runtime) + "/" + SocketName();
-  std::string own = QDir::tempPath().toStdString() + "/tallowfen-" + std::to_string(::getuid());
+  // Without a runtime folder, one inside the user's cache folder: a shared temporary
+  // folder would let another user make it first and so keep every start from finding
+  // the running one.
+  const std::string cache = CacheHome();
+  if (cache.empty()) return {};
+  if (create) ::mkdir(cache.c_str(), 0700);
+  if (!ClosedToOthers(cache)) return {};
+  const std::string own = cache + "/tallowfen-instance";
   if (create) ::mkdir(own.c_str(), 0700);
   if (!PrivateFolder(own)) return {};
-  return own + "/" + SocketName();
+  const std::string path = own + "/" + SocketName();
+  if (path.size() >= sizeof(sockaddr_un::sun_path)) return {};
+  return path;
 }
 
 InstanceServer::InstanceServer(std::function<bool(const std::string&)> onRequest)
@@ -152,12 +177,23 @@ void InstanceServer::Accept() {
 }
 
 void InstanceServer::Serve(QLocalSocket* peer) {
+  // The peer's state between calls: inside a line over the limit, which is dropped whole
+  // (never served in pieces) and answered once its end has come.
+  static const char* const kDropping = "tallowfenDroppingLine";
   while (peer->canReadLine()) {
-    std::string request = peer->readLine(kMaxLine + 1).trimmed().toStdString();
-    bool known = onRequest_(request);
+    // At most the longest request and its line end (readLine keeps one byte of its
+    // count for a terminating zero).
+    const QByteArray line = peer->readLine(kMaxLine + 2);
+    const bool whole = line.endsWith('\n');
+    if (peer->property(kDropping).toBool() || !whole) {
+      peer->setProperty(kDropping, !whole);
+      if (whole) peer->write("unknown\n");
+      continue;
+    }
+    bool known = onRequest_(line.trimmed().toStdString());
     peer->write(known ? "ok\n" : "unknown\n");
-    peer->flush();
   }
+  peer->flush();
   // A peer that sends a long line without an end is not one of us.
   if (peer->bytesAvailable() > kMaxLine) peer->abort();
 }

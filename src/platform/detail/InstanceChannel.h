@@ -12,8 +12,8 @@ class QLocalSocket;
 namespace platform::detail {
 
 // The socket's path: $XDG_RUNTIME_DIR when it is ours and closed to others, otherwise a
-// folder of our own with mode 0700 in the temporary folder (made when `create`). Empty
-// when no safe folder can be had.
+// folder of our own with mode 0700 in the user's cache folder (made when `create`), which
+// must be ours and closed to other writers. Empty when no safe folder can be had.
 std::string InstanceSocketPath(bool create);
 
 class InstanceServer {

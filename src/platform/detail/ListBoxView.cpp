@@ -19,6 +19,7 @@
 #include "platform/ListBox.h"
 #include "platform/ListBoxChangeScope.h"
 #include "platform/detail/ListBoxModel.h"
+#include "platform/detail/MouseDownScope.h"
 
 namespace platform {
 
@@ -176,6 +177,7 @@ void ListBoxView::keyPressEvent(QKeyEvent* e) {
 
 bool ListBoxView::OfferMouseDown(QMouseEvent* e) {
   QPoint p = FromViewport(e->position().toPoint());
+  detail::MouseDownScope press(*e);
   return owner_ && owner_->Event_MouseDown(p.x(), p.y());
 }
 

@@ -8,6 +8,8 @@ namespace platform::detail {
 
 // The desktop entry is "<id>.desktop"; the installed icon has the same name.
 inline constexpr char kApplicationId[] = "com.corvistone.Tallowfen";
+// The name the user sees: the title of alerts and of windows that have none of their own.
+inline constexpr char kDisplayName[] = "Tallowfen";
 
 // The icon at every size it was drawn for. GUI thread only.
 QIcon OwnIcon();

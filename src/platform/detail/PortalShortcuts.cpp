@@ -26,7 +26,31 @@ constexpr int kCallTimeoutMs = 10000;
 
 std::atomic<unsigned> g_tokenCounter{0};
 
+// Request tokens only need to be unique among our open requests.
 QString NextToken() { return QStringLiteral("tallowfen%1").arg(++g_tokenCounter); }
+
+// A desktop may name what it keeps of the session (the key the user chose) after the
+// session's token, so the same shortcut always asks under the same one: a second bind
+// then finds the user's choice again.
+QString SessionToken(const QString& shortcutId) {
+  QString token = QStringLiteral("tallowfen_");
+  for (QChar c : shortcutId) token += (c.isLetterOrNumber() && c.unicode() < 128) ? c : QChar(u'_');
+  return token;
+}
+
+PortalShortcut LauncherShortcut(const QString& description, const QString& trigger) {
+  PortalShortcut shortcut;
+  shortcut.id = QString::fromLatin1(kLauncherShortcutId);
+  shortcut.properties.insert(QStringLiteral("description"), description);
+  if (!trigger.isEmpty()) shortcut.properties.insert(QStringLiteral("preferred_trigger"), trigger);
+  return shortcut;
+}
+
+bool ListsLauncher(const PortalShortcutList& list) {
+  for (const PortalShortcut& s : list)
+    if (s.id == QLatin1String(kLauncherShortcutId)) return true;
+  return false;
+}
 
 // The part of a request or session path that names us: our unique bus name without its
 // colon, dots turned into underscores.
@@ -99,18 +123,39 @@ QString PortalTrigger(uint32_t x11Keycode, uint32_t modifiers) {
   };
   static Keymap km;
   if (!km.keymap) return {};
-  const xkb_keysym_t* syms = nullptr;
-  const int n = xkb_keymap_key_get_syms_by_level(km.keymap, x11Keycode, 0, 0, &syms);
-  if (n < 1 || syms[0] == XKB_KEY_NoSymbol) return {};
+  // What the key types with `mods` held (the key's type decides which level that is).
+  auto symWith = [&](xkb_mod_mask_t mods) -> xkb_keysym_t {
+    xkb_state* state = xkb_state_new(km.keymap);
+    if (!state) return XKB_KEY_NoSymbol;
+    xkb_state_update_mask(state, mods, 0, 0, 0, 0, 0);
+    const xkb_keysym_t sym = xkb_state_key_get_one_sym(state, x11Keycode);
+    xkb_state_unref(state);
+    return sym;
+  };
+  xkb_keysym_t sym = symWith(0);
+  if (sym == XKB_KEY_NoSymbol) return {};
+  bool shift = modifiers & GlobalHotKey::Shift;
+  // The desktops' grabbers read a press with Shift as the character it types: Shift with
+  // the backslash key arrives as "bar", so a trigger of SHIFT+backslash is never matched.
+  // Such a key is named by its shifted character, and Shift is then part of the
+  // character. Letters stay letters with SHIFT, as they are matched case-blind.
+  if (shift) {
+    const xkb_mod_index_t shiftIndex = xkb_keymap_mod_get_index(km.keymap, XKB_MOD_NAME_SHIFT);
+    const xkb_keysym_t shifted = shiftIndex == XKB_MOD_INVALID ? XKB_KEY_NoSymbol : symWith(1u << shiftIndex);
+    if (shifted != XKB_KEY_NoSymbol && shifted != sym && xkb_keysym_to_lower(shifted) != sym) {
+      sym = shifted;
+      shift = false;
+    }
+  }
   char name[64];
-  if (xkb_keysym_get_name(syms[0], name, sizeof name) <= 0) return {};
+  if (xkb_keysym_get_name(sym, name, sizeof name) <= 0) return {};
 
   // The order and names of the shortcuts notation; Command is Ctrl, Option is Alt and
   // Control is the Super ("logo") key, as everywhere in the program.
   QStringList parts;
   if (modifiers & GlobalHotKey::Command) parts << QStringLiteral("CTRL");
   if (modifiers & GlobalHotKey::Option) parts << QStringLiteral("ALT");
-  if (modifiers & GlobalHotKey::Shift) parts << QStringLiteral("SHIFT");
+  if (shift) parts << QStringLiteral("SHIFT");
   if (modifiers & GlobalHotKey::Control) parts << QStringLiteral("LOGO");
   parts << QString::fromLatin1(name);
   return parts.join(u'+');
@@ -137,12 +182,26 @@ PortalBinding::PortalBinding(QString trigger, QString description)
   RegisterPortalTypes();
 }
 
+// The binding whose session holds the shortcut's name now: every binding asks under the
+// same session name, so a new one first closes its predecessor's session.
+PortalBinding* g_current = nullptr;
+
 PortalBinding::~PortalBinding() {
+  if (g_current == this) g_current = nullptr;
   Unsubscribe();
   CloseSession();
 }
 
 void PortalBinding::Start() {
+  if (g_current && g_current != this) {
+    PortalBinding* older = g_current;
+    older->Unsubscribe();
+    older->CloseSession();
+    older->stage_ = Stage::Idle;
+    older->bound_ = false;
+    older->awaitingUser_ = false;
+  }
+  g_current = this;
   if (!bus_.isConnected()) {
     Finish(Outcome::Unavailable);
     return;
@@ -153,6 +212,8 @@ void PortalBinding::Start() {
     Finish(Outcome::Unavailable);
     return;
   }
+  bus_.connect(QString(), QString::fromLatin1(kPortalPath), QString::fromLatin1(kShortcutsInterface),
+               QStringLiteral("ShortcutsChanged"), this, SLOT(OnShortcutsChanged(QDBusMessage)));
   // The portal restarting (an update, a crash, the session's portal being replaced)
   // forgets our session: bind again whenever it comes back.
   watcher_ = std::make_unique<QDBusServiceWatcher>(QString::fromLatin1(kPortalService), bus_,
@@ -161,7 +222,7 @@ void PortalBinding::Start() {
           [this](const QString&, const QString&, const QString& newOwner) {
             owner_.clear();
             if (newOwner.isEmpty()) {
-              bound_ = false;
+              SetBound(false);
               sessionPath_.clear();
               Unsubscribe();
               stage_ = Stage::Idle;
@@ -218,7 +279,11 @@ void PortalBinding::CreateSession() {
   const QString token = Subscribe();
   QVariantMap options;
   options.insert(QStringLiteral("handle_token"), token);
-  options.insert(QStringLiteral("session_handle_token"), NextToken());
+  options.insert(QStringLiteral("session_handle_token"), SessionToken(QString::fromLatin1(kLauncherShortcutId)));
+  // Some backends register only the shortcuts named when the session is made and
+  // answer the bind with what they registered; the others ignore the key.
+  options.insert(QStringLiteral("shortcuts"),
+                 QVariant::fromValue(PortalShortcutList{LauncherShortcut(description_, trigger_)}));
   QDBusMessage msg = QDBusMessage::createMethodCall(
       QString::fromLatin1(kPortalService), QString::fromLatin1(kPortalPath),
       QString::fromLatin1(kShortcutsInterface), QStringLiteral("CreateSession"));
@@ -237,10 +302,7 @@ void PortalBinding::CreateSession() {
 void PortalBinding::BindShortcut() {
   stage_ = Stage::Bind;
   const QString token = Subscribe();
-  PortalShortcut shortcut;
-  shortcut.id = QString::fromLatin1(kLauncherShortcutId);
-  shortcut.properties.insert(QStringLiteral("description"), description_);
-  if (!trigger_.isEmpty()) shortcut.properties.insert(QStringLiteral("preferred_trigger"), trigger_);
+  const PortalShortcut shortcut = LauncherShortcut(description_, trigger_);
   QVariantMap options;
   options.insert(QStringLiteral("handle_token"), token);
   QDBusMessage msg = QDBusMessage::createMethodCall(
@@ -280,12 +342,14 @@ void PortalBinding::OnResponse(uint response, const QVariantMap& results) {
       BindShortcut();
       return;
     case Stage::Bind: {
-      bool ours = false;
-      if (response == 0) {
-        const auto list = qdbus_cast<PortalShortcutList>(results.value(QStringLiteral("shortcuts")));
-        for (const PortalShortcut& s : list) ours = ours || s.id == QLatin1String(kLauncherShortcutId);
+      if (response != 0) {
+        Finish(Outcome::Refused);
+        return;
       }
-      Finish(ours ? Outcome::Granted : Outcome::Refused);
+      // Granted without our shortcut: the desktop leaves the key to the user, in its own
+      // shortcut settings, and tells us with ShortcutsChanged once it is chosen.
+      const auto list = qdbus_cast<PortalShortcutList>(results.value(QStringLiteral("shortcuts")));
+      Finish(ListsLauncher(list) ? Outcome::Granted : Outcome::ChooseInSettings);
       return;
     }
     default:
@@ -295,22 +359,47 @@ void PortalBinding::OnResponse(uint response, const QVariantMap& results) {
 
 void PortalBinding::OnActivated(const QDBusObjectPath& session, const QString& id, qulonglong,
                                 const QVariantMap&) {
-  if (!FromPortal() || !bound_ || session.path() != sessionPath_ || id != QLatin1String(kLauncherShortcutId)) return;
+  if (!FromPortal() || sessionPath_.isEmpty() || session.path() != sessionPath_ ||
+      id != QLatin1String(kLauncherShortcutId))
+    return;
+  // While the user chooses the key in the desktop's settings, a press is the first sign
+  // that a key was chosen; a refused shortcut's presses are nobody's.
+  if (!bound_ && !awaitingUser_) return;
+  SetBound(true);
   if (Activated) Activated();
+}
+
+void PortalBinding::OnShortcutsChanged(const QDBusMessage& signal) {
+  const QList<QVariant> args = signal.arguments();
+  if (!FromPortal() || sessionPath_.isEmpty() || args.size() < 2 ||
+      SessionPathFrom(args[0]) != sessionPath_)
+    return;
+  SetBound(ListsLauncher(qdbus_cast<PortalShortcutList>(args[1])));
+}
+
+void PortalBinding::SetBound(bool bound) {
+  if (bound == bound_) return;
+  bound_ = bound;
+  if (settled_ && BoundChanged) BoundChanged(bound_);
 }
 
 void PortalBinding::OnPortalReturned() {
   // The new owner knows nothing of our session or of a question still open: start over.
   Unsubscribe();
-  bound_ = false;
+  SetBound(false);
   sessionPath_.clear();
   CheckVersion();
 }
 
 void PortalBinding::Finish(Outcome outcome) {
   stage_ = Stage::Idle;
+  if (settled_) {
+    // A later round (after the portal came back) changes only whether the key works.
+    SetBound(outcome == Outcome::Granted);
+    return;
+  }
   bound_ = outcome == Outcome::Granted;
-  if (settled_) return;
+  awaitingUser_ = outcome == Outcome::ChooseInSettings;
   settled_ = true;
   if (Settled) Settled(outcome);
 }

@@ -12,6 +12,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QList>
 #include <QMetaType>
@@ -48,8 +49,10 @@ inline constexpr char kSessionInterface[] = "org.freedesktop.portal.Session";
 inline constexpr char kLauncherShortcutId[] = "show-launcher";
 
 // The trigger in the portal's shortcut notation ("CTRL+SHIFT+backslash") for an X key
-// code (evdev code + 8) and GlobalHotKey modifier bits; the key is named by the keysym it
-// types unshifted on the default layout. Empty when the key types no keysym.
+// code (evdev code + 8) and GlobalHotKey modifier bits, written as the desktops' grabbers
+// match it: the key is named by the keysym it types on the default layout, with Shift
+// taken into the keysym where Shift changes the character ("CTRL+bar" for Ctrl, Shift and
+// the backslash key). Empty when the key types no keysym.
 QString PortalTrigger(uint32_t x11Keycode, uint32_t modifiers);
 
 // The session bus as the portal would be reached on it, or a disconnected connection
@@ -59,7 +62,9 @@ QDBusConnection PortalBus();
 class PortalBinding : public QObject, protected QDBusContext {
   Q_OBJECT
  public:
-  enum class Outcome { Granted, Refused, Unavailable };
+  // ChooseInSettings: the portal took the request but leaves the key to the user, who
+  // picks it in the desktop's shortcut settings; BoundChanged tells when that happens.
+  enum class Outcome { Granted, Refused, Unavailable, ChooseInSettings };
 
   PortalBinding(QString trigger, QString description);
   ~PortalBinding() override;
@@ -68,6 +73,9 @@ class PortalBinding : public QObject, protected QDBusContext {
   std::function<void(Outcome)> Settled;
   // Called for every press of the bound shortcut.
   std::function<void()> Activated;
+  // Called after Settled whenever the shortcut starts or stops working: the user chose
+  // or cleared the key in the desktop's settings, or the portal went and came back.
+  std::function<void(bool bound)> BoundChanged;
 
   // Starts the exchange: check the interface is offered, create a session, bind.
   void Start();
@@ -77,6 +85,7 @@ class PortalBinding : public QObject, protected QDBusContext {
   void OnResponse(uint response, const QVariantMap& results);
   void OnActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
                    const QVariantMap& options);
+  void OnShortcutsChanged(const QDBusMessage& signal);
   void OnPortalReturned();
 
  private:
@@ -85,6 +94,7 @@ class PortalBinding : public QObject, protected QDBusContext {
   void CreateSession();
   void BindShortcut();
   void Finish(Outcome outcome);
+  void SetBound(bool bound);
   // Whether the signal being handled was sent by the portal we asked.
   bool FromPortal() const;
   void CloseSession();
@@ -101,6 +111,7 @@ class PortalBinding : public QObject, protected QDBusContext {
   QString owner_;  // the portal's unique bus name, learnt from its first reply
   bool settled_ = false;
   bool bound_ = false;
+  bool awaitingUser_ = false;  // granted, with the key left to the user's choice
   std::unique_ptr<QDBusServiceWatcher> watcher_;
 };
 

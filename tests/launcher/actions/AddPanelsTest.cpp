@@ -19,6 +19,7 @@
 #include "launcher/window/Launcher.h"
 #include "support/Files.h"
 #include "support/InputScript.h"
+#include "support/RealInput.h"
 #include "support/TestEnvironment.h"
 #include "support/Timing.h"
 
@@ -79,16 +80,14 @@ class AddPanels : public LauncherActions {
 // user never went to.
 TEST_F(AddPanels, AddAppListsTheApplicationsEveryTimeItOpens) {
   auto* launcher = Launcher();
-  launcher->Show();
+  ASSERT_TRUE(testsupport::ShowActive(*launcher));
   launcher->SetLeft(330);  // away from the screen's middle, where a panel would go by itself
   launcher->SetTop(150);
-  launcher->Activate();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(launcher->Widget()));
   const Names system = {"Editor.desktop", "Viewer.desktop"};
   for (int opening = 1; opening <= 4; ++opening) {
     SCOPED_TRACE("opening " + std::to_string(opening));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return QApplication::activeWindow() == launcher->Widget(); }));
-    QTest::mouseClick(launcher->AddAppBtn->Widget(), Qt::LeftButton);
+    testsupport::Click(*launcher->AddAppBtn);
     QFileDialog* panel = nullptr;
     ASSERT_TRUE(testsupport::WaitUntil([&] { return (panel = testsupport::ActivePanel()) != nullptr; }));
     EXPECT_TRUE(testsupport::WaitUntil([&] { return Shown(*panel) == system; }, 3000)) << Shown(*panel).size();
@@ -127,14 +126,12 @@ TEST_F(AddPanels, AddDocLeavesNoCompletionListBehind) {
   MakeFile("letters old.txt");
   auto* launcher = Launcher();
   launcher->LastLaunchFolder = platform::FolderItem(dir);  // where the user last added from
-  launcher->Show();
-  launcher->Activate();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(launcher->Widget()));
+  ASSERT_TRUE(testsupport::ShowActive(*launcher));
   const int32_t row = launcher->FindAppInProgramList(app->ID());
   ASSERT_GE(row, 0);
   testsupport::ClickRow(*launcher->programsList, row);
   ASSERT_EQ(launcher->CurrentAppID, app->ID());
-  QTest::mouseClick(launcher->AddDocBtn->Widget(), Qt::LeftButton);
+  testsupport::Click(*launcher->AddDocBtn);
   QFileDialog* panel = nullptr;
   ASSERT_TRUE(testsupport::WaitUntil([&] { return (panel = testsupport::ActivePanel()) != nullptr; }));
   auto* field = panel->findChild<QLineEdit*>("fileNameEdit");

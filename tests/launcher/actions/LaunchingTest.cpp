@@ -6,6 +6,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QAbstractItemView>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +37,7 @@
 #include "LaunchRecorder.h"
 #include "platform/Window.h"
 #include "support/TestEnvironment.h"
+#include "support/RealInput.h"
 #include "support/WindowTestSupport.h"
 #include "widgets/ConfirmDlg.h"
 #include "widgets/OKCancelCC.h"
@@ -117,18 +124,22 @@ class LauncherLaunching : public ::testing::Test {
       if (list.Cell(r, 1) == name) return r;
     return -1;
   }
+  // Calls the launcher up (a launch may have hidden it) and clicks the entry's row.
   void Select(class Launcher* w, int32_t id) {
+    ASSERT_TRUE(testsupport::ShowActive(*w));
     int32_t row = w->FindAppInProgramList(id);
     if (row < 0) row = w->FindAppInProgramList(id, true);  // a set
     ASSERT_GE(row, 0);
-    w->programsList->SetListIndex(row);
+    testsupport::ClickRow(*w->programsList, row);
     ASSERT_EQ(w->CurrentAppID, id);
   }
+  // Clicks the document's row, then Launch.
   void LaunchDoc(class Launcher* w, const std::string& name) {
+    ASSERT_TRUE(testsupport::ShowActive(*w));
     const int32_t row = Row(*w->docsList, name);
     ASSERT_GE(row, 0) << name;
-    w->docsList->SetListIndex(row);
-    w->HandleLaunchBtn(Launcher::kDocsList);
+    testsupport::ClickRow(*w->docsList, row);
+    testsupport::Click(*w->LaunchBtn);
   }
   // The panel's answer as the open panel sends it.
   static platform::Ref<Notification> Answer(const std::string& request, const std::vector<std::string>& paths) {
@@ -171,16 +182,16 @@ TEST_F(LauncherLaunching, EveryKindOfEntryLaunchesThroughTheLaunchServices) {
 
   auto* w = Open();
   Select(w, app->ID());
-  w->HandleLaunchBtn(Launcher::kProgramsList);
+  testsupport::Click(*w->LaunchBtn);
   LaunchDoc(w, "Odd");
   LaunchDoc(w, "https://example.org/a?b=1&c=$x");
   ASSERT_TRUE(WaitFor([&] { return rec.started.size() == 3; }, 5000)) << Dump(rec);
   LaunchDoc(w, "mailto:me@example.org");
   ASSERT_TRUE(WaitFor([&] { return rec.started.size() == 4; }, 5000)) << Dump(rec);
   Select(w, Prefs::kFinderID);
-  w->HandleLaunchBtn(Launcher::kProgramsList);
+  testsupport::Click(*w->LaunchBtn);
   Select(w, finder->ID());
-  w->HandleLaunchBtn(Launcher::kProgramsList);
+  testsupport::Click(*w->LaunchBtn);
   Select(w, settings->ID());
   LaunchDoc(w, "Sound");
   LaunchDoc(w, "Network");
@@ -207,7 +218,7 @@ TEST_F(LauncherLaunching, ASetOpensItsItemsInOrderAndHidesTheLauncher) {
   (*Prefs::LauncherSetDict)[set->ID()] = set;
   auto* w = Open();
   Select(w, set->ID());
-  w->HandleLaunchBtn(Launcher::kProgramsList);
+  testsupport::Click(*w->LaunchBtn);
   EXPECT_EQ(rec.started, (std::vector<Argv>{{"/opt/viewer", "--open"}, {"/opt/viewer", "--open", text},
                                             {"files-tool", folder}}));
   EXPECT_FALSE(w->Visible());
@@ -270,7 +281,7 @@ TEST_F(LauncherLaunching, ApplicationsAddedFromThePanelADropAndTheBrowserAreNotD
   EXPECT_EQ(Prefs::LauncherEntries().size(), before + 1);
   w->HandleAddApplication({platform::FolderItem(link), platform::FolderItem(two)});  // the browser's command
   EXPECT_EQ(Prefs::LauncherEntries().size(), before + 2);
-  EXPECT_NE(LauncherFile().find("two.desktop"), std::string::npos);
+  EXPECT_NE(LauncherFile().find("FileName=\"Two\""), std::string::npos) << "named as the menus name it";
   // The last new entry is selected.
   auto selected = w->RowEntry(w->programsList->ListIndex()).As<FileDict>();
   ASSERT_TRUE(selected);
@@ -310,3 +321,43 @@ TEST_F(LauncherLaunching, RelinkingKeepsTheIDNameAndDocumentsAndNeverOffersTheFi
 }
 
 }  // namespace
+
+// Files dropped at the middle of `list` as a file manager drops them: enter, move, drop.
+void DropFiles(KeyList& list, const std::vector<std::string>& paths) {
+  QWidget* target = qobject_cast<QAbstractItemView*>(list.Widget())->viewport();
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const auto& p : paths) urls << QUrl::fromLocalFile(QString::fromStdString(p));
+  data.setUrls(urls);
+  const QPoint at = target->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &move);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &drop);
+}
+
+// An application takes the name the desktop's menus show for it, in the user's language;
+// an entry stored before keeps the name it has.
+TEST_F(LauncherLaunching, ADroppedApplicationIsNamedAsTheMenusNameIt) {
+  const std::string notes = desk.Entry("notes.desktop", "Name=Notes Pad\nName[de]=Notizblock\nExec=notes\n");
+  const std::string vim = desk.Entry("vim.desktop", "Name=Vim\nExec=vim %F\n");
+  const std::string nameless = desk.Entry("nameless.desktop", "Exec=nameless\n");
+  auto stored = AddApp("old.desktop", desk.Entry("old.desktop", "Name=Old Tool\nExec=old\n"));
+  const char* saved = std::getenv("LC_ALL");
+  const std::string before = saved ? saved : "";
+  ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+  auto* w = Open();
+  w->Activate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w->Widget()));
+  DropFiles(*w->programsList, {notes, vim, nameless});
+  saved ? ::setenv("LC_ALL", before.c_str(), 1) : ::unsetenv("LC_ALL");
+  std::map<std::string, std::string> names;
+  for (const auto& e : Prefs::LauncherEntries()) names[e->StoredFile().Path()] = e->GetName();
+  EXPECT_EQ(names[notes], "Notizblock");
+  EXPECT_EQ(names[vim], "Vim");
+  EXPECT_EQ(names[nameless], "nameless.desktop") << "no Name: the file's name";
+  EXPECT_EQ(stored->GetName(), "old.desktop");
+  EXPECT_GE(Row(*w->programsList, "Notizblock"), 0);
+}

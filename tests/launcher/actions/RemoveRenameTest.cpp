@@ -1,10 +1,13 @@
-// Removing and renaming launcher entries through the window: the undo record each
-// removal keeps, the launcher file after each change, and the row that is selected
-// afterwards, found by the entry itself even when another entry bears the same name.
+// Removing and renaming launcher entries through the window, as the user does it: a click
+// on the row, then on Remove or Rename. The undo record each removal keeps, the launcher
+// file after each change, and the row that is selected afterwards, found by the entry
+// itself even when another entry bears the same name.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 
 #include <functional>
 #include <string>
@@ -17,6 +20,7 @@
 #include "launcher/model/LauncherFile.h"
 #include "launcher/window/IgnoreHold.h"
 #include "launcher/window/Launcher.h"
+#include "support/RealInput.h"
 #include "support/WindowTestSupport.h"
 #include "widgets/Asker.h"
 
@@ -79,17 +83,19 @@ class RemoveRename : public LauncherActions {
     w->Show();
     EXPECT_TRUE(WaitFor([w] { return w->WindowInited() && !w->WorkerBusy(); }));
     w->ShowApplications("", false);
+    EXPECT_TRUE(testsupport::ShowActive(*w));
     return w;
   }
-  // Selects the row of `entry` (a set or an application entry) in the focused
-  // applications list.
+  // Clicks the row of `entry` (a set or an application entry) in the applications list,
+  // the launcher active again after any question.
   static void Select(class Launcher* w, const platform::Ref<FileIdentifier>& entry) {
+    ASSERT_TRUE(testsupport::ShowActive(*w));
     int32_t row = -1;
     for (int32_t r = 0; r < w->programsList->ListCount(); ++r)
       if (w->RowEntry(r) == entry) row = r;
     ASSERT_GE(row, 0);
-    w->programsList->SetListIndex(row);
-    w->ListHilite = Launcher::kProgramsList;
+    testsupport::ClickRow(*w->programsList, row);
+    ASSERT_EQ(w->programsList->ListIndex(), row);
   }
   static void SelectDoc(class Launcher* w, const platform::Ref<FileDict>& app, const platform::Ref<FileDict>& doc) {
     Select(w, app);
@@ -97,9 +103,13 @@ class RemoveRename : public LauncherActions {
     for (int32_t r = 0; r < w->docsList->ListCount(); ++r)
       if (w->GetDocID(app->ID(), r) == doc->ID()) row = r;
     ASSERT_GE(row, 0);
-    w->docsList->SetListIndex(row);
-    w->ListHilite = Launcher::kDocsList;
-    w->HasDocHilite = true;  // as the list's focus sets it
+    testsupport::ClickRow(*w->docsList, row);
+    ASSERT_EQ(w->docsList->ListIndex(), row);
+  }
+  // A click below the last row, which leaves the list without a selection.
+  static void ClickBelowRows(platform::ListBox& list) {
+    testsupport::ClickBelowRows(list);
+    ASSERT_EQ(list.ListIndex(), -1);
   }
   static platform::Ref<FileIdentifier> Selected(class Launcher* w) {
     return w->RowEntry(w->programsList->ListIndex());
@@ -136,7 +146,7 @@ TEST_F(RemoveRename, RemovalsKeepTheirEntryInTheRecordAndReachTheFileAtOnce) {
     if (c.keyboard)
       w->RemoveApplication();
     else
-      w->HandleRemoveBtn();
+      testsupport::Click(*w->RemoveBtn);
     ASSERT_TRUE(w->Undoer);
     EXPECT_EQ(w->Undoer->type, c.type);
     EXPECT_EQ(w->Undoer->GetFileDict(), c.entry) << "the record holds the removed entry";
@@ -153,7 +163,7 @@ TEST_F(RemoveRename, RemovalsKeepTheirEntryInTheRecordAndReachTheFileAtOnce) {
   // Documents: the selected one goes; the rest stay, none selected, the focus kept on
   // the list while it has rows.
   SelectDoc(w, editor, m);
-  w->HandleRemoveBtn();
+  testsupport::Click(*w->RemoveBtn);
   EXPECT_EQ(w->Undoer->type, "Remove Document");
   EXPECT_EQ(w->Undoer->GetFileDict(), m);
   EXPECT_FALSE(editor->GetDocFileDict(1002));
@@ -173,7 +183,7 @@ TEST_F(RemoveRename, RemovalsKeepTheirEntryInTheRecordAndReachTheFileAtOnce) {
   w->ShowApplications("", false);
   ASSERT_EQ(w->programsList->ListCount(), 1);
   Select(w, editor);
-  w->HandleRemoveBtn();
+  testsupport::Click(*w->RemoveBtn);
   EXPECT_EQ(w->programsList->ListCount(), 0);
   EXPECT_EQ(w->docsList->ListCount(), 0);
   EXPECT_EQ(w->Undoer->GetFileDict(), editor);
@@ -203,7 +213,7 @@ TEST_F(RemoveRename, RenamesReselectTheRenamedEntryAndRemoveTakesIt) {
       Select(w, c.renamed);
     const int before = FileCount(LauncherFile(), c.answer);
     AnswerRename(c.answer, c.prompt, c.doc);
-    w->HandleRenameBtn();
+    testsupport::Click(*w->RenameBtn);
     EXPECT_FALSE(App()->Ignore);
     EXPECT_EQ(AppIgnoreHold::Held(), 0);
     EXPECT_EQ(FileCount(LauncherFile(), c.answer), before + 1) << "the new name is in the launcher file";
@@ -215,13 +225,9 @@ TEST_F(RemoveRename, RenamesReselectTheRenamedEntryAndRemoveTakesIt) {
       EXPECT_EQ(Selected(w), c.renamed);
       EXPECT_EQ(w->CurrentAppID, c.renamed->ID());
     }
-    // The focus comes back to the list once the question has gone (here, where no
-    // window manager activates the launcher again, the test says so).
-    if (c.doc)
-      w->docsList_GotFocus();
-    else
-      w->programsList_GotFocus();
-    w->HandleRemoveBtn();
+    // The launcher is active again once the question has gone, its list focused.
+    ASSERT_TRUE(testsupport::ShowActive(*w));
+    testsupport::Click(*w->RemoveBtn);
     ASSERT_TRUE(w->Undoer);
     EXPECT_EQ(w->Undoer->GetFileDict(), c.renamed) << "Remove takes the renamed entry";
   }
@@ -249,46 +255,51 @@ TEST_F(RemoveRename, NoAnswerOrNothingSelectedChangesNothing) {
        [&] {
          Select(w, zed);
          AnswerRename("", "Change name for this application to...", false);
-         w->HandleRenameBtn();
+         testsupport::Click(*w->RenameBtn);
        }},
       {"set, the question closed",
        [&] {
          Select(w, morning);
          AnswerRename(nullptr, "New name for set?", false);
-         w->HandleRenameBtn();
+         testsupport::Click(*w->RenameBtn);
        }},
       {"document, Cancel",
        [&] {
          SelectDoc(w, editor, m);
          AnswerRename("", "Change name for this file to...", true);
-         w->HandleRenameBtn();
+         testsupport::Click(*w->RenameBtn);
        }},
       {"no application row",
        [&] {
-         w->programsList->SetListIndex(-1);
-         w->ListHilite = Launcher::kProgramsList;
-         w->HandleRenameBtn();
-         w->HandleRemoveBtn();
+         ASSERT_TRUE(testsupport::ShowActive(*w));
+         ClickBelowRows(*w->programsList);
+         testsupport::Click(*w->RenameBtn);
+         testsupport::Click(*w->RemoveBtn);
        }},
       {"no document row",
        [&] {
          Select(w, editor);
-         w->docsList->SetListIndex(-1);
-         w->ListHilite = Launcher::kDocsList;
-         w->HandleRenameBtn();
-         w->HandleRemoveBtn();
+         ClickBelowRows(*w->docsList);
+         testsupport::Click(*w->RenameBtn);
+         testsupport::Click(*w->RemoveBtn);
        }},
       {"documents of a set",
        [&] {
          Select(w, morning);
          w->RemoveDocument();
        }},
-      {"no list focused",
+      {"no list focused: the buttons pressed from the keyboard",
        [&] {
          Select(w, zed);
-         w->ListHilite = 0;
-         w->HandleRenameBtn();
-         w->HandleRemoveBtn();
+         for (platform::PushButton* b : {w->RenameBtn, w->RemoveBtn}) {
+           for (int tabs = 0; tabs < 30 && !b->HasFocus(); ++tabs) {
+             QWidget* focused = QApplication::focusWidget();
+             ASSERT_NE(focused, nullptr);
+             QTest::keyClick(focused, Qt::Key_Tab);
+           }
+           ASSERT_TRUE(b->HasFocus());
+           QTest::keyClick(b->Widget(), Qt::Key_Space);
+         }
        }},
   };
   for (const Case& c : cases) {
@@ -308,7 +319,7 @@ TEST_F(RemoveRename, NoAnswerOrNothingSelectedChangesNothing) {
   // A set row whose set has gone: renaming it tells so.
   Select(w, morning);
   Prefs::LauncherSetDict->erase(morning->ID());
-  w->HandleRenameBtn();
+  testsupport::Click(*w->RenameBtn);
   EXPECT_TRUE(WaitFor([&] { return !alerts.texts.empty(); }));
   EXPECT_EQ(alerts.texts, std::vector<std::string>{"There is a problem getting the file list."});
   w->Close();

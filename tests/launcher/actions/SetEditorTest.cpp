@@ -11,6 +11,7 @@
 #include "launcher/model/LauncherFile.h"
 #include "launcher/window/Launcher.h"
 #include "support/InputScript.h"
+#include "support/RealInput.h"
 #include "support/Timing.h"
 #include "support/WindowTestSupport.h"
 #include "widgets/Asker.h"
@@ -60,9 +61,7 @@ class SetEditor : public LauncherActions {
   // The launcher, shown and active as the user finds it; nullptr when it never got active.
   class Launcher* ShownLauncher() {
     class Launcher* launcher = Launcher();
-    launcher->Show();
-    launcher->Activate();
-    return QTest::qWaitForWindowActive(launcher->Widget()) ? launcher : nullptr;
+    return testsupport::ShowActive(*launcher) ? launcher : nullptr;
   }
 
   std::string first, lost, last;
@@ -224,12 +223,6 @@ TEST_F(SetEditor, NewSetAsksANameAndTheButtonThenEditsTheSelectedSet) {
 
 // ---- driven by the user's clicks and keys ------------------------------------------------
 
-namespace {
-
-void ClickButton(platform::PushButton* b) { QTest::mouseClick(b->Widget(), Qt::LeftButton); }
-
-}  // namespace
-
 // New Set, a name, Add, two files typed into the panel, Return: the editor comes back
 // modal, still inside the same run, lists both, and Done stores the set with them.
 TEST_F(SetEditor, NewSetTakesTheFilesChosenInItsPanel) {
@@ -246,7 +239,7 @@ TEST_F(SetEditor, NewSetTakesTheFilesChosenInItsPanel) {
               QTest::keyClick(asker->ef->Widget(), Qt::Key_Return);
             })
       .Then("click Add in the editor", [] { return FrontWindowOf<class LauncherSetsWin>(); },
-            [] { ClickButton(FrontWindowOf<class LauncherSetsWin>()->pb[1]); })
+            [] { testsupport::Click(*FrontWindowOf<class LauncherSetsWin>()->pb[1]); })
       .Then("choose two files in the panel", [] { return testsupport::ActivePanel(); },
             [&] { testsupport::TypeIntoPanel(*testsupport::ActivePanel(), "\"" + alpha + "\" \"" + beta + "\""); })
       .Then("the editor lists both",
@@ -259,10 +252,10 @@ TEST_F(SetEditor, NewSetTakesTheFilesChosenInItsPanel) {
               modalAgain = QApplication::activeModalWidget() == d->Widget() && !clickReturned;
               EXPECT_EQ(d->lb->Cell(0, 0), "alpha.txt");
               EXPECT_EQ(d->lb->Cell(1, 0), "beta.txt");
-              ClickButton(d->pb[0]);  // Done
+              testsupport::Click(*d->pb[0]);  // Done
             });
   user.Start();
-  ClickButton(launcher->NewSetBtn);
+  testsupport::Click(*launcher->NewSetBtn);
   clickReturned = true;
   ASSERT_TRUE(testsupport::WaitUntil([&] { return user.Done(); }));
   EXPECT_TRUE(modalAgain) << "the editor came back outside its modal run";
@@ -292,7 +285,7 @@ TEST_F(SetEditor, FindFileRelinksAMissingItemThroughThePanel) {
               auto* d = FrontWindowOf<class LauncherSetsWin>();
               return d && d->pb[1]->Caption() == "Find File";
             },
-            [] { ClickButton(FrontWindowOf<class LauncherSetsWin>()->pb[1]); })
+            [] { testsupport::Click(*FrontWindowOf<class LauncherSetsWin>()->pb[1]); })
       .Then("choose the file in the panel", [] { return testsupport::ActivePanel(); },
             [&] { testsupport::TypeIntoPanel(*testsupport::ActivePanel(), found); })
       .Then("the item is found",
@@ -303,10 +296,10 @@ TEST_F(SetEditor, FindFileRelinksAMissingItemThroughThePanel) {
             [] {
               auto* d = FrontWindowOf<class LauncherSetsWin>();
               EXPECT_FALSE(d->RowMissing(1));
-              ClickButton(d->pb[0]);
+              testsupport::Click(*d->pb[0]);
             });
   user.Start();
-  ClickButton(launcher->NewSetBtn);
+  testsupport::Click(*launcher->NewSetBtn);
   ASSERT_TRUE(testsupport::WaitUntil([&] { return user.Done(); }));
   EXPECT_EQ(FileSetItems(LauncherFile(), "Work"), (std::vector<std::string>{"first.txt", "found.txt", "last.txt"}));
   EXPECT_FALSE(StoredSet()->ItemMissing(1));

@@ -89,7 +89,6 @@ class LauncherWindow : public ::testing::Test {
     Globals::SplashOpen = false;
   }
   void TearDown() override {
-    Launcher::ContextualClickHook = nullptr;
     Launcher::ShiftHook = nullptr;
     for (pid_t pid : children) {
       ::kill(pid, SIGKILL);

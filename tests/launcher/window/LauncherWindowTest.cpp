@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QTest>
 #include <QWindow>
 
@@ -5,6 +6,7 @@
 #include "core/SingleWindow.h"
 #include "launcher/actions/LauncherActions.h"
 #include "platform/MenuBar.h"
+#include "platform/ProcessList.h"
 #include "core/ProjectPictures.h"
 #include "launcher/window/Helper.h"
 #include "support/Alerts.h"
@@ -13,6 +15,7 @@
 #include "platform/Graphics.h"
 #include "platform/Ref.h"
 #include "settings_online/prefsWin.h"
+#include "support/RealInput.h"
 #include "support/WindowTestSupport.h"
 #include "launcher/window/LauncherWindowSupport.h"
 
@@ -108,7 +111,9 @@ TEST_F(LauncherWindow, LayoutMatchesTheWindowsFormBeforeAndAfterOpening) {
   EXPECT_EQ(160, w->programsList->Width());
   // The bar, 8 wide, stands between the lists with a gap on each side.
   EXPECT_EQ(8, w->listDragger->Width());
-  EXPECT_EQ(288, w->listDragger->Height());
+  // The window opens 2 pixels shorter than it was built (360), and the lists with it.
+  EXPECT_EQ(286, w->programsList->Height());
+  EXPECT_EQ(286, w->listDragger->Height());
   EXPECT_GE(w->listDragger->Left(), 184);
   EXPECT_GE(w->docsList->Left(), w->listDragger->Left() + 8 + 4);
   EXPECT_EQ(397 - 14, w->docsList->Left() + w->docsList->Width());
@@ -152,6 +157,28 @@ TEST_F(LauncherWindow, GeometryIsBoundedOnOpeningAndStoredOnResizeAndClose) {
   auto* again = OpenWindow();
   EXPECT_EQ(640, again->Width());
   EXPECT_EQ(420, again->Height());
+}
+
+// Made taller by the user and closed, the launcher opens again at that height with its
+// lists as tall as the window gives them, the same room left below them.
+TEST_F(LauncherWindow, TheListsTakeTheStoredHeightWhenTheWindowOpensAgain) {
+  auto* w = OpenWindow();
+  w->Activate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w->Widget()));
+  auto roomBelow = [](class Launcher* l, platform::Control* c) { return l->Height() - (c->Top() + c->Height()); };
+  const int32_t room = roomBelow(w, w->programsList);
+  // What the window manager does when the user drags the window's edge and its close box.
+  w->Widget()->resize(w->Widget()->width(), w->Widget()->height() + 180);
+  ASSERT_TRUE(WaitFor([&] { return roomBelow(w, w->programsList) == room; }));
+  const int32_t height = w->Height();
+  w->Widget()->close();
+  ASSERT_EQ(Prefs::ShortPrefs(PrefIndex::kLauncherHeightShort), height);
+
+  auto* again = OpenWindow();
+  ASSERT_EQ(again->Height(), height);
+  EXPECT_EQ(roomBelow(again, again->programsList), room);
+  EXPECT_EQ(roomBelow(again, again->docsList), room);
+  EXPECT_EQ(again->listDragger->Height(), again->programsList->Height());
 }
 
 TEST_F(LauncherWindow, APlaceOffEveryScreenIsBroughtBack) {
@@ -225,6 +252,49 @@ TEST_F(LauncherWindow, ApplicationsListShowsOrderPicturesSetsAndMissingItems) {
   // The file manager never shows as missing.
   EXPECT_FALSE(w->EntryMissing(Launcher::AppEntry(Prefs::kFinderID)));
   (void)alpha;
+}
+
+// Two entries that run one program with other arguments: each row's marker shows its own
+// process only, and the second entry launches while the first runs.
+TEST_F(LauncherWindow, TwoEntriesOfOneProgramWithOtherArgumentsStayApart) {
+  const std::string program = OwnProgram("pair");
+  auto entry = [&](const char* name, const char* arg) {
+    return AddApp(name, MakeFile(std::string(name) + ".desktop",
+                                 "[Desktop Entry]\nType=Application\nName=" + std::string(name) + "\nExec=" +
+                                     program + " " + arg + "\n"));
+  };
+  auto one = entry("One", "31");
+  auto two = entry("Two", "32");
+  Globals::CarbonAppEvents = platform::New<CAEvents>(100);
+  Globals::CarbonAppEvents->Listen();
+  class Launcher* w = Launcher();
+  auto ours = [&] {
+    std::vector<platform::ProcessInfo> found;
+    for (const auto& p : platform::ProcessList::Snapshot())
+      if (p.Executable == program) found.push_back(p);
+    return found;
+  };
+  auto launch = [&](const char* name) {
+    if (App()->Hidden()) App()->ShowAgain();
+    w->Show();
+    w->Activate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->Widget()));
+    ASSERT_TRUE(WaitFor([&] { return !w->WorkerBusy() && RowNamed(*w, *w->programsList, name) >= 0; }));
+    auto* view = qobject_cast<QAbstractItemView*>(w->programsList->Widget());
+    const QRect row = view->visualRect(view->model()->index(RowNamed(*w, *w->programsList, name), 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QTest::keyClick(view, Qt::Key_Return);
+  };
+  launch("One");
+  ASSERT_TRUE(WaitFor([&] { return ours().size() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return w->IsRunning(one); }));
+  EXPECT_FALSE(w->IsRunning(two)) << "the same program with other arguments is not the second entry's";
+
+  launch("Two");
+  EXPECT_TRUE(WaitFor([&] { return ours().size() == 2; })) << "the second entry was refused";
+  EXPECT_TRUE(WaitFor([&] { return w->IsRunning(two); }));
+  for (const auto& p : ours()) ::kill(p.Pid, SIGKILL);
+  EXPECT_TRUE(WaitFor([&] { return ours().empty(); }));
 }
 
 TEST_F(LauncherWindow, ARunningProgramStartedAndEndedKeepsTheUsersSelectionAndFocus) {
@@ -586,42 +656,65 @@ TEST_F(LauncherWindow, DoubleClicksLaunchOrRelinkAndDoNothingWithoutASelection) 
 
 // ---- Help tags -------------------------------------------------------------------------------
 
+// Holding the secondary button (or Control, the Super key, with the primary one) on a list
+// with a selected row shows that row's path until the button is released.
 TEST_F(LauncherWindow, AContextualClickShowsTheSelectedEntrysPathUntilRelease) {
   const std::string path = MakeFile("editor");
   auto app = AddApp("Editor", path);
+  AddApp("Viewer", MakeFile("viewer"));
   AddLink(app, "Site", "https://example.org/");
   auto* w = OpenWindow();
-  Launcher::ContextualClickHook = [] { return true; };
+  ASSERT_TRUE(testsupport::ShowActive(*w));
   w->HelpViewer->TestMouseX = 40;
   w->HelpViewer->TestMouseY = 50;
+  const int32_t editor = RowNamed(*w, *w->programsList, "Editor");
+  const int32_t viewer = RowNamed(*w, *w->programsList, "Viewer");
   // No selection: the click is the list's.
   w->programsList->SetListIndex(-1);
-  EXPECT_FALSE(w->programsList_MouseDown(5, 5));
+  testsupport::PressRow(*w->programsList, editor, {}, Qt::RightButton);
   EXPECT_FALSE(w->HelpViewer->Visible());
+  testsupport::ReleaseRow(*w->programsList, editor, {}, Qt::RightButton);
 
-  w->programsList->SetListIndex(RowNamed(*w, *w->programsList, "Editor"));
-  EXPECT_TRUE(w->programsList_MouseDown(5, 5));
-  EXPECT_TRUE(w->HelpViewer->Visible());
-  EXPECT_EQ(path, w->HelpViewer->Text());
-  EXPECT_EQ(52, w->HelpViewer->Left());
-  EXPECT_EQ(62, w->HelpViewer->Top());
-  EXPECT_LE(w->HelpViewer->Width(), 257);
-  w->programsList_MouseUp(5, 5);
+  struct Press {
+    const char* what;
+    Qt::MouseButton button;
+    Qt::KeyboardModifiers mods;
+  } presses[] = {{"secondary button", Qt::RightButton, {}}, {"Control-click", Qt::LeftButton, Qt::MetaModifier}};
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.what);
+    testsupport::ClickRow(*w->programsList, editor);
+    // Held on another row, it shows the selected row's path and leaves the selection.
+    testsupport::PressRow(*w->programsList, viewer, p.mods, p.button);
+    EXPECT_TRUE(w->HelpViewer->Visible());
+    EXPECT_EQ(path, w->HelpViewer->Text());
+    EXPECT_EQ(52, w->HelpViewer->Left());
+    EXPECT_EQ(62, w->HelpViewer->Top());
+    EXPECT_LE(w->HelpViewer->Width(), 257);
+    EXPECT_EQ(w->programsList->ListIndex(), editor);
+    testsupport::ReleaseRow(*w->programsList, viewer, p.mods, p.button);
+    EXPECT_FALSE(w->HelpViewer->Visible());
+  }
+  // A plain click is an ordinary one.
+  testsupport::ClickRow(*w->programsList, viewer);
   EXPECT_FALSE(w->HelpViewer->Visible());
+  EXPECT_EQ(w->programsList->ListIndex(), viewer);
 
   // A web link has no path.
-  w->docsList->SetListIndex(0);
-  EXPECT_TRUE(w->docsList_MouseDown(5, 5));
+  testsupport::ClickRow(*w->programsList, editor);
+  testsupport::ClickRow(*w->docsList, 0);
+  testsupport::PressRow(*w->docsList, 0, {}, Qt::RightButton);
   EXPECT_FALSE(w->HelpViewer->Visible());
+  testsupport::ReleaseRow(*w->docsList, 0, {}, Qt::RightButton);
 
   // Near the right edge the tag stays 5 pixels inside the window.
   w->HelpViewer->TestMouseX = w->Width() - 10;
-  w->programsList_MouseDown(5, 5);
+  testsupport::PressRow(*w->programsList, editor, {}, Qt::RightButton);
   EXPECT_EQ(w->Width() - 5, w->HelpViewer->Left() + w->HelpViewer->Width());
   // An empty text changes nothing.
   w->HelpViewer->init("", 1, 1, false);
   EXPECT_TRUE(w->HelpViewer->Visible());
   EXPECT_EQ(path, w->HelpViewer->Text());
+  testsupport::ReleaseRow(*w->programsList, editor, {}, Qt::RightButton);
 }
 
 TEST_F(LauncherWindow, NewSetHelpTagFollowsTheSetSelection) {

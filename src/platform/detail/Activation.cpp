@@ -1,0 +1,85 @@
+#include "platform/detail/Activation.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/detail/X11.h"
+
+namespace platform::detail {
+namespace {
+
+constexpr char kTokenVariable[] = "XDG_ACTIVATION_TOKEN";
+
+uint32_t g_lastInput = XCB_CURRENT_TIME;
+bool g_forAnotherProgram = false;
+std::string g_launchToken;
+
+// X time wraps around; a time is newer when it is less than half the range ahead.
+bool Newer(uint32_t a, uint32_t b) { return b == XCB_CURRENT_TIME || (a != b && a - b < 0x80000000u); }
+
+class InputTimes : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType != "xcb_generic_event_t") return false;
+    auto* ev = static_cast<xcb_generic_event_t*>(message);
+    switch (ev->response_type & ~0x80) {
+      case XCB_KEY_PRESS:
+        NoteUserInput(reinterpret_cast<xcb_key_press_event_t*>(ev)->time);
+        break;
+      case XCB_BUTTON_PRESS:
+        NoteUserInput(reinterpret_cast<xcb_button_press_event_t*>(ev)->time);
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void WatchUserInput() {
+  static InputTimes* filter = nullptr;
+  if (filter || !X11Connection()) return;
+  filter = new InputTimes;  // lives as long as the process, as Qt's own filters do
+  qGuiApp->installNativeEventFilter(filter);
+}
+
+void NoteUserInput(uint32_t xTime) {
+  if (xTime != XCB_CURRENT_TIME && Newer(xTime, g_lastInput)) g_lastInput = xTime;
+}
+
+void RequestActivation(QWidget* window) {
+  xcb_connection_t* c = X11Connection();
+  if (!c || !window || !window->isWindow() || !window->isVisible() || !window->windowHandle()) return;
+  const xcb_atom_t active = X11Atom(c, "_NET_ACTIVE_WINDOW");
+  if (active == XCB_ATOM_NONE) return;
+  QWindow* focus = QGuiApplication::focusWindow();
+  SendToWindowManager(c, static_cast<xcb_window_t>(window->winId()), active, g_forAnotherProgram ? 2 : 1,
+                      g_lastInput, focus ? static_cast<uint32_t>(focus->winId()) : XCB_NONE);
+  xcb_flush(c);
+}
+
+ForAnotherProgram::ForAnotherProgram(const std::string& activationToken)
+    : outer_(g_forAnotherProgram), token_(activationToken) {
+  g_forAnotherProgram = true;
+  if (!token_.empty()) qputenv(kTokenVariable, QByteArray::fromStdString(token_));
+}
+
+ForAnotherProgram::~ForAnotherProgram() {
+  g_forAnotherProgram = outer_;
+  if (!token_.empty() && qgetenv(kTokenVariable).toStdString() == token_) qunsetenv(kTokenVariable);
+}
+
+void KeepLaunchActivationToken() {
+  if (g_launchToken.empty()) g_launchToken = qgetenv(kTokenVariable).toStdString();
+}
+
+std::string LaunchActivationToken() {
+  return g_launchToken.empty() ? qgetenv(kTokenVariable).toStdString() : g_launchToken;
+}
+
+}  // namespace platform::detail

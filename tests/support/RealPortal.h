@@ -1,0 +1,53 @@
+#pragma once
+// The desktop's own portal stack, as Debian ships it, on a private session bus: the
+// xdg-desktop-portal front end with the KDE backend and kglobalaccel, the KDE key daemon,
+// which grabs the keys on a private X server. What the stand-in portal models from the
+// interface description, this shows as a desktop really does it.
+//
+// Starting it points DBUS_SESSION_BUS_ADDRESS at the private bus for this process (and
+// marks the session as Wayland, so that the program asks the portal for its key); the
+// destructor ends every process it started and restores the environment.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class Xvfb;
+
+class RealPortal {
+ public:
+  ~RealPortal();
+  // Whether the portal, its KDE backend and kglobalaccel are installed.
+  static bool Installed();
+  // Starts the bus and the three services against the X server `x`, and waits until the
+  // portal has taken its name. The services keep their settings (the desktop's
+  // shortcuts) in a new folder of their own, so each start is a desktop that has not
+  // met the program yet. False, with the reason in Failure(), when that fails.
+  bool Start(const Xvfb& x);
+  // Whether the desktop's key daemon has a component whose name holds `part`, with at
+  // least one active shortcut.
+  bool KnowsComponent(const QString& part) const;
+  // The desktop's stored shortcuts (kglobalaccel's file).
+  std::string ShortcutsFile() const;
+  const std::string& Failure() const { return failure_; }
+
+ private:
+  QProcessEnvironment Environment() const;
+  QProcess* Spawn(const QString& program, const QStringList& args);
+  bool WaitForName(const QString& name);
+
+  std::vector<std::unique_ptr<QProcess>> procs_;
+  std::string display_;
+  std::string configHome_;
+  QString address_;
+  std::string failure_;
+  std::optional<std::string> oldAddress_, oldSessionType_;
+};
+
+}  // namespace testsupport
