@@ -154,3 +154,28 @@ TEST_F(AddPanels, AddDocLeavesNoCompletionListBehind) {
   EXPECT_TRUE(launcher->AddAppBtn->Enabled());
   launcher->Close();
 }
+
+// An application whose desktop file has gone: Find App, the new file typed into the panel,
+// Return: the entry points at the new file.
+TEST_F(AddPanels, FindAppRelinksAMissingApplicationThroughThePanel) {
+  auto app = AddApp("Gone");
+  app->LauncherType(1);  // an application entry, as Add App stores it
+  const std::string moved = system_ + "/applications/Moved.desktop";
+  Write(moved, Entry("Gone"));
+  ASSERT_EQ(::unlink(app->StoredFile().Path().c_str()), 0);
+  auto* launcher = Launcher();
+  ASSERT_TRUE(testsupport::ShowActive(*launcher));
+  const int32_t row = launcher->FindAppInProgramList(app->ID());
+  ASSERT_GE(row, 0);
+  testsupport::ClickRow(*launcher->programsList, row);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return launcher->LaunchBtn->Caption() == "Find App"; }));
+  testsupport::Click(*launcher->LaunchBtn);
+  QFileDialog* panel = nullptr;
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return (panel = testsupport::ActivePanel()) != nullptr; }));
+  testsupport::TypeIntoPanel(*panel, moved);
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
+    auto entry = Launcher::AppEntry(app->ID());
+    return entry && entry->StoredFile() == platform::FolderItem(moved);
+  })) << "the entry was not relinked";
+  launcher->Close();
+}
