@@ -13,7 +13,6 @@
 #include "core/Globals_Windows.h"
 #include "core/TLFAlertAskConfirmMethods.h"
 #include "core/Utilities_Bundles.h"
-#include "core/VariantNotification.h"
 #include "launcher/window/Launcher.h"
 #include "platform/BevelButton.h"
 #include "platform/MenuItem.h"
@@ -242,11 +241,9 @@ void BrowserWin::HandleNotification(const Ref<Notification>& n) {
   Guarded("BrowserWin.HandleNotification", [&] {
     App()->Ignore = false;
     App()->FileOpenDialog = false;
-    auto* v = dynamic_cast<VariantNotification*>(n.Get());
-    if (!v) return;
-    const auto* results = std::any_cast<Ref<OpenPanelResults>>(&v->mContent);
-    if (!results || results->IsNil()) return;
-    const OpenPanelResults& r = **results;
+    const Ref<OpenPanelResults> results = OpenPanelResults::From(n);
+    if (!results) return;
+    const OpenPanelResults& r = *results;
     // Only an answer to a request of this window, each answer once.
     auto it = pending_.find(r.CallingMethod);
     if (it == pending_.end() || !WinIsOpen) return;

@@ -106,7 +106,7 @@ void FileExportWin::ExportFiles() {
       return;
     }
     platform::FolderItem target =
-        platform::AskSaveFile("Save exported file information as...", src.DisplayName() + " file list.txt", {});
+        platform::AskSaveFile("Save exported file information as...", src.DisplayName() + " file list.txt", {}, this);
     if (target.IsNil()) {
       Close();
       return;

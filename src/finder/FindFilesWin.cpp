@@ -14,7 +14,6 @@
 #include "core/SingleWindow.h"
 #include "core/TLFAlertAskConfirmMethods.h"
 #include "core/Utilities_Bundles.h"
-#include "core/VariantNotification.h"
 #include "browser/BrowserWin.h"
 #include "finder/CalendarWindow.h"
 #include "finder/HCMenu.h"
@@ -569,11 +568,9 @@ void FindFilesWin::HandleNotification(const platform::Ref<Notification>& n) {
     App()->Ignore = false;
     App()->FileOpenDialog = false;
     // The window starts one kind of panel only: any panel answer is the Browse choice.
-    const auto* v = dynamic_cast<const VariantNotification*>(n.Get());
-    if (!v) return;
-    const auto* results = std::any_cast<platform::Ref<OpenPanelResults>>(&v->mContent);
-    if (!results || results->IsNil()) return;
-    HandleChooseFolder((*results)->files);
+    const platform::Ref<OpenPanelResults> results = OpenPanelResults::From(n);
+    if (!results) return;
+    HandleChooseFolder(results->files);
   });
 }
 

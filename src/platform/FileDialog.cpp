@@ -1,8 +1,10 @@
 #include "platform/FileDialog.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -12,15 +14,20 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
 
 #include <algorithm>
 #include <vector>
 
 #include "platform/Dispatch.h"
+#include "platform/Window.h"
+#include "platform/detail/DialogPlace.h"
 
 namespace platform {
 
@@ -77,6 +84,15 @@ void InsertGridRow(QGridLayout* grid, int row) {
 
 struct FileDialog::Impl {
   QPointer<QFileDialog> dialog;
+  // The window that asked, while it exists.
+  QPointer<QWidget> asker;
+  // The folders the user went through in this dialog, for its Back and Forward arrows:
+  // Qt's own list also holds folders it passed through before the dialog was shown (the
+  // one it was made in, the one it last showed in an earlier dialog), which the user never
+  // saw, and it cannot be cleared.
+  std::vector<QString> trail;
+  size_t at = 0;
+  bool stepping = false;
   PathFilterModel* proxy = nullptr;
   QLabel* message = nullptr;
   QWidget* accessory = nullptr;
@@ -91,6 +107,52 @@ struct FileDialog::Impl {
   std::vector<std::string> chosen;
 
   QGridLayout* Grid() const { return qobject_cast<QGridLayout*>(dialog->layout()); }
+  QLineEdit* NameField() const { return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+  QFileSystemModel* Files() const { return qobject_cast<QFileSystemModel*>(proxy->sourceModel()); }
+  QToolButton* Arrow(const char* name) const { return dialog->findChild<QToolButton*>(QString::fromLatin1(name)); }
+
+  void UpdateArrows() {
+    if (QToolButton* back = Arrow("backButton")) back->setEnabled(at > 0);
+    if (QToolButton* forward = Arrow("forwardButton")) forward->setEnabled(at + 1 < trail.size());
+  }
+  void Entered(const QString& path) {
+    if (stepping || trail.empty()) return;
+    if (trail[at] != path) {
+      trail.resize(at + 1);
+      trail.push_back(path);
+      at = trail.size() - 1;
+    }
+    UpdateArrows();
+  }
+  void Step(int by) {
+    if ((by < 0 && at == 0) || (by > 0 && at + 1 >= trail.size())) return;
+    at = static_cast<size_t>(static_cast<int>(at) + by);
+    stepping = true;
+    dialog->setDirectory(trail[at]);
+    stepping = false;
+    UpdateArrows();
+  }
+  // Takes the arrows over from Qt's history.
+  void OwnArrows(std::vector<QMetaObject::Connection>& into) {
+    const std::pair<const char*, int> arrows[] = {{"backButton", -1}, {"forwardButton", 1}};
+    for (const auto& [name, by] : arrows)
+      if (QToolButton* arrow = Arrow(name)) {
+        QObject::disconnect(arrow, &QToolButton::clicked, dialog, nullptr);
+        into.push_back(QObject::connect(arrow, &QToolButton::clicked, [this, by = by] { Step(by); }));
+      }
+    // After Qt's own handler, which sets the arrows from its list.
+    if (QFileSystemModel* files = Files())
+      into.push_back(QObject::connect(files, &QFileSystemModel::rootPathChanged,
+                                      [this](const QString& path) { Entered(path); }));
+  }
+
+  void ForgetListSelection() {
+    QLineEdit* edit = NameField();
+    if (!edit || !edit->hasFocus()) return;
+    for (const char* name : {"listView", "treeView"})
+      if (auto* view = dialog->findChild<QAbstractItemView*>(QString::fromLatin1(name)))
+        if (view->selectionModel()) view->selectionModel()->clearSelection();
+  }
 
   // The row under the file list, where the check boxes go.
   int RowBelowList() const {
@@ -118,10 +180,24 @@ struct FileDialog::Impl {
     chosen.clear();
     if (result == QDialog::Accepted)
       for (const QString& path : dialog->selectedFiles()) chosen.push_back(PathBytes(path));
+    HideCompletions();
     // Ended may destroy the FileDialog, and with it this Impl and the function itself.
     auto ended = self.Ended;
+    QPointer<QWidget> back = asker;
     const int32_t code = result == QDialog::Accepted ? 1 : 0;
     if (ended) Dispatch([&] { ended(code); });
+    // The keys go back to the window that asked (shown again by its answer, when it had
+    // stepped aside), as they do when any dialog of its own ends.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (back && back->isVisible() && (!modal || modal == back->window())) back->activateWindow();
+  }
+
+  // The name field's completion list is a window of its own, which stays up (and keeps
+  // the keys) when the dialog goes without the user having closed it.
+  void HideCompletions() {
+    QLineEdit* edit = dialog ? NameField() : nullptr;
+    QCompleter* completer = edit ? edit->completer() : nullptr;
+    if (completer && completer->popup()) completer->popup()->hide();
   }
 };
 
@@ -177,12 +253,21 @@ FileDialog::FileDialog() : d_(std::make_unique<Impl>()) {
   }));
   d_->connections.push_back(
       QObject::connect(dlg, &QDialog::finished, [this](int result) { d_->Finish(result, *this); }));
+  d_->OwnArrows(d_->connections);
+  // While the user types names, they are the answer. Qt marks typed names in the file
+  // list as they are completed, but through the filter model it matches the marks it
+  // made before against the wrong rows and unmarks them again, so the answer would be
+  // whichever rows the last key left marked: one name of several, or another one.
+  if (QLineEdit* edit = d_->NameField()) {
+    d_->connections.push_back(QObject::connect(edit, &QLineEdit::textChanged, [this] { d_->ForgetListSelection(); }));
+  }
   d_->SetFileMode();
 }
 
 FileDialog::~FileDialog() {
   for (auto& c : d_->connections) QObject::disconnect(c);
   if (!d_->dialog) return;
+  d_->HideCompletions();
   d_->proxy->accept = nullptr;
   d_->dialog->hide();
   // Deleted later: this may run inside one of the dialog's own signals.
@@ -221,6 +306,15 @@ void FileDialog::SetPrompt(const std::string& prompt) {
 }
 
 void FileDialog::SetCanCreateDirectories(bool create) { d_->dialog->setOption(QFileDialog::ReadOnly, !create); }
+
+void FileDialog::SetPlaces(const std::vector<FolderItem>& folders) {
+  QList<QUrl> places;
+  for (const FolderItem& f : folders)
+    if (!f.IsNil()) places.append(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(f.Path()))));
+  for (const QUrl& url : d_->dialog->sidebarUrls())
+    if (!places.contains(url)) places.append(url);
+  d_->dialog->setSidebarUrls(places);
+}
 
 void FileDialog::SetShowsHiddenFiles(bool show) {
   QDir::Filters f = d_->dialog->filter();
@@ -274,16 +368,33 @@ void FileDialog::SetCheckBoxValue(int32_t box, bool ticked) {
   d_->boxes[box]->setChecked(ticked);
 }
 
-void FileDialog::Begin(const FolderItem& folder, const std::string& name) {
+void FileDialog::Begin(const FolderItem& folder, const std::string& name, const Window* over) {
   if (d_->begun || !d_->dialog) return;
   d_->begun = true;
+  QFileDialog* dlg = d_->dialog;
   const QString dir = folder.IsNil() ? QDir::homePath() : QFile::decodeName(QByteArray::fromStdString(folder.Path()));
   d_->proxy->shownFolder = QDir(dir).absolutePath();
-  d_->dialog->setDirectory(dir);
-  if (!name.empty()) d_->dialog->selectFile(ToQt(name));
-  FitColumns(*d_->dialog);
+  // Qt may already stand in this folder, from the settings an earlier dialog left, and
+  // then never reads it (the list stays empty): it is always entered afresh.
+  if (QDir(dlg->directory().absolutePath()) == QDir(dir)) dlg->setDirectory(QDir::rootPath());
+  dlg->setDirectory(dir);
+  d_->trail = {QDir(dir).absolutePath()};
+  d_->at = 0;
+  d_->UpdateArrows();
+  if (!name.empty()) dlg->selectFile(ToQt(name));
+  FitColumns(*dlg);
+  QWidget* asker = over ? over->Widget() : nullptr;
+  d_->asker = asker;
+  if (over && over->InModalRun()) {
+    // Tied to a visible asker, so that the window manager keeps it in front of it.
+    if (asker && asker->isVisible()) dlg->setParent(asker, dlg->windowFlags());
+    dlg->setWindowModality(Qt::ApplicationModal);
+  }
+  detail::CentreOver(*dlg, asker);
   d_->open = true;
-  d_->dialog->show();
+  dlg->show();
+  dlg->raise();
+  dlg->activateWindow();
 }
 
 bool FileDialog::IsOpen() const { return d_->open; }

@@ -8,12 +8,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/FolderItem.h"
 
 class QWidget;
 
 namespace platform {
+
+class Window;
 
 class FileDialog {
  public:
@@ -34,6 +37,8 @@ class FileDialog {
   void SetPrompt(const std::string& prompt);
   // Offers the New Folder button; off by default.
   void SetCanCreateDirectories(bool create);
+  // Folders offered in the side bar, before the ones it always offers.
+  void SetPlaces(const std::vector<FolderItem>& folders);
   // Lists items whose names start with "."; may be changed while the dialog is up.
   void SetShowsHiddenFiles(bool show);
   bool ShowsHiddenFiles() const;
@@ -58,7 +63,11 @@ class FileDialog {
   // ---- Running ----
   // Shows the dialog in `folder` (the home folder when nil) with the item `name` in it
   // chosen beforehand, when given; returns at once. A dialog is begun only once.
-  void Begin(const FolderItem& folder, const std::string& name = {});
+  // `over` is the window asking: the dialog opens centred over it, in front of it and with
+  // the keys. When that window is in a modal run, the dialog is modal too (it would
+  // otherwise be shut out by the very window that asked for it), and the asker waits
+  // until it ends.
+  void Begin(const FolderItem& folder, const std::string& name = {}, const Window* over = nullptr);
   bool IsOpen() const;
   // Runs once, through Dispatch, when the user leaves the dialog: 1 confirmed, 0
   // cancelled. It may destroy this FileDialog.

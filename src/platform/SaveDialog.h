@@ -7,7 +7,12 @@
 
 namespace platform {
 
+class Window;
+
 // The chosen place, or nil when the user cancelled. `folder` may be nil (the home folder).
-FolderItem AskSaveFile(const std::string& prompt, const std::string& suggestedName, const FolderItem& folder);
+// The dialog opens centred over `over`, the window asking, or over the active window
+// when none is given.
+FolderItem AskSaveFile(const std::string& prompt, const std::string& suggestedName, const FolderItem& folder,
+                       const Window* over = nullptr);
 
 }  // namespace platform

@@ -149,6 +149,8 @@ struct Window::Impl {
   bool minimized = false;
   int32_t minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
   QEventLoop* modalLoop = nullptr;
+  // Set while the window hides without ending its modal run.
+  bool keepModalRun = false;
   std::vector<std::unique_ptr<Control>> owned;
   std::vector<Control*> controls;
 
@@ -243,7 +245,7 @@ struct Window::Impl {
   }
 
   void EndModal() {
-    if (modalLoop) modalLoop->quit();
+    if (modalLoop && !keepModalRun) modalLoop->quit();
   }
 
   // Gives the widget the flags of its frame and buttons. Changing a widget's flags hides
@@ -650,6 +652,14 @@ void Window::ShowModalWithin(Window& parent) {
   if (d_->closed || !d_->widget) return;
   RunModal(*d_, Qt::WindowModal, [this] { Show(); }, [this] { return Visible(); });
 }
+
+void Window::HideKeepingModalRun() {
+  d_->keepModalRun = d_->modalLoop != nullptr;
+  Hide();
+  d_->keepModalRun = false;
+}
+
+bool Window::InModalRun() const { return d_->modalLoop != nullptr; }
 
 void Window::BringToFront() {
   if (!d_->widget) return;

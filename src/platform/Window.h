@@ -126,6 +126,13 @@ class Window {
   void ShowModal();
   // Shows the window as a sheet on `parent` and returns when it closes or hides.
   void ShowModalWithin(Window& parent);
+  // Hides a window that is in a modal run without ending the run: a modal window that
+  // steps aside while it asks for a panel, and is shown again with Show, goes on as the
+  // same modal run, so the code waiting in its ShowModal still waits. Outside a modal
+  // run it is Hide.
+  void HideKeepingModalRun();
+  // Whether the window is in a modal run, also while it is hidden by HideKeepingModalRun.
+  bool InModalRun() const;
   // Shows a drawer on an edge of `parent` (0 left, 1 bottom, 2 right, 3 top). The parent
   // grows by the drawer's size and its content area stays as it was; hiding the drawer
   // gives the space back.

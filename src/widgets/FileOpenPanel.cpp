@@ -5,6 +5,7 @@
 #include "core/SingleStringNotification.h"
 #include "core/VariantNotification.h"
 #include "platform/ItemInfo.h"
+#include "platform/SpecialFolder.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
 
@@ -33,6 +34,13 @@ platform::Window* OpenWindowWithHandle(uint32_t handle) {
 // belong to the window list.
 std::shared_ptr<void> Unowned(platform::Window* w) { return std::shared_ptr<void>(std::shared_ptr<void>(), w); }
 
+std::vector<FolderItem> ApplicationFolders() {
+  std::vector<FolderItem> folders;
+  for (const FolderItem& f : platform::SpecialFolder::ApplicationFolders())
+    if (f.Directory()) folders.push_back(f);
+  return folders;
+}
+
 }  // namespace
 
 FileOpenPanel::FileOpenPanel(const std::string& message, const FolderItem& folder,
@@ -60,7 +68,9 @@ FileOpenPanel::FileOpenPanel(const std::string& message, const FolderItem& folde
         panel_.SetMessage(message);
         const int32_t appl = Find(types, "APPL");
         ApplicationType = appl >= 0 && types(appl) == "APPL";
-        panel_.Begin(folder, fileName);
+        // Applications live in several folders: the user's own and the system's.
+        if (ApplicationType) panel_.SetPlaces(ApplicationFolders());
+        panel_.Begin(folder, fileName, window);
       });
 }
 
@@ -80,7 +90,7 @@ FileOpenPanel::FileOpenPanel(const std::string& message, const FolderItem& folde
     if (showInvisiblesBox) AddShowInvisiblesCheckbox();
     panel_.SetCanChooseDirectories(true);
     panel_.SetCanChooseFiles(false);
-    panel_.Begin(folder, fileName);
+    panel_.Begin(folder, fileName, window);
   });
 }
 
@@ -177,8 +187,8 @@ void FileOpenPanel::NotifyAll(const platform::Ref<Notification>& n) {
   Guarded("FileOpenPanel.NotifyAll", [&] { Notifier::NotifyAll(n); });
 }
 
-std::any FileOpenPanel::Data() const {
-  return Guarded("FileOpenPanel.Data", [&] { return std::any(Results); });
+platform::Ref<OpenPanelResults> FileOpenPanel::Data() const {
+  return Guarded("FileOpenPanel.Data", [&] { return Results; });
 }
 
 void FileOpenPanel::HandleNotification(const platform::Ref<Notification>& n) {

@@ -7,7 +7,6 @@
 //
 // Optional check boxes under the file list: "Show invisible files" and "Allow all file
 // types" (which lifts the type filter). They report their clicks back to the panel.
-#include <any>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,8 +47,8 @@ class FileOpenPanel : public Notifier, public Receiver, public std::enable_share
   void AddNotifier(Receiver& receiver) override;
   void RemoveNotifier(Receiver& receiver) override;
   void NotifyAll(const platform::Ref<Notification>& n) override;
-  // The result record (a platform::Ref<OpenPanelResults>), nil before the panel ended.
-  std::any Data() const;
+  // The result record, nil before the panel ended.
+  platform::Ref<OpenPanelResults> Data() const;
   // Clicks of the check boxes.
   void HandleNotification(const platform::Ref<Notification>& n) override;
 

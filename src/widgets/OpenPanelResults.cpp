@@ -1,6 +1,7 @@
 #include "widgets/OpenPanelResults.h"
 
 #include "core/Guard.h"
+#include "core/VariantNotification.h"
 
 OpenPanelResults::OpenPanelResults(int32_t windowHandle, const std::string& callingMethod,
                                    const platform::Array<platform::FolderItem>& chosen,
@@ -11,4 +12,9 @@ OpenPanelResults::OpenPanelResults(int32_t windowHandle, const std::string& call
     files = chosen;
     Results = returnCode;
   });
+}
+
+platform::Ref<OpenPanelResults> OpenPanelResults::From(const platform::Ref<Notification>& n) {
+  const auto v = n.As<VariantNotification>();
+  return v ? v->Content<OpenPanelResults>() : platform::Ref<OpenPanelResults>();
 }

@@ -10,6 +10,7 @@
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "support/AppUnderTest.h"
+#include "support/InputScript.h"
 #include "support/RealInput.h"
 #include "support/Timing.h"
 #include "browser/BrowsePrefsDrawer.h"
@@ -116,16 +118,19 @@ QFileDialog* Chooser() {
   return qobject_cast<QFileDialog*>(Globals::FileDialog->Panel()->Panel().Widget());
 }
 
-// Answers the open folder chooser with `folder`, or cancels it.
+// Answers the open folder chooser as the user does: types `folder` into its name field
+// and presses Return, or presses Escape to cancel it when `folder` is empty.
 void AnswerChooser(const std::string& folder) {
   QFileDialog* d = Chooser();
   ASSERT_NE(d, nullptr) << "no folder chooser is open";
+  ASSERT_TRUE(WaitFor([d] { return testsupport::ActivePanel() == d; })) << "the chooser does not have the keys";
+  auto* field = d->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(field, nullptr);
   if (folder.empty()) {
-    d->reject();
+    QTest::keyClick(field, Qt::Key_Escape);
     return;
   }
-  d->setDirectory(QString::fromStdString(folder));
-  static_cast<QDialog*>(d)->accept();
+  testsupport::TypeIntoPanel(*d, folder);
 }
 
 struct Actions : ::testing::Test {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <any>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +26,7 @@ class Window : public Receiver {
     log_.push_back(name_);
     auto v = n.As<VariantNotification>();
     if (!v) return;
-    auto* r = std::any_cast<Results>(&v->mContent);
+    auto r = v->Content<Results>();
     if (r && r->code != 0) accepted.push_back(v->method);
     if (onNotify) onNotify();
   }
@@ -40,7 +39,7 @@ class Window : public Receiver {
 };
 
 Ref<Notification> Answer(int32_t code, const std::string& method) {
-  return New<VariantNotification>(Results{code}, nullptr, method, "");
+  return New<VariantNotification>(New<Results>(Results{code}), nullptr, method, "");
 }
 
 }  // namespace
@@ -52,8 +51,10 @@ TEST(Notification, ConstructorsStoreTheirFields) {
   EXPECT_EQ(s.Source, source);
   EXPECT_EQ(s.method, "m");
   EXPECT_EQ(s.key, "k");
-  VariantNotification v(std::string("x"), nullptr, "AddApplication", "");
-  EXPECT_EQ(std::any_cast<std::string>(v.mContent), "x");
+  VariantNotification v(New<std::string>("x"), nullptr, "AddApplication", "");
+  EXPECT_EQ(*v.Content<std::string>(), "x");
+  // Only the class it was sent as: anything else is nil, never a guess.
+  EXPECT_TRUE(v.Content<Results>().IsNil());
   EXPECT_EQ(v.method, "AddApplication");
   EXPECT_EQ(v.Source, nullptr);
 }
@@ -98,7 +99,7 @@ TEST(Notification, ReceiversIgnoreWhatTheyDoNotTake) {
   panel.AddNotifier(a);
   panel.NotifyAll(New<SingleStringNotification>("ShowAllTypes", nullptr, "", ""));
   panel.NotifyAll(Answer(0, "CopyItem"));  // cancelled
-  panel.NotifyAll(New<VariantNotification>(std::string("not a record"), nullptr, "CopyItem", ""));
+  panel.NotifyAll(New<VariantNotification>(New<std::string>("not a record"), nullptr, "CopyItem", ""));
   EXPECT_EQ(log.size(), 3u);
   EXPECT_TRUE(a.accepted.empty());
 }

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
 
 #include <string>
@@ -21,6 +23,7 @@
 #include "finder/FinderFixture.h"
 #include "platform/Date.h"
 #include "platform/Exceptions.h"
+#include "support/InputScript.h"
 #include "support/Alerts.h"
 #include "support/AppUnderTest.h"
 #include "support/Permissions.h"
@@ -398,4 +401,39 @@ TEST_F(ExportWindow, AFileThatCannotBeMadeIsReportedAndTheWindowCloses) {
   w->ExportTo(FolderItem(root + "/no such folder/list.txt"));
   ASSERT_TRUE(finderfixture::WaitFor([&] { return platform::Window::WindowCount() == 0; }));
   EXPECT_FALSE(FolderItem(root + "/no such folder").Exists());
+}
+
+// Export asks where the list goes in a save panel centred over the window; Return takes
+// the proposed name, and the list is written there.
+TEST_F(ExportWindow, ExportAsksInAPanelOverTheWindowAndReturnWritesTheProposedFile) {
+  const std::string root = MakeTree("window-save");
+  FileExportWin* w = FileExportWin::Instance();
+  w->init(FolderItem(root));
+  w->SetBounds(900, 500, w->Width(), w->Height());  // away from the screen's middle
+  ASSERT_TRUE(testsupport::ShowActive(*w));
+  const std::string proposed = FolderItem(root).DisplayName() + " file list.txt";
+  QPoint offCentre;
+  std::string shownName;
+  testsupport::InputScript user;
+  user.Then("Return in the save panel",
+            [] {
+              QFileDialog* panel = testsupport::ActivePanel();
+              return panel && panel->acceptMode() == QFileDialog::AcceptSave;
+            },
+            [&, w] {
+              QFileDialog* panel = testsupport::ActivePanel();
+              offCentre = panel->frameGeometry().center() - w->Widget()->frameGeometry().center();
+              auto* field = panel->findChild<QLineEdit*>("fileNameEdit");
+              shownName = field->text().toStdString();
+              QTest::keyClick(field, Qt::Key_Return);
+            });
+  user.Start();
+  testsupport::Click(*w->pb[0]);
+  ASSERT_TRUE(finderfixture::WaitFor([&] { return user.Done(); }));
+  EXPECT_EQ(shownName, proposed);
+  EXPECT_LE(offCentre.manhattanLength(), 2) << "the panel is not centred over the window: " << offCentre.x() << ","
+                                            << offCentre.y();
+  const std::string target = std::string(std::getenv("HOME")) + "/" + proposed;
+  ASSERT_TRUE(finderfixture::WaitFor([&] { return platform::Window::WindowCount() == 0; }));
+  EXPECT_EQ(Lines(ReadFile(target)).size(), 12u);
 }

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMenu>
+#include <QPushButton>
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
@@ -26,11 +28,9 @@
 #include "core/FolderItemExtns.h"
 #include "core/Globals_State.h"
 #include "widgets/FileFolderDialog.h"
-#include "widgets/FileOpenPanel.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "core/SingleWindow.h"
-#include "core/VariantNotification.h"
 #include "finder/CalendarWindow.h"
 #include "finder/FindFilesWin.h"
 #include "finder/FinderFixture.h"
@@ -41,11 +41,11 @@
 #include "platform/FolderDrop.h"
 #include "platform/Thread.h"
 #include "settings_online/BugReportWin.h"
+#include "support/InputScript.h"
 #include "support/RealInput.h"
 #include "support/TestEnvironment.h"
 #include "support/Timing.h"
 #include "support/WindowTestSupport.h"
-#include "widgets/OpenPanelResults.h"
 
 using finderfixture::MakeTree;
 using finderfixture::WaitFor;
@@ -692,46 +692,43 @@ TEST_F(FindFilesWindow, AFolderDroppedOnAnyLabelBecomesTheStartFolderAndAPackage
             (std::vector<std::string>{"/tmp/a\xff" "b", "/tmp/sp ace"}));
 }
 
-TEST_F(FindFilesWindow, ThePanelsChoiceBecomesTheStartFolderAndCancelChangesNothing) {
-  NeedApp();
-  const std::string root = MakeTree("panel");
-  Finder* w = Open();
-  w->SetStart(root);
-  auto answer = [&](const platform::Array<FolderItem>& chosen, int32_t code) {
-    App()->FileOpenDialog = true;
-    App()->Ignore = true;
-    auto results = platform::New<OpenPanelResults>(0, "", chosen, code);
-    w->HandleNotification(platform::New<VariantNotification>(results, nullptr, "", ""));
-  };
-  answer({}, 0);  // Cancel
-  EXPECT_EQ(w->GetStartFolder(), FolderItem(root));
-  EXPECT_FALSE(App()->FileOpenDialog);
-  EXPECT_FALSE(App()->Ignore);
-  answer(platform::Array<FolderItem>{FolderItem(root + "/Alpha")}, 1);
-  EXPECT_EQ(w->GetStartFolder(), FolderItem(root + "/Alpha"));
-  EXPECT_EQ(w->st[3]->Text(), root + "/Alpha");
-  answer(platform::Array<FolderItem>{FolderItem(root)}, 1);
-  EXPECT_EQ(Prefs::SearchTargets.Count(), 2) << "a folder chosen again keeps its place";
-  EXPECT_EQ(platform::GetFolderItemFromSaveInfo(Prefs::SearchTargets(0)), FolderItem(root + "/Alpha"));
-}
-
-TEST_F(FindFilesWindow, BrowseOpensTheFolderPanelAndItsChoiceBecomesTheStartFolder) {
+// Find Files runs modally, as the menu opens it. Browse puts the folder panel in front of
+// it, modal and with the keys; Cancel in the panel changes nothing, and a folder chosen
+// there becomes the start folder once the panel has gone.
+TEST_F(FindFilesWindow, BrowseChoosesTheStartFolderInAPanelInFrontOfTheModalWindow) {
+  using testsupport::ActiveAndInFront;
+  using testsupport::ActivePanel;
   NeedApp();
   const std::string root = MakeTree("browse");
-  Finder* w = Open();
-  w->BrowseBtn->Push();
-  EXPECT_TRUE(App()->FileOpenDialog) << "the panel is up; the press has returned";
-  ASSERT_FALSE(Globals::FileDialog.IsNil());
-  FileOpenPanel& panel = *Globals::FileDialog->Panel();
-  auto* dlg = qobject_cast<QFileDialog*>(panel.Panel().Widget());
-  ASSERT_NE(dlg, nullptr);
-  EXPECT_EQ(dlg->fileMode(), QFileDialog::Directory);
-  dlg->setDirectory(QString::fromStdString(root));
-  dlg->selectFile(QString::fromStdString(root + "/Alpha"));
-  static_cast<QDialog*>(dlg)->accept();
-  ASSERT_TRUE(WaitFor([&] { return !w->GetStartFolder().IsNil(); }, 5000));
-  EXPECT_EQ(w->GetStartFolder(), FolderItem(root + "/Alpha"));
-  EXPECT_FALSE(App()->FileOpenDialog);
+  auto* w = platform::Window::Launch<Finder>();
+  w->SetStart(root);
+  auto panelInFront = [] {
+    QFileDialog* panel = ActivePanel();
+    return panel && ActiveAndInFront(panel) && panel->fileMode() == QFileDialog::Directory;
+  };
+  auto clickBrowse = [w] { testsupport::Click(*w->BrowseBtn); };
+  testsupport::InputScript user;
+  // The window manager gives the new window the focus; the offscreen screen has none.
+  user.Then("Find Files comes up", [w] { return w->Visible(); }, [w] { w->Activate(); })
+      .Then("click Browse", [w] { return ActiveAndInFront(w->Widget()); }, clickBrowse)
+      .Then("cancel the panel", panelInFront,
+            [] {
+              auto* box = ActivePanel()->findChild<QDialogButtonBox*>("buttonBox");
+              QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+            })
+      .Then("click Browse again", [w] { return ActiveAndInFront(w->Widget()) && !App()->FileOpenDialog; },
+            clickBrowse)
+      .Then("choose a folder in the panel", panelInFront,
+            [&] { testsupport::TypeIntoPanel(*ActivePanel(), root + "/Alpha"); })
+      .Then("the folder is the start folder",
+            [w, &root] { return ActiveAndInFront(w->Widget()) && w->GetStartFolder() == FolderItem(root + "/Alpha"); },
+            [w] { w->Close(); });  // the window's own end, not what is looked at here
+  user.Start();
+  w->ShowModal();
+  ASSERT_TRUE(WaitFor([&] { return user.Done(); }));
+  ASSERT_EQ(Prefs::SearchTargets.Count(), 2);
+  EXPECT_EQ(platform::GetFolderItemFromSaveInfo(Prefs::SearchTargets(0)), FolderItem(root + "/Alpha"));
+  EXPECT_FALSE(App()->FileOpenDialog || App()->Ignore);
 }
 
 TEST_F(FindFilesWindow, ShortcutsSetHomeAndAMissingFolderOnlyBeeps) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTest>
+#include <QToolButton>
 
 #include <sys/stat.h>
 
@@ -23,7 +25,6 @@
 #include "support/Timing.h"
 #include "core/App.h"
 #include "core/SingleStringNotification.h"
-#include "core/VariantNotification.h"
 #include "platform/Window.h"
 #include "support/TestEnvironment.h"
 #include "widgets/FileFolderDialog.h"
@@ -107,11 +108,11 @@ class AskingWindow : public platform::Window, public Receiver {
   void HandleNotification(const Ref<Notification>& n) override {
     App()->FileOpenDialog = false;
     App()->Ignore = false;
-    auto v = n.As<VariantNotification>();
-    ASSERT_TRUE(v);
-    EXPECT_EQ(v->Source.get(), static_cast<platform::Window*>(this));
-    answers.push_back(std::any_cast<Ref<OpenPanelResults>>(v->mContent));
-    methods.push_back(v->method);
+    auto results = OpenPanelResults::From(n);
+    ASSERT_TRUE(results);
+    EXPECT_EQ(n->Source.get(), static_cast<platform::Window*>(this));
+    answers.push_back(results);
+    methods.push_back(n->method);
     if (onAnswer) onAnswer();
   }
   std::vector<Ref<OpenPanelResults>> answers;
@@ -248,7 +249,7 @@ TEST_F(OpenPanel, AnswerReachesTheAskingWindowOnOkAndOnCancel) {
   EXPECT_EQ(window.methods[0], "AddDocuments");
   EXPECT_NE(ok.Results, 0);
   EXPECT_EQ(ok.SourceWindowHandle, static_cast<int32_t>(window.Handle()));
-  EXPECT_EQ(std::any_cast<Ref<OpenPanelResults>>(front.Panel()->Data()).Get(), &ok);
+  EXPECT_EQ(front.Panel()->Data().Get(), &ok);
   EXPECT_FALSE(App()->FileOpenDialog || App()->Ignore);
 
   // A Cancel carries no item, even with one chosen in the dialog.
@@ -314,4 +315,91 @@ TEST(OpenPanelTypes, CodesComeBackQuoted) {
                       {"APPL,,TEXT", {"'APPL'", "''", "'TEXT'"}}};
   for (const Row& r : rows) EXPECT_EQ(FileOpenPanel::OSTypeStrToHFSArray(r.in), r.out) << r.in;
   EXPECT_EQ(FileOpenPanel::OSTypeArrayToHFSArray({"APPL", "a,b"}), (Array<std::string>{"'APPL'", "'a", "b'"}));
+}
+
+// ---- typed by the user -------------------------------------------------------------------
+
+namespace {
+
+QPushButton* OpenButton(QFileDialog& dlg) {
+  auto* box = dlg.findChild<QDialogButtonBox*>("buttonBox");
+  return box ? box->button(QDialogButtonBox::Open) : nullptr;
+}
+
+}  // namespace
+
+// What the user types in the name field is the answer, one name or several, and the Open
+// button is on whenever the typed names are there to be opened.
+TEST_F(OpenPanel, TypedNamesAreTheAnswerAndOpenIsOnForThem) {
+  struct Row {
+    const char* typed;
+    bool several;
+    std::vector<std::string> answer;
+  };
+  const Row rows[] = {
+      {"run.sh", false, {"run.sh"}},
+      {"\"README.\" \"run.sh\"", true, {"README.", "run.sh"}},
+      {"\"run.sh\" \"archive.tar.gz\" \"Editor.desktop\"", true, {"run.sh", "archive.tar.gz", "Editor.desktop"}},
+      {"Docs/inner.txt", false, {"inner.txt"}},
+      {"Docs/inner.txt", true, {"inner.txt"}},
+      {"ABSOLUTE", false, {"inner.txt"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.typed);
+    AskingWindow window;
+    window.Show();
+    FileFolderDialog front;
+    front.OpenFile("Add documents", {}, {}, "AddDocuments", FolderItem(dir), &window, false, r.several);
+    QFileDialog* dlg = DialogOf(*front.Panel());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+    Names shown = kEverything;
+    shown.erase(".secret");
+    ExpectListed(*front.Panel(), dir, shown);
+    auto* field = dlg->findChild<QLineEdit*>("fileNameEdit");
+    QPushButton* open = OpenButton(*dlg);
+    ASSERT_TRUE(field && open);
+    Write(dir + "/Docs/inner.txt", "x");
+    QTest::keyClicks(field, std::string(r.typed) == "ABSOLUTE" ? QString::fromStdString(dir + "/Docs/inner.txt") : QString(r.typed));
+    EXPECT_TRUE(open->isEnabled()) << "Open is off for names that are there";
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(window.answers.size(), 1u);
+    std::vector<std::string> got;
+    for (const FolderItem& f : window.answers[0]->files)
+      if (!f.IsNil()) got.push_back(f.Name());
+    EXPECT_EQ(got, r.answer);
+  }
+}
+
+// The arrows go only through the folders the user went through in this panel: none at
+// first, back to the start after going into a folder, and forward again.
+TEST_F(OpenPanel, BackAndForwardFollowOnlyTheUsersOwnWay) {
+  AskingWindow window;
+  window.Show();
+  FileFolderDialog front;
+  front.SelectOpenFolder("Choose a folder", "", FolderItem(dir), &window, false, false);
+  QFileDialog* dlg = DialogOf(*front.Panel());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+  auto* back = dlg->findChild<QToolButton*>("backButton");
+  auto* forward = dlg->findChild<QToolButton*>("forwardButton");
+  auto* view = dlg->findChild<QAbstractItemView*>("listView");
+  ASSERT_TRUE(back && forward && view);
+  EXPECT_FALSE(back->isEnabled());
+  EXPECT_FALSE(forward->isEnabled());
+  ExpectListed(*front.Panel(), dir, {"Docs"});
+  const QModelIndex docs = view->model()->index(0, 0, view->rootIndex());
+  ASSERT_EQ(docs.data().toString(), "Docs");
+  const QPoint at = view->visualRect(docs).center();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return dlg->directory().absolutePath().endsWith("/Docs"); }));
+  EXPECT_TRUE(back->isEnabled());
+  QTest::mouseClick(back, Qt::LeftButton);
+  EXPECT_EQ(dlg->directory().absolutePath().toStdString(), dir);
+  EXPECT_FALSE(back->isEnabled()) << "back beyond where the panel opened";
+  ASSERT_TRUE(forward->isEnabled());
+  QTest::mouseClick(forward, Qt::LeftButton);
+  EXPECT_TRUE(dlg->directory().absolutePath().endsWith("/Docs"));
+  EXPECT_TRUE(back->isEnabled());
+  EXPECT_FALSE(forward->isEnabled());
+  dlg->reject();
 }

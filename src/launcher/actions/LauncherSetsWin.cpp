@@ -6,7 +6,6 @@
 #include "core/Globals_Windows.h"
 #include "core/Guard.h"
 #include "core/Utilities_Bundles.h"
-#include "core/VariantNotification.h"
 #include "launcher/model/LauncherReferences.h"
 #include "launcher/window/Launcher.h"
 #include "platform/FileType.h"
@@ -191,7 +190,7 @@ void LauncherSetsWin::AddItem() {
   Guarded("LauncherSetsWin.AddItem", [&] {
     panelOpen_ = true;
     App()->Ignore = true;
-    Hide();
+    HideKeepingModalRun();
     Globals::OpenFile("Add files", {}, {}, "AddDocuments", pLastLauncher, this, true, true);
   });
 }
@@ -211,7 +210,7 @@ void LauncherSetsWin::ChangeEntry(int32_t row) {
       start = start.Parent();
     panelOpen_ = true;
     App()->Ignore = true;
-    Hide();
+    HideKeepingModalRun();
     Globals::OpenFile("Choose file for \"" + name + "\"", {}, {}, "FixDocument", start, this, true, false);
   });
 }
@@ -228,9 +227,7 @@ void LauncherSetsWin::EndPanel() {
 void LauncherSetsWin::HandleNotification(const platform::Ref<Notification>& n) {
   Guarded("LauncherSetsWin.HandleNotification", [&] {
     EndPanel();
-    auto v = n.As<VariantNotification>();
-    if (!v) return;
-    const auto* results = std::any_cast<OpenPanelResults>(&v->mContent);
+    const platform::Ref<OpenPanelResults> results = OpenPanelResults::From(n);
     if (!results || results->Results == 0) return;
     if (platform::TextEquals(results->CallingMethod, "AddDocuments"))
       HandleAddFiles(results->files);

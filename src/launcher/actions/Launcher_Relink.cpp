@@ -7,7 +7,6 @@
 
 #include "core/App.h"
 #include "core/Guard.h"
-#include "core/VariantNotification.h"
 #include "launcher/actions/LaunchTargets.h"
 #include "launcher/model/Prefs_Launcher.h"
 #include "launcher/window/Launcher.h"
@@ -78,12 +77,10 @@ void Launcher::HandleNotification(const platform::Ref<Notification>& n) {
     const PanelRequest request = PendingPanel;
     PendingPanel = {};
     Show();
-    auto v = n.As<VariantNotification>();
-    if (!v) return;
-    const auto* results = std::any_cast<platform::Ref<OpenPanelResults>>(&v->mContent);
-    if (!results || !*results || (*results)->Results == 0) return;
-    const std::string& name = (*results)->CallingMethod;
-    std::vector<platform::FolderItem> files = Chosen(**results);
+    const platform::Ref<OpenPanelResults> results = OpenPanelResults::From(n);
+    if (!results || results->Results == 0) return;
+    const std::string& name = results->CallingMethod;
+    std::vector<platform::FolderItem> files = Chosen(*results);
     // The entry the request was made for; a stray answer without its request has none.
     const bool ours = platform::TextEquals(name, request.Name);
     if (platform::TextEquals(name, "AddApplication")) {

@@ -147,7 +147,7 @@ class LauncherLaunching : public ::testing::Test {
     for (const auto& p : paths) items.emplace_back(p);
     items.emplace_back();  // the panel's closing nil entry
     auto r = platform::New<OpenPanelResults>(0, request, platform::Array<platform::FolderItem>(items), 1);
-    return platform::New<VariantNotification>(std::any(r), nullptr, "", "");
+    return platform::New<VariantNotification>(r, nullptr, "", "");
   }
   std::string LauncherFile() {
     std::ifstream in(Prefs::GetLauncherPrefsFile().Path(), std::ios::binary);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 
 #include <cstdlib>
 
@@ -9,6 +10,8 @@
 #include "launcher/actions/LauncherUndo.h"
 #include "launcher/model/LauncherFile.h"
 #include "launcher/window/Launcher.h"
+#include "support/InputScript.h"
+#include "support/RealInput.h"
 #include "support/Timing.h"
 #include "support/WindowTestSupport.h"
 #include "widgets/Asker.h"
@@ -55,6 +58,11 @@ class SetEditor : public LauncherActions {
     LauncherSetsWin()->init(set, platform::FolderItem(dir), set->Name(), "Edit set");
   }
   platform::Ref<FolderArray> StoredSet() { return (*Prefs::LauncherSetDict)[set->ID()]; }
+  // The launcher, shown and active as the user finds it; nullptr when it never got active.
+  class Launcher* ShownLauncher() {
+    class Launcher* launcher = Launcher();
+    return testsupport::ShowActive(*launcher) ? launcher : nullptr;
+  }
 
   std::string first, lost, last;
   platform::Ref<FolderArray> set;
@@ -214,5 +222,90 @@ TEST_F(SetEditor, NewSetAsksANameAndTheButtonThenEditsTheSelectedSet) {
   launcher->NewSetBtn->Push();
   LauncherSetsWin()->Close();
   EXPECT_EQ(editors, 2);
+  launcher->Close();
+}
+
+// ---- driven by the user's clicks and keys ------------------------------------------------
+
+// New Set, a name, Add, two files typed into the panel, Return: the editor comes back
+// modal, still inside the same run, lists both, and Done stores the set with them.
+TEST_F(SetEditor, NewSetTakesTheFilesChosenInItsPanel) {
+  using testsupport::FrontWindowOf;
+  class Launcher* launcher = ShownLauncher();
+  ASSERT_TRUE(launcher);
+  const std::string alpha = MakeFile("alpha.txt"), beta = MakeFile("beta.txt");
+  bool clickReturned = false, modalAgain = false;
+  testsupport::InputScript user;
+  user.Then("name the set", [] { return FrontWindowOf<class Asker>(); },
+            [] {
+              auto* asker = FrontWindowOf<class Asker>();
+              QTest::keyClicks(asker->ef->Widget(), "Reading");
+              QTest::keyClick(asker->ef->Widget(), Qt::Key_Return);
+            })
+      .Then("click Add in the editor", [] { return FrontWindowOf<class LauncherSetsWin>(); },
+            [] { testsupport::Click(*FrontWindowOf<class LauncherSetsWin>()->pb[1]); })
+      .Then("choose two files in the panel", [] { return testsupport::ActivePanel(); },
+            [&] { testsupport::TypeIntoPanel(*testsupport::ActivePanel(), "\"" + alpha + "\" \"" + beta + "\""); })
+      .Then("the editor lists both",
+            [] {
+              auto* d = FrontWindowOf<class LauncherSetsWin>();
+              return d && d->lb->ListCount() == 2;
+            },
+            [&] {
+              auto* d = FrontWindowOf<class LauncherSetsWin>();
+              modalAgain = QApplication::activeModalWidget() == d->Widget() && !clickReturned;
+              EXPECT_EQ(d->lb->Cell(0, 0), "alpha.txt");
+              EXPECT_EQ(d->lb->Cell(1, 0), "beta.txt");
+              testsupport::Click(*d->pb[0]);  // Done
+            });
+  user.Start();
+  testsupport::Click(*launcher->NewSetBtn);
+  clickReturned = true;
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return user.Done(); }));
+  EXPECT_TRUE(modalAgain) << "the editor came back outside its modal run";
+  EXPECT_EQ(FileSetItems(LauncherFile(), "Reading"), (std::vector<std::string>{"alpha.txt", "beta.txt"}));
+  launcher->Close();
+}
+
+// Edit Set on the stored set, the missing item, Find File, the file chosen in the panel:
+// the item is found again, and Done stores it so.
+TEST_F(SetEditor, FindFileRelinksAMissingItemThroughThePanel) {
+  using testsupport::FrontWindowOf;
+  class Launcher* launcher = ShownLauncher();
+  ASSERT_TRUE(launcher);
+  const std::string found = MakeFile("found.txt");
+  const int32_t row = launcher->FindAppInProgramList(set->ID(), true);
+  ASSERT_GE(row, 0);
+  testsupport::ClickRow(*launcher->programsList, row);
+  ASSERT_EQ(launcher->NewSetBtn->Caption(), "Edit Set");
+  testsupport::InputScript user;
+  user.Then("pick the missing item", [] { return FrontWindowOf<class LauncherSetsWin>(); },
+            [] {
+              auto* d = FrontWindowOf<class LauncherSetsWin>();
+              testsupport::ClickRow(*d->lb, 1);
+            })
+      .Then("click Find File",
+            [] {
+              auto* d = FrontWindowOf<class LauncherSetsWin>();
+              return d && d->pb[1]->Caption() == "Find File";
+            },
+            [] { testsupport::Click(*FrontWindowOf<class LauncherSetsWin>()->pb[1]); })
+      .Then("choose the file in the panel", [] { return testsupport::ActivePanel(); },
+            [&] { testsupport::TypeIntoPanel(*testsupport::ActivePanel(), found); })
+      .Then("the item is found",
+            [] {
+              auto* d = FrontWindowOf<class LauncherSetsWin>();
+              return d && d->lb->Cell(1, 0) == "found.txt";
+            },
+            [] {
+              auto* d = FrontWindowOf<class LauncherSetsWin>();
+              EXPECT_FALSE(d->RowMissing(1));
+              testsupport::Click(*d->pb[0]);
+            });
+  user.Start();
+  testsupport::Click(*launcher->NewSetBtn);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return user.Done(); }));
+  EXPECT_EQ(FileSetItems(LauncherFile(), "Work"), (std::vector<std::string>{"first.txt", "found.txt", "last.txt"}));
+  EXPECT_FALSE(StoredSet()->ItemMissing(1));
   launcher->Close();
 }
