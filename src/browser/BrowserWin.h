@@ -272,6 +272,13 @@ class BrowserWin : public WinCheckWin, public Receiver {
   void OnLateCells(std::vector<LateCell>& cells);
   int32_t RowOfID(int32_t id);
   void InsertRows(std::vector<ListedRow>& rows);
+  // Marks the benchmark trace once the display is whole on the screen.
+  void TraceIfComplete(const char* what);
+  // A change notice that names a few entries of a long list updates just their rows.
+  void TakeWatcherChanges();
+  void StartChangedRows();
+  void OnChangedRows(uint64_t generation, ChangedRows& changed);
+  void ApplyChangedRows(ChangedRows& changed);
   platform::Ref<platform::Picture> GenericIcon(const ListedFacts& f) const;
   // What to bring back after a reload: the selected items and the row at the top.
   struct Keep {
@@ -315,6 +322,13 @@ class BrowserWin : public WinCheckWin, public Receiver {
   platform::Ref<platform::Thread> filler_;
   platform::Ref<platform::Timer> finishTimer_;
   std::vector<LateCell> pendingLate_;
+  // Entries named by change notices and not yet looked at; `changedWhole_` when only a
+  // look at the whole folder can tell.
+  std::vector<std::string> changedNames_;
+  bool changedWhole_ = false;
+  bool updatingRows_ = false;  // a ChangedRowsLoader is at work
+  platform::Ref<platform::Thread> updater_;
+  int32_t nextID_ = 1000;  // the ID the next row of this display gets
   ListingSettings settings_;
   std::unordered_map<int32_t, int32_t> rowOfID_;
   bool rowMapValid_ = false;

@@ -39,7 +39,7 @@ std::vector<int> ListBoxSortOrder(int n, const std::function<int(int a, int b)>&
 
 namespace platform {
 
-std::vector<int> ListBoxSortOrderByText(const std::vector<const std::string*>& cells, int direction) {
+std::vector<int> ListBoxSortOrderByText(const std::vector<std::string_view>& cells, int direction) {
   // Each row's key with its first eight bytes as one number, so that most comparisons
   // are one integer compare on a contiguous array; equal keys keep the rows' order.
   struct Item {
@@ -51,7 +51,7 @@ std::vector<int> ListBoxSortOrderByText(const std::vector<const std::string*>& c
   auto make = [&](size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
       Item& it = items[i];
-      it.key = TextSortKey(*cells[i]);
+      it.key = TextSortKey(cells[i]);
       it.index = static_cast<int>(i);
       uint64_t head = 0;
       for (size_t b = 0; b < 8; ++b)
@@ -82,9 +82,19 @@ std::vector<int> ListBoxSortOrderByText(const std::vector<const std::string*>& c
   return order;
 }
 
-CellNumber ReadCellNumber(const std::string& text) {
+CellNumber ReadCellNumber(std::string_view view) {
+  // The C readers need the text to end in a NUL; cells of numbers are short.
+  char small[64];
+  std::string large;
+  const char* s = small;
+  if (view.size() < sizeof small) {
+    std::memcpy(small, view.data(), view.size());
+    small[view.size()] = 0;
+  } else {
+    large.assign(view);
+    s = large.c_str();
+  }
   CellNumber v;
-  const char* s = text.c_str();
   while (*s == ' ' || *s == '\t') ++s;
   const char* p = s;
   if (*p == '+' || *p == '-') ++p;
@@ -115,13 +125,13 @@ int CompareCellNumbers(const CellNumber& a, const CellNumber& b) {
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-std::vector<int> ListBoxSortOrderByNumber(const std::vector<const std::string*>& cells, int direction) {
+std::vector<int> ListBoxSortOrderByNumber(const std::vector<std::string_view>& cells, int direction) {
   struct Item {
     CellNumber n;
     int index;
   };
   std::vector<Item> items(cells.size());
-  for (size_t i = 0; i < cells.size(); ++i) items[i] = {ReadCellNumber(*cells[i]), static_cast<int>(i)};
+  for (size_t i = 0; i < cells.size(); ++i) items[i] = {ReadCellNumber(cells[i]), static_cast<int>(i)};
   std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
     const int c = CompareCellNumbers(a.n, b.n) * (direction < 0 ? -1 : 1);
     return c != 0 ? c < 0 : a.index < b.index;
