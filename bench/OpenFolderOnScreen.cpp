@@ -46,7 +46,8 @@ std::vector<std::string> Environment(const std::vector<std::string>& extra) {
   return env;
 }
 
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int stdoutFd = -1) {
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int stdoutFd = -1,
+            int stderrFd = -1) {
   std::vector<char*> argv, envp;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -56,7 +57,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
   posix_spawn_file_actions_init(&actions);
   const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   posix_spawn_file_actions_adddup2(&actions, stdoutFd >= 0 ? stdoutFd : null, 1);
-  posix_spawn_file_actions_adddup2(&actions, null, 2);
+  posix_spawn_file_actions_adddup2(&actions, stderrFd >= 0 ? stderrFd : null, 2);
   pid_t pid = -1;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -149,18 +150,30 @@ void Run(const std::string& program, const std::string& root, const char* what, 
                "/cache' '" + user + "/run' && chmod 700 '" + user + "/run'")
                   .c_str());
   TraceFile trace{user + "/trace"};
-  const pid_t app = Spawn({program},
-                          Environment({"DISPLAY=" + g_display, "HOME=" + home, "XDG_CONFIG_HOME=" + user + "/config",
-                                       "XDG_DATA_HOME=" + user + "/data", "XDG_CACHE_HOME=" + user + "/cache",
-                                       "XDG_RUNTIME_DIR=" + user + "/run", "QT_QPA_PLATFORM=xcb",
-                                       "TALLOWFEN_BENCH_TRACE=" + trace.path}));
-  // The browser on the home folder, its row "big" selected.
-  Xdotool({"search", "--sync", "--onlyvisible", "--pid", std::to_string(app), "--limit", "1", "windowactivate", "--sync"});
+  const std::vector<std::string> env =
+      Environment({"DISPLAY=" + g_display, "HOME=" + home, "XDG_CONFIG_HOME=" + user + "/config",
+                   "XDG_DATA_HOME=" + user + "/data", "XDG_CACHE_HOME=" + user + "/cache",
+                   "XDG_RUNTIME_DIR=" + user + "/run", "QT_QPA_PLATFORM=xcb", "TALLOWFEN_BENCH_TRACE=" + trace.path});
+  // The program starts in the background; a second start with --launcher brings up the
+  // launcher, from which Ctrl+B opens the browser and Ctrl+Shift+H shows the home folder
+  // with its one row "big" selected.
+  // What the program says goes to a log beside the trace.
+  const int log = ::open((user + "/log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const pid_t app = Spawn({program}, env, log, log);
+  ::close(log);
   double shown = 0;
-  for (int i = 0; i < 50 && shown == 0; ++i) {
+  for (int i = 0; i < 20 && shown == 0; ++i) {
+    ::usleep(300000);
+    const pid_t second = Spawn({program, "--launcher"}, env);
+    ::waitpid(second, nullptr, 0);
+    // The splash window of the start goes after two seconds, taking keys meanwhile.
+    ::usleep(2500000);
+    if (Xdotool({"search", "--sync", "--onlyvisible", "--name", "Tallowfen Launcher", "windowactivate", "--sync"}) != 0)
+      continue;
     Xdotool({"key", "--clearmodifiers", "ctrl+b"});
+    Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Browser$", "windowactivate", "--sync"});
     Xdotool({"key", "--clearmodifiers", "ctrl+shift+h"});
-    shown = trace.WaitFor("listed " + home, 2000);
+    shown = trace.WaitFor("listed " + home, 3000);
   }
   if (shown == 0) {
     std::printf("%s: the browser did not show %s\n", what, home.c_str());
@@ -172,11 +185,18 @@ void Run(const std::string& program, const std::string& root, const char* what, 
   double rss = 0;
   for (int i = 0; i < 5; ++i) {
     floors.push_back(foldertree::FloorMs(big));
+    // The keys go to the browser, whichever window the window manager put in front.
+    Xdotool({"search", "--onlyvisible", "--name", "^Browser$", "windowactivate", "--sync"});
     const double start = NowMs();
     Xdotool({"key", "Return"});
     const double done = trace.WaitFor("listed " + big, 60000);
     if (done == 0) {
-      std::printf("%s: no listing of %s on the screen\n", what, big.c_str());
+      int status = 0;
+      const pid_t ended = ::waitpid(app, &status, WNOHANG);
+      std::printf("%s: no listing of %s on the screen (round %d; program %s, status %d); the trace:\n", what,
+                  big.c_str(), i + 1, ended == app ? "ended" : "running", status);
+      std::fflush(stdout);
+      std::system(("cat '" + trace.path + "'").c_str());
       break;
     }
     opens.push_back(done - start);

@@ -303,6 +303,7 @@ class BrowserWin : public WinCheckWin, public Receiver {
   // Indexed by row ID - 1000 (IDs of a listing are dense); an empty name marks no row.
   std::vector<ListedFacts> listed_;
   const ListedFacts* FactsOfRow(int32_t row) const;
+  int32_t IDOfRow(int32_t row) const;  // the hidden ID column's number
   const ListedFacts* FactsOfID(int32_t id) const;
   std::unordered_map<int32_t, platform::Ref<DirectoryEntry>> DirDict;
   platform::FolderItem listedFolder_;

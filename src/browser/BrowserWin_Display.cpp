@@ -1,6 +1,7 @@
 // The folder display: a listing on a worker, its rows taken in batches, and the steps
 // that follow once the last batch is in.
 #include <algorithm>
+#include <charconv>
 #include <unordered_set>
 
 #include "browser/BrowserWin.h"
@@ -262,7 +263,7 @@ int32_t BrowserWin::RowOfID(int32_t id) {
     rowOfID_.clear();
     rowOfID_.reserve(static_cast<size_t>(lb->ListCount()));
     for (int32_t row = 0; row < lb->ListCount(); ++row)
-      rowOfID_[static_cast<int32_t>(std::atoi(lb->Cell(row, 7).c_str()))] = row;
+      rowOfID_[IDOfRow(row)] = row;
     rowMapValid_ = true;
   }
   auto it = rowOfID_.find(id);
@@ -365,18 +366,19 @@ void BrowserWin::ApplyChangedRows(ChangedRows& changed) {
   for (const ListedRow& r : changed.rows) named.insert(r.facts.name);
   // The rows shown for those entries go; the rows as the entries are now come in at
   // their sorted places. The selected ones stay selected, the row at the top stays there.
-  std::vector<int32_t> old;
+  // Their rows are found by their IDs, the facts of the listing being one array.
+  std::vector<std::string> ids;
+  for (size_t i = 0; i < listed_.size() && ids.size() < named.size(); ++i)
+    if (!listed_[i].name.empty() && named.count(listed_[i].name)) ids.push_back(std::to_string(1000 + i));
+  const std::vector<int32_t> old = lb->FindRows(7, ids);
   std::unordered_set<std::string> selected;
-  for (int32_t row = 0; row < lb->ListCount() && old.size() < named.size(); ++row) {
-    const ListedFacts* f = FactsOfRow(row);
-    if (!f || !named.count(f->name)) continue;
-    old.push_back(row);
-    if (lb->Selected(row)) selected.insert(f->name);
-  }
+  for (int32_t row : old)
+    if (lb->Selected(row))
+      if (const ListedFacts* f = FactsOfRow(row)) selected.insert(f->name);
   int32_t top = lb->ScrollPosition();
   const int32_t topBefore = top;
   for (auto it = old.rbegin(); it != old.rend(); ++it) {
-    const int32_t id = static_cast<int32_t>(std::atoi(lb->Cell(*it, 7).c_str()));
+    const int32_t id = IDOfRow(*it);
     lb->RemoveRow(*it);
     if (*it < top) --top;
     if (id >= 1000 && static_cast<size_t>(id - 1000) < listed_.size()) listed_[static_cast<size_t>(id - 1000)] = {};
@@ -410,10 +412,14 @@ const ListedFacts* BrowserWin::FactsOfID(int32_t id) const {
   return f.name.empty() ? nullptr : &f;
 }
 
-const ListedFacts* BrowserWin::FactsOfRow(int32_t row) const {
-  const std::string id = lb->Cell(row, 7);
-  return FactsOfID(static_cast<int32_t>(std::atoi(id.c_str())));
+int32_t BrowserWin::IDOfRow(int32_t row) const {
+  const std::string_view text = lb->CellView(row, 7);
+  int32_t id = 0;
+  std::from_chars(text.data(), text.data() + text.size(), id);
+  return id;
 }
+
+const ListedFacts* BrowserWin::FactsOfRow(int32_t row) const { return FactsOfID(IDOfRow(row)); }
 
 void BrowserWin::AddDirDictItem(const Ref<DirectoryEntry>& entry, int32_t rowID) {
   Guarded("BrowserWin.AddDirDictItem", [&] { DirDict[rowID] = entry; });

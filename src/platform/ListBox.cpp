@@ -262,6 +262,27 @@ std::string ListBox::Cell(int32_t row, int32_t column) const {
   return std::string(Model()->CellText(row, column));
 }
 
+std::string_view ListBox::CellView(int32_t row, int32_t column) const {
+  CheckCell(row, column);
+  return Model()->CellText(row, column);
+}
+
+std::vector<int32_t> ListBox::FindRows(int32_t column, const std::vector<std::string>& texts) const {
+  std::vector<int32_t> rows;
+  ListBoxModel* m = Model();
+  if (!m || texts.empty()) return rows;
+  if (column < 0 || column >= m->Columns()) throw OutOfBoundsException("list column out of bounds");
+  for (int32_t row = 0; row < m->Rows() && rows.size() < texts.size(); ++row) {
+    const std::string_view cell = m->CellText(row, column);
+    for (const std::string& t : texts)
+      if (cell.size() == t.size() && cell == t) {
+        rows.push_back(row);
+        break;
+      }
+  }
+  return rows;
+}
+
 void ListBox::SetCell(int32_t row, int32_t column, const std::string& text) {
   CheckCell(row, column);
   Model()->Edit(row).cells.Set(static_cast<size_t>(column), text);

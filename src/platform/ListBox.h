@@ -19,6 +19,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,12 @@ class ListBox : public Control {
   // Column -1 reads the whole row as a tab-separated text.
   std::string Cell(int32_t row, int32_t column) const;
   void SetCell(int32_t row, int32_t column, const std::string& text);
+  // The same text as Cell, without a copy: for loops over long lists. Valid until the row
+  // changes.
+  std::string_view CellView(int32_t row, int32_t column) const;
+  // The rows, top to bottom, whose cell in `column` is one of `texts` (compared byte for
+  // byte); the search ends once each text has been found.
+  std::vector<int32_t> FindRows(int32_t column, const std::vector<std::string>& texts) const;
   const std::any& CellTag(int32_t row, int32_t column) const;
   void SetCellTag(int32_t row, int32_t column, std::any tag);
   const std::any& RowTag(int32_t row) const;
