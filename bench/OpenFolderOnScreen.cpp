@@ -78,6 +78,18 @@ void Stop(pid_t pid) {
 
 std::string g_display;
 
+int Xdotool(const std::vector<std::string>& args);
+
+// Activates the visible window whose name matches `name`, waiting up to `ms` for one.
+bool ActivateWindow(const std::string& name, int ms) {
+  const double end = NowMs() + ms;
+  while (NowMs() < end) {
+    if (Xdotool({"search", "--onlyvisible", "--name", name, "windowactivate", "--sync"}) == 0) return true;
+    ::usleep(100000);
+  }
+  return false;
+}
+
 int Xdotool(const std::vector<std::string>& args) {
   std::vector<std::string> all = {"xdotool"};
   all.insert(all.end(), args.begin(), args.end());
@@ -168,10 +180,9 @@ void Run(const std::string& program, const std::string& root, const char* what, 
     ::waitpid(second, nullptr, 0);
     // The splash window of the start goes after two seconds, taking keys meanwhile.
     ::usleep(2500000);
-    if (Xdotool({"search", "--sync", "--onlyvisible", "--name", "Tallowfen Launcher", "windowactivate", "--sync"}) != 0)
-      continue;
+    if (!ActivateWindow("Tallowfen Launcher", 3000)) continue;
     Xdotool({"key", "--clearmodifiers", "ctrl+b"});
-    Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Browser$", "windowactivate", "--sync"});
+    if (!ActivateWindow("^Browser$", 3000)) continue;
     Xdotool({"key", "--clearmodifiers", "ctrl+shift+h"});
     shown = trace.WaitFor("listed " + home, 3000);
   }
@@ -186,7 +197,7 @@ void Run(const std::string& program, const std::string& root, const char* what, 
   for (int i = 0; i < 5; ++i) {
     floors.push_back(foldertree::FloorMs(big));
     // The keys go to the browser, whichever window the window manager put in front.
-    Xdotool({"search", "--onlyvisible", "--name", "^Browser$", "windowactivate", "--sync"});
+    ActivateWindow("^Browser$", 3000);
     const double start = NowMs();
     Xdotool({"key", "Return"});
     const double done = trace.WaitFor("listed " + big, 60000);

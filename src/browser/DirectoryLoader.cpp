@@ -13,6 +13,7 @@
 #include "filesys/DirectoryEntry.h"
 #include "platform/Date.h"
 #include "platform/FileMode.h"
+#include "platform/System.h"
 #include "platform/Text.h"
 
 using platform::FileEntry;
@@ -408,6 +409,8 @@ void DirectoryLoader::Event_Run() {
   last.last = true;
   last.late = listing.TakeLateCells();
   handOver(last);
+  // The rows of the display before and this listing's own records are freed by now.
+  platform::ReleaseFreedMemory();
 }
 
 ChangedRowsLoader::ChangedRowsLoader(const FolderItem& folder, const ListingSettings& settings,
