@@ -1,21 +1,24 @@
-// The browser window listing a folder of 100,000 files (and one of 10,000 sub-folders of
-// 10 files each, for the item counts), under the offscreen platform, against the floor: a
-// plain getdents64 + statx loop over the same folder in the same run. Warm cache, median
-// of five rounds. Prints the time to the first screenful of rows, to the complete sorted
-// listing, its ratio to the floor, the longest stall of the GUI thread (the lateness of a
-// 10 ms timer), and the memory the listing adds.
+// The browser window listing folders under the offscreen platform, against the floor in
+// the same run (a plain getdents64 + statx loop over the same folder; for item counts a
+// getdents64 of each sub-folder besides). Warm cache, five rounds of each. Prints the
+// medians, and for the GUI thread's stalls (the lateness of a 10 ms timer) the worst
+// round, since a stall is felt once it happens at all:
+//   - a flat folder of 100,000 files: first screenful, complete sorted listing, stall,
+//     the process's resident memory with it shown and after five reloads;
+//   - one file added to and removed from it (a change notice): until the row is shown
+//     or gone, its cost against a listing, the selection and the row at the top kept;
+//   - sorting it by each column both ways; going to the Computer view from it;
+//   - 10,000 sub-folders of 10 files each, with their item counts;
+//   - with TALLOWFEN_BENCH_MILLION=1, a flat folder of 1,000,000 files as well.
 //
 //   bench_BrowseFolder [folder for the generated trees]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -23,219 +26,234 @@
 #include <string>
 #include <vector>
 
+#include "FolderBenchTree.h"
 #include "browser/BrowserWin.h"
 #include "core/App.h"
 #include "core/Globals_State.h"
 #include "core/Prefs.h"
 #include "platform/FolderItem.h"
-
-using platform::FolderItem;
 #include "widgets/KeyList.h"
+
+using foldertree::Median;
+using foldertree::NowMs;
+using foldertree::Worst;
+using platform::FolderItem;
 
 namespace {
 
-constexpr int kFiles = 100000;
-constexpr int kFolders = 10000;
-constexpr int kFilesPerFolder = 10;
 constexpr int kRounds = 5;
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-long RssKiB() {
+double RssMiB() {
   std::ifstream in("/proc/self/statm");
   long pages = 0, resident = 0;
   in >> pages >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-void MakeFile(const std::string& path, int bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return;
-  if (bytes > 0) {
-    std::string s(static_cast<size_t>(bytes), 'x');
-    if (::write(fd, s.data(), s.size()) < 0) std::perror("write");
+// The lateness of a 10 ms timer while it lives: the longest the event loop was kept
+// from its turn.
+class StallProbe {
+ public:
+  StallProbe() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      worst_ = std::max(worst_, static_cast<double>(tick_.nsecsElapsed()) / 1e6 - 10.0);
+      tick_.restart();
+    });
+    timer_.start();
+    tick_.start();
   }
-  ::close(fd);
-}
+  // Runs the loop until `done`, then a little longer so that a stall at the very end is
+  // seen; the worst lateness.
+  double Until(const std::function<bool()>& done) {
+    while (!done()) QApplication::processEvents(QEventLoop::AllEvents, 1);
+    const double end = NowMs() + 30;
+    while (NowMs() < end) QApplication::processEvents(QEventLoop::AllEvents, 1);
+    timer_.stop();
+    return std::max(worst_, 0.0);
+  }
 
-std::string MakeFlat(const std::string& base) {
-  const std::string dir = base + "/flat";
-  if (FolderItem(dir + "/f099999.txt").Exists()) return dir;
-  ::mkdir(dir.c_str(), 0755);
-  char name[64];
-  for (int i = 0; i < kFiles; ++i) {
-    // A few kinds of names, as a real folder has.
-    static const char* const ext[] = {".txt", ".png", ".pdf", ".cpp", ".tar.gz"};
-    std::snprintf(name, sizeof name, "/f%06d%s", i, ext[i % 5]);
-    MakeFile(dir + name, i % 97);
-  }
-  MakeFile(dir + "/f099999.txt", 1);
-  return dir;
-}
+ private:
+  QTimer timer_;
+  QElapsedTimer tick_;
+  double worst_ = 0;
+};
 
-std::string MakeNested(const std::string& base) {
-  const std::string dir = base + "/nested";
-  if (FolderItem(dir + "/d09999/x9").Exists()) return dir;
-  ::mkdir(dir.c_str(), 0755);
-  char name[64];
-  for (int i = 0; i < kFolders; ++i) {
-    std::snprintf(name, sizeof name, "/d%05d", i);
-    const std::string sub = dir + name;
-    ::mkdir(sub.c_str(), 0755);
-    for (int j = 0; j < kFilesPerFolder; ++j) MakeFile(sub + "/x" + std::to_string(j), 0);
-  }
-  return dir;
-}
-
-// The floor: the entries and the facts a listing needs, nothing more.
-double FloorMs(const std::string& dir) {
-  QElapsedTimer t;
-  t.start();
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  alignas(8) char buf[65536];
-  long count = 0;
-  for (;;) {
-    const long n = ::syscall(SYS_getdents64, fd, buf, sizeof buf);
-    if (n <= 0) break;
-    for (long off = 0; off < n;) {
-      struct D {
-        uint64_t ino;
-        int64_t off;
-        unsigned short reclen;
-        unsigned char type;
-        char name[1];
-      };
-      auto* d = reinterpret_cast<D*>(buf + off);
-      off += d->reclen;
-      if (d->name[0] == '.' && (d->name[1] == 0 || (d->name[1] == '.' && d->name[2] == 0))) continue;
-      struct statx sx {};
-      ::statx(fd, d->name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME, &sx);
-      ++count;
-    }
-  }
-  ::close(fd);
-  (void)count;
-  return static_cast<double>(t.nsecsElapsed()) / 1e6;
+void Pump(int ms) {
+  const double end = NowMs() + ms;
+  while (NowMs() < end) QApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
 struct Round {
   double first = 0, complete = 0, cells = 0, stall = 0;
 };
 
-// Shows `dir` in the browser and times it, with a 10 ms timer measuring the GUI's stalls.
+// Shows `dir` and times it.
 Round Display(class BrowserWin* w, const std::string& dir, bool waitForCells) {
   Round r;
-  QElapsedTimer clock;
-  QElapsedTimer tick;
-  double worst = 0;
-  QTimer timer;
-  timer.setTimerType(Qt::PreciseTimer);
-  timer.setInterval(10);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    worst = std::max(worst, static_cast<double>(tick.nsecsElapsed()) / 1e6 - 10.0);
-    tick.restart();
-  });
-  timer.start();
-  tick.start();
-  clock.start();
+  StallProbe probe;
+  const double start = NowMs();
   w->ShowDirectory(FolderItem(dir), FolderItem());
   bool first = false;
-  while (w->Listing()) {
-    QApplication::processEvents(QEventLoop::AllEvents, 1);
+  r.stall = probe.Until([&] {
     if (!first && w->RowCount() > 0) {
       first = true;
-      r.first = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+      r.first = NowMs() - start;
     }
-  }
-  r.complete = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    if (w->Listing()) return false;
+    if (r.complete == 0) r.complete = NowMs() - start;
+    if (waitForCells && w->FillingCells()) return false;
+    r.cells = NowMs() - start;
+    return true;
+  });
   if (!first) r.first = r.complete;
-  if (waitForCells)
-    while (w->FillingCells()) QApplication::processEvents(QEventLoop::AllEvents, 1);
-  r.cells = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-  // One more tick's worth, so a stall at the very end is seen.
-  QElapsedTimer settle;
-  settle.start();
-  while (settle.elapsed() < 30) QApplication::processEvents(QEventLoop::AllEvents, 1);
-  timer.stop();
-  r.stall = std::max(worst, 0.0);
   return r;
 }
 
-void Report(const char* what, class BrowserWin* w, const std::string& dir, bool cells) {
-  std::vector<double> floors, firsts, completes, cellTimes, stalls, ratios;
-  FloorMs(dir);  // warm the cache
-  const long before = RssKiB();
-  long added = 0;
+// The Computer view, timed: letting go of the rows shown.
+double CloseStall(class BrowserWin* w) {
+  StallProbe probe;
+  w->ShowComputer();
+  return probe.Until([] { return true; });
+}
+
+struct Listed {
+  double floor = 0, complete = 0;
+};
+
+Listed Report(const char* what, class BrowserWin* w, const std::string& dir, bool counts) {
+  std::vector<double> floors, firsts, completes, cells, stalls, ratios, closes;
+  foldertree::FloorMs(dir);  // warm the cache
   for (int i = 0; i < kRounds; ++i) {
-    floors.push_back(FloorMs(dir));
-    // Each round opens the folder from the Computer view, as a user does; letting go of
-    // the rows shown before is timed by the reload below.
-    w->ShowComputer();
-    QApplication::processEvents();
-    const Round r = Display(w, dir, cells);
+    floors.push_back(counts ? foldertree::CountFloorMs(dir) : foldertree::FloorMs(dir));
+    // Each round opens the folder from the Computer view, as a user does.
+    closes.push_back(CloseStall(w));
+    const Round r = Display(w, dir, counts);
     firsts.push_back(r.first);
-    completes.push_back(r.complete);
-    cellTimes.push_back(r.cells);
+    completes.push_back(counts ? r.cells : r.complete);
+    cells.push_back(r.cells);
     stalls.push_back(r.stall);
-    ratios.push_back(r.complete / floors.back());
-    if (i == 0) added = RssKiB() - before;
+    ratios.push_back(completes.back() / floors.back());
   }
   std::printf("%s (%d rows)\n", what, w->RowCount());
-  std::printf("  floor getdents64+statx     %8.1f ms (median of %d)\n", Median(floors), kRounds);
-  std::printf("  first screenful            %8.1f ms\n", Median(firsts));
-  std::printf("  complete sorted listing    %8.1f ms   ratio to floor %.2fx (median of per-round ratios %.2fx)\n",
-              Median(completes), Median(completes) / Median(floors), Median(ratios));
-  if (cells) std::printf("  late cells filled          %8.1f ms\n", Median(cellTimes));
-  std::printf("  longest GUI stall          %8.1f ms (worst round %.1f ms)\n", Median(stalls),
-              *std::max_element(stalls.begin(), stalls.end()));
-  std::printf("  memory added by listing    %8.1f MiB\n", static_cast<double>(added) / 1024.0);
+  std::printf("  floor %-30s %8.1f ms\n", counts ? "getdents64+statx, counts" : "getdents64+statx", Median(floors));
+  std::printf("  first screenful                    %8.1f ms\n", Median(firsts));
+  std::printf("  complete%-27s %8.1f ms   %.2fx the floor (median of the rounds' ratios)\n",
+              counts ? " with every item count" : " sorted listing", Median(completes), Median(ratios));
+  if (!counts) std::printf("  late cells filled                  %8.1f ms\n", Median(cells));
+  std::printf("  GUI stall listing, worst round     %8.1f ms (median round %.1f ms)\n", Worst(stalls), Median(stalls));
+  std::printf("  GUI stall closing, worst round     %8.1f ms\n", Worst(closes));
+  std::printf("  resident memory, shown             %8.1f MiB\n", RssMiB());
+  return {Median(floors), Median(completes)};
 }
 
-// A change notice for an unchanged folder: the reload it gives, timed from its start.
-void ReportReload(class BrowserWin* w, const std::string& dir) {
-  std::vector<double> times;
+// Reloads of the folder shown, as the program's own refresh gives them.
+void ReportReloads(class BrowserWin* w, const std::string& dir) {
+  const double before = RssMiB();
+  std::vector<double> times, stalls;
   for (int i = 0; i < kRounds; ++i) {
-    const uint64_t gen = w->DisplayGeneration();
-    ::utimensat(AT_FDCWD, (dir + "/f000000.txt").c_str(), nullptr, 0);
-    while (w->DisplayGeneration() == gen) QApplication::processEvents(QEventLoop::AllEvents, 1);
-    QElapsedTimer t;
-    t.start();
-    while (w->Listing()) QApplication::processEvents(QEventLoop::AllEvents, 1);
-    times.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    const Round r = Display(w, dir, false);
+    times.push_back(r.complete);
+    stalls.push_back(r.stall);
   }
-  std::printf("  reload after a change notice %6.1f ms (median, from the reload's start; the\n"
-              "    100,000 rows shown before are let go in it)\n", Median(times));
+  std::printf("  reload of the folder shown         %8.1f ms, stall worst %.1f ms\n", Median(times), Worst(stalls));
+  std::printf("  resident memory after %d reloads    %8.1f MiB (%+.1f MiB)\n", kRounds, RssMiB(), RssMiB() - before);
 }
 
-// Re-sorting the 100,000 rows shown by name (text keys) and by size (byte counts).
+// One file added to the folder shown, then removed again: until the list shows it.
+void ReportChange(class BrowserWin* w, const std::string& dir, double listing) {
+  KeyList* lb = w->lb;
+  auto hasRow = [&](const std::string& name) {
+    for (int32_t r = 0; r < lb->ListCount(); ++r)
+      if (lb->Cell(r, 1) == name) return true;
+    return false;
+  };
+  std::vector<double> adds, removes, stalls;
+  bool kept = true;
+  for (int i = 0; i < kRounds; ++i) {
+    lb->SetListIndex(5000);
+    lb->SetScrollPosition(4990);
+    Pump(50);
+    const std::string selected = lb->Cell(lb->ListIndex(), 1);
+    const std::string top = lb->Cell(lb->ScrollPosition(), 1);
+    const std::string name = "added " + std::to_string(i) + ".txt";
+    const int32_t count = lb->ListCount();
+    // The time until the list holds the row, however it got there.
+    double start = 0, shown = 0;
+    auto until = [&](int32_t rows) {
+      return [&, rows] {
+        if (lb->ListCount() != rows || w->Listing()) return false;
+        if (shown == 0) shown = NowMs() - start;
+        return true;
+      };
+    };
+    StallProbe probe;
+    start = NowMs();
+    foldertree::MakeFile(dir + "/" + name, 10);
+    double stall = probe.Until(until(count + 1));
+    adds.push_back(shown);
+    kept = kept && hasRow(name) && lb->Cell(lb->ListIndex(), 1) == selected && lb->Cell(lb->ScrollPosition(), 1) == top;
+    StallProbe probe2;
+    shown = 0;
+    start = NowMs();
+    ::unlink((dir + "/" + name).c_str());
+    stall = std::max(stall, probe2.Until(until(count)));
+    removes.push_back(shown);
+    kept = kept && !hasRow(name) && lb->Cell(lb->ListIndex(), 1) == selected && lb->Cell(lb->ScrollPosition(), 1) == top;
+    stalls.push_back(stall);
+  }
+  std::printf("  one file added, until shown        %8.1f ms (%.0f%% of a listing)\n", Median(adds),
+              100.0 * Median(adds) / listing);
+  std::printf("  one file removed, until gone       %8.1f ms (%.0f%% of a listing)\n", Median(removes),
+              100.0 * Median(removes) / listing);
+  std::printf("  GUI stall on change, worst round   %8.1f ms; selection and top row %s\n", Worst(stalls),
+              kept ? "kept" : "NOT kept");
+}
+
+// Re-sorting the rows shown by each column, both ways, as the Sort menu does.
 void ReportSorts(class BrowserWin* w) {
-  std::vector<double> byName, bySize;
-  for (int i = 0; i < kRounds; ++i) {
-    QElapsedTimer t;
-    t.start();
-    w->_BrowserSortbyName_Action();
-    byName.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-    t.restart();
-    w->_BrowserSortbySize_Action();
-    bySize.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+  struct Column {
+    const char* name;
+    bool (BrowserWin::*sort)();
+  };
+  const Column columns[] = {{"name", &BrowserWin::_BrowserSortbyName_Action},
+                            {"invisible", &BrowserWin::_BrowserSortbyInvisible_Action},
+                            {"type", &BrowserWin::_BrowserSortbyTypeCreator_Action},
+                            {"size", &BrowserWin::_BrowserSortbySize_Action},
+                            {"modified", &BrowserWin::_BrowserSortbyModifiedDate_Action}};
+  std::printf("  sort of the shown rows (worst of %d, both ways):", 2 * kRounds);
+  double worstAll = 0;
+  for (const Column& c : columns) {
+    std::vector<double> times;
+    for (int i = 0; i < 2 * kRounds; ++i) {
+      const double start = NowMs();
+      (w->*c.sort)();
+      times.push_back(NowMs() - start);
+      Pump(5);
+    }
+    worstAll = std::max(worstAll, Worst(times));
+    std::printf(" %s %.1f", c.name, Worst(times));
   }
-  std::printf("  sort of the shown rows     %8.1f ms by name, %.1f ms by size (medians)\n", Median(byName),
-              Median(bySize));
+  std::printf(" ms\n  sort, worst of every column        %8.1f ms\n", worstAll);
+  w->_BrowserSortbyName_Action();
+  if (w->lb->ColumnSortDirection(1) < 0) w->_BrowserSortbyName_Action();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  std::string base = argc > 1 ? argv[1] : std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                                              "/tallowfen-bench-browse";
+  const std::string base = argc > 1 ? argv[1]
+                                    : std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                                          "/tallowfen-bench-folders";
   ::mkdir(base.c_str(), 0755);
-  std::printf("generating trees under %s ...\n", base.c_str());
-  const std::string flat = MakeFlat(base);
-  const std::string nested = MakeNested(base);
+  const bool million = std::getenv("TALLOWFEN_BENCH_MILLION") && std::atoi(std::getenv("TALLOWFEN_BENCH_MILLION"));
+  std::printf("generating folders under %s ...\n", base.c_str());
+  std::fflush(stdout);
+  const std::string flat = foldertree::MakeFlat(base + "/flat100k", 100000);
+  const std::string nested = foldertree::MakeNested(base + "/nested10k", 10000, 10);
+  const std::string huge = million ? foldertree::MakeFlat(base + "/flat1m", 1000000) : "";
 
   App::_Create(argc, argv);
   Prefs::SizeArrays();
@@ -243,12 +261,19 @@ int main(int argc, char** argv) {
   Globals::IgnoreUpdate = false;
   class BrowserWin* w = BrowserWin();
   w->Show();
-  while (!w->WinIsOpen) QApplication::processEvents();
+  while (!w->WinIsOpen || w->Listing()) QApplication::processEvents();
+  Pump(200);
+  std::printf("resident memory, Computer view     %8.1f MiB\n", RssMiB());
 
-  Report("flat folder of 100,000 files", w, flat, false);
-  ReportReload(w, flat);
+  const Listed l = Report("flat folder of 100,000 files", w, flat, false);
+  ReportReloads(w, flat);
+  ReportChange(w, flat, l.complete);
   ReportSorts(w);
-  Report("10,000 sub-folders of 10 files (with item counts)", w, nested, true);
+  Report("10,000 sub-folders of 10 files, with item counts", w, nested, true);
+  if (million) {
+    Report("flat folder of 1,000,000 files", w, huge, false);
+    ReportReloads(w, huge);
+  }
 
   w->Close();
   QApplication::processEvents();

@@ -272,6 +272,13 @@ class BrowserWin : public WinCheckWin, public Receiver {
   void OnLateCells(std::vector<LateCell>& cells);
   int32_t RowOfID(int32_t id);
   void InsertRows(std::vector<ListedRow>& rows);
+  // Marks the benchmark trace once the display is whole on the screen.
+  void TraceIfComplete(const char* what);
+  // A change notice that names a few entries of a long list updates just their rows.
+  void TakeWatcherChanges();
+  void StartChangedRows();
+  void OnChangedRows(uint64_t generation, ChangedRows& changed);
+  void ApplyChangedRows(ChangedRows& changed);
   platform::Ref<platform::Picture> GenericIcon(const ListedFacts& f) const;
   // What to bring back after a reload: the selected items and the row at the top.
   struct Keep {
@@ -296,6 +303,7 @@ class BrowserWin : public WinCheckWin, public Receiver {
   // Indexed by row ID - 1000 (IDs of a listing are dense); an empty name marks no row.
   std::vector<ListedFacts> listed_;
   const ListedFacts* FactsOfRow(int32_t row) const;
+  int32_t IDOfRow(int32_t row) const;  // the hidden ID column's number
   const ListedFacts* FactsOfID(int32_t id) const;
   std::unordered_map<int32_t, platform::Ref<DirectoryEntry>> DirDict;
   platform::FolderItem listedFolder_;
@@ -315,6 +323,13 @@ class BrowserWin : public WinCheckWin, public Receiver {
   platform::Ref<platform::Thread> filler_;
   platform::Ref<platform::Timer> finishTimer_;
   std::vector<LateCell> pendingLate_;
+  // Entries named by change notices and not yet looked at; `changedWhole_` when only a
+  // look at the whole folder can tell.
+  std::vector<std::string> changedNames_;
+  bool changedWhole_ = false;
+  bool updatingRows_ = false;  // a ChangedRowsLoader is at work
+  platform::Ref<platform::Thread> updater_;
+  int32_t nextID_ = 1000;  // the ID the next row of this display gets
   ListingSettings settings_;
   std::unordered_map<int32_t, int32_t> rowOfID_;
   bool rowMapValid_ = false;

@@ -1,6 +1,8 @@
 // The folder display: a listing on a worker, its rows taken in batches, and the steps
 // that follow once the last batch is in.
 #include <algorithm>
+#include <charconv>
+#include <unordered_set>
 
 #include "browser/BrowserWin.h"
 #include "core/App.h"
@@ -84,6 +86,18 @@ void BrowserWin::ShowDirectory(const FolderItem& folder, const FolderItem& toSel
         return;
       }
     }
+    // A refresh of the folder shown keeps the user's selection and the row at the top as
+    // they are when it starts, not as they were when it was asked for. One that replaces
+    // a refresh under way keeps what that one kept, unless the user has selected since.
+    if (toSelect.IsNil() && !listedFolder_.IsNil() && target.Path() == listedFolder_.Path() &&
+        (!wasDisplaying || !keepSelection_ || lb->SelCount() > 0)) {
+      keep_ = RememberSelection();
+      keepSelection_ = true;
+    }
+    changedNames_.clear();
+    changedWhole_ = false;
+    updatingRows_ = false;
+    nextID_ = 1000;
     passedFolder_ = folder;
     toSelect_ = toSelect;
     CurrDirectory = target;
@@ -124,6 +138,7 @@ void BrowserWin::InsertRows(std::vector<ListedRow>& rows) {
     const size_t at = static_cast<size_t>(r.ID - 1000);
     if (listed_.size() <= at) listed_.resize(std::max(at + 1, listed_.size() * 2));
     listed_[at] = std::move(r.facts);
+    nextID_ = std::max(nextID_, r.ID + 1);
     cells.push_back(std::move(r.cells));
   }
   lb->AddRowsWithPictures(std::move(cells), pictures);
@@ -205,6 +220,12 @@ void BrowserWin::FinishDisplaySecondHalf(uint64_t /*generation*/) {
   }
   keepSelection_ = false;
   bool any = false;
+  // Rows the user selected while the listing ran stay selected, whatever was asked for.
+  if (lb->SelCount() > 0) {
+    wanted.clear();
+    top.clear();
+    any = true;
+  }
   if (!wanted.empty() || !top.empty()) {
     int32_t topRow = -1;
     std::vector<int32_t> rows;
@@ -230,6 +251,11 @@ void BrowserWin::FinishDisplaySecondHalf(uint64_t /*generation*/) {
   std::vector<LateCell> late = std::move(pendingLate_);
   pendingLate_.clear();
   StartLateCells(std::move(late));
+  TraceIfComplete("listed");
+}
+
+void BrowserWin::TraceIfComplete(const char* what) {
+  if (!displaying_ && !filling_) lb->TraceWhenPainted(std::string(what) + " " + listedFolder_.Path());
 }
 
 // ---- late cells ---------------------------------------------------------------------
@@ -239,7 +265,7 @@ int32_t BrowserWin::RowOfID(int32_t id) {
     rowOfID_.clear();
     rowOfID_.reserve(static_cast<size_t>(lb->ListCount()));
     for (int32_t row = 0; row < lb->ListCount(); ++row)
-      rowOfID_[static_cast<int32_t>(std::atoi(lb->Cell(row, 7).c_str()))] = row;
+      rowOfID_[IDOfRow(row)] = row;
     rowMapValid_ = true;
   }
   auto it = rowOfID_.find(id);
@@ -269,7 +295,10 @@ void BrowserWin::StartLateCells(std::vector<LateCell> cells) {
                                           [this, generation](std::vector<LateCell>& batch, bool last) {
                                             if (generation != generation_) return;
                                             OnLateCells(batch);
-                                            if (last) filling_ = false;
+                                            if (last) {
+                                              filling_ = false;
+                                              TraceIfComplete("listed");
+                                            }
                                           });
   filler_->Run();
 }
@@ -300,6 +329,83 @@ void BrowserWin::OnLateCells(std::vector<LateCell>& cells) {
   });
 }
 
+// ---- change notices -----------------------------------------------------------------
+
+void BrowserWin::TakeWatcherChanges() {
+  if (!fcn) return;
+  platform::FolderWatcher::Changes c = fcn->TakeChanges();
+  if (c.whole) changedWhole_ = true;
+  for (std::string& n : c.names)
+    if (std::find(changedNames_.begin(), changedNames_.end(), n) == changedNames_.end())
+      changedNames_.push_back(std::move(n));
+  if (changedWhole_) changedNames_.clear();
+}
+
+void BrowserWin::StartChangedRows() {
+  std::vector<std::string> names = std::move(changedNames_);
+  changedNames_.clear();
+  updatingRows_ = true;
+  const uint64_t generation = generation_;
+  const int32_t firstID = nextID_;
+  nextID_ += static_cast<int32_t>(names.size());  // IDs kept for the rows it makes
+  updater_ = platform::New<ChangedRowsLoader>(listedFolder_, settings_, std::move(names), firstID, link_, generation,
+                                              [this, generation](ChangedRows& c) { OnChangedRows(generation, c); });
+  updater_->Run();
+}
+
+void BrowserWin::OnChangedRows(uint64_t generation, ChangedRows& changed) {
+  Reported("BrowserWin.ChangedRows", [&] {
+    if (generation != generation_ || displaying_) return;
+    updatingRows_ = false;
+    ApplyChangedRows(changed);
+    // Notices that came in meanwhile.
+    if (!changedNames_.empty() || changedWhole_) fcn_DirectoryChanged();
+  });
+}
+
+void BrowserWin::ApplyChangedRows(ChangedRows& changed) {
+  std::unordered_set<std::string> named(changed.gone.begin(), changed.gone.end());
+  for (const ListedRow& r : changed.rows) named.insert(r.facts.name);
+  // The rows shown for those entries go; the rows as the entries are now come in at
+  // their sorted places. The selected ones stay selected, the row at the top stays there.
+  // Their rows are found by their IDs, the facts of the listing being one array.
+  std::vector<std::string> ids;
+  for (size_t i = 0; i < listed_.size() && ids.size() < named.size(); ++i)
+    if (!listed_[i].name.empty() && named.count(listed_[i].name)) ids.push_back(std::to_string(1000 + i));
+  const std::vector<int32_t> old = lb->FindRows(7, ids);
+  std::unordered_set<std::string> selected;
+  for (int32_t row : old)
+    if (lb->Selected(row))
+      if (const ListedFacts* f = FactsOfRow(row)) selected.insert(f->name);
+  int32_t top = lb->ScrollPosition();
+  const int32_t topBefore = top;
+  for (auto it = old.rbegin(); it != old.rend(); ++it) {
+    const int32_t id = IDOfRow(*it);
+    lb->RemoveRow(*it);
+    if (*it < top) --top;
+    if (id >= 1000 && static_cast<size_t>(id - 1000) < listed_.size()) listed_[static_cast<size_t>(id - 1000)] = {};
+    DirDict.erase(id);
+  }
+  for (ListedRow& r : changed.rows) {
+    const int32_t at = lb->SortedPosition(r.cells);
+    const Ref<Picture> picture = GenericIcon(r.facts);
+    const bool wasSelected = selected.count(r.facts.name) > 0;
+    const size_t slot = static_cast<size_t>(r.ID - 1000);
+    if (listed_.size() <= slot) listed_.resize(std::max(slot + 1, listed_.size() * 2));
+    listed_[slot] = std::move(r.facts);
+    lb->InsertRow(at, r.cells);
+    lb->SetRowPicture(at, picture);
+    if (top > 0 && at <= top) ++top;
+    if (wasSelected) lb->SetSelected(at, true);
+  }
+  if (top != topBefore) lb->SetScrollPosition(top);
+  rowMapValid_ = false;
+  itemLabel[0]->SetText(Globals::FormatItems(lb->ListCount()) + " items");
+  SetBtns();
+  StartLateCells(std::move(changed.late));
+  TraceIfComplete("updated");
+}
+
 // ---- entries ------------------------------------------------------------------------
 
 const ListedFacts* BrowserWin::FactsOfID(int32_t id) const {
@@ -308,10 +414,14 @@ const ListedFacts* BrowserWin::FactsOfID(int32_t id) const {
   return f.name.empty() ? nullptr : &f;
 }
 
-const ListedFacts* BrowserWin::FactsOfRow(int32_t row) const {
-  const std::string id = lb->Cell(row, 7);
-  return FactsOfID(static_cast<int32_t>(std::atoi(id.c_str())));
+int32_t BrowserWin::IDOfRow(int32_t row) const {
+  const std::string_view text = lb->CellView(row, 7);
+  int32_t id = 0;
+  std::from_chars(text.data(), text.data() + text.size(), id);
+  return id;
 }
+
+const ListedFacts* BrowserWin::FactsOfRow(int32_t row) const { return FactsOfID(IDOfRow(row)); }
 
 void BrowserWin::AddDirDictItem(const Ref<DirectoryEntry>& entry, int32_t rowID) {
   Guarded("BrowserWin.AddDirDictItem", [&] { DirDict[rowID] = entry; });

@@ -165,13 +165,30 @@ void BrowserWin::GoUpOneLevel() {
 
 void BrowserWin::fcn_DirectoryChanged() {
   Reported("BrowserWin:fcn:DirectoryChanged", [&] {
+    TakeWatcherChanges();
     // A change while our own listing runs would be lost: it is looked at once that
     // listing is done.
     if (displaying_ && !App()->working) {
       changedWhileListing_ = true;
       return;
     }
-    if (BrowserIgnore || App()->working || CurrDirectory.IsNil()) return;
+    if (BrowserIgnore || App()->working || CurrDirectory.IsNil()) {
+      changedNames_.clear();
+      changedWhole_ = false;
+      return;
+    }
+    // The update under way looks at the names that came since when it is done.
+    if (updatingRows_) return;
+    // A few entries of a long list: just their rows, at once. A look per named entry
+    // costs about what a row of a listing costs, so this is the cheaper way while they
+    // are a small part of the list.
+    if (!changedWhole_ && !changedNames_.empty() && CurrDirectory.Exists() &&
+        changedNames_.size() * 4 <= static_cast<size_t>(lb->ListCount())) {
+      StartChangedRows();
+      return;
+    }
+    changedNames_.clear();
+    changedWhole_ = false;
     // A burst of changes gives one reload, 200 ms after the last; it keeps the selection.
     keep_ = RememberSelection();
     keepSelection_ = true;

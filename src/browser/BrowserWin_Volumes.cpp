@@ -160,9 +160,10 @@ bool BrowserWin::lb_HeaderPressed(int32_t column) {
 void BrowserWin::SortListByColumn(int32_t column) {
   Guarded("BrowserWin.SortListByColumn", [&] {
     rowMapValid_ = false;
-    lb->SetHeadingIndex(column);
+    // The direction turned first, so that the heading's own sort is the one sort: the
+    // order is the one the heading and a second sort in the turned direction gave.
     lb->SetColumnSortDirection(column, -lb->ColumnSortDirection(column));
-    lb->Sort();
+    lb->SetHeadingIndex(column);
     SetSortMenuCheck(column);
   });
 }

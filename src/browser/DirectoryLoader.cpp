@@ -13,6 +13,7 @@
 #include "filesys/DirectoryEntry.h"
 #include "platform/Date.h"
 #include "platform/FileMode.h"
+#include "platform/System.h"
 #include "platform/Text.h"
 
 using platform::FileEntry;
@@ -40,6 +41,70 @@ std::string ShownName(const std::string& prefix, const std::string& name) {
 constexpr size_t kReadAhead = 256;  // entries read from the kernel at a time
 constexpr size_t kBatchRows = 2000;  // rows per hand-over after the first screenful
 constexpr size_t kLateBatch = 300;   // late cells per hand-over
+
+// Makes chunks 0 .. count-1 on `threads` threads at once (the calling one among them),
+// each thread with a State of its own, and hands each chunk to `hand` in order as soon as
+// it and the chunks before it are made; `hand` answers false to stop. The helpers are
+// stopped and joined however this is left (a hand-over can raise when the application
+// ends).
+template <class Chunk, class State, class Make, class Hand>
+void InOrderChunks(size_t count, int threads, Make make, Hand hand) {
+  struct Slot {
+    Chunk chunk;
+    bool done = false;
+  };
+  std::vector<Slot> made(count);
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::atomic<size_t> next{0};
+  std::atomic<bool> stop{false};
+  auto one = [&](size_t c, State& state) {
+    Slot out;
+    make(c, state, out.chunk);
+    out.done = true;
+    std::lock_guard lock(mutex);
+    made[c] = std::move(out);
+    ready.notify_all();
+  };
+  struct Pool {
+    std::atomic<bool>& stop;
+    std::vector<std::thread> threads;
+    ~Pool() {
+      stop = true;
+      for (std::thread& t : threads) t.join();
+    }
+  } pool{stop, {}};
+  const int helpers = count > 1 ? std::max(threads - 1, 0) : 0;
+  for (int t = 0; t < helpers; ++t)
+    pool.threads.emplace_back([&] {
+      State state;
+      for (size_t c; !stop.load() && (c = next.fetch_add(1)) < count;) one(c, state);
+    });
+  State mine;
+  for (size_t c = 0; c < count; ++c) {
+    // While the chunk to hand over next is not done, this thread makes one of its own.
+    for (;;) {
+      {
+        std::unique_lock lock(mutex);
+        if (made[c].done) break;
+        if (next.load() >= count) {
+          ready.wait(lock, [&] { return made[c].done; });
+          break;
+        }
+      }
+      const size_t own = next.fetch_add(1);
+      if (own < count) one(own, mine);
+    }
+    Chunk chunk;
+    {
+      std::lock_guard lock(mutex);
+      chunk = std::move(made[c].chunk);
+    }
+    if (!hand(chunk)) return;
+  }
+}
+
+int ListingThreads() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4); }
 
 }  // namespace
 
@@ -228,6 +293,20 @@ bool FolderListing::Next(std::vector<ListedRow>& out, size_t rows) {
   return !list_.AtEnd() || pendingAt_ < pending_.size();
 }
 
+void FolderListing::Relist(const std::vector<std::string>& names, int32_t firstID, std::vector<ListedRow>& rows,
+                           std::vector<std::string>& gone) {
+  int32_t id = firstID;
+  for (const std::string& name : names) {
+    if (!list_.HasEntry(name)) {
+      gone.push_back(name);
+      continue;
+    }
+    const FileEntry e = list_.LookAt(name);
+    if (Listed(e)) rows.push_back(MakeRow(main_, id++, e));
+    else gone.push_back(name);
+  }
+}
+
 void FolderListing::ListRest(int threads, size_t batchRows,
                              const std::function<bool(std::vector<ListedRow>&)>& hand) {
   // What the last Next read ahead is listed first, as it was.
@@ -244,82 +323,38 @@ void FolderListing::ListRest(int threads, size_t batchRows,
   // The names in chunks, looked at by a few threads, each chunk handed over as soon as it
   // and the chunks before it are done.
   constexpr size_t kChunk = 4096;
-  const size_t chunks = (names.size() + kChunk - 1) / kChunk;
   struct Chunk {
     std::vector<ListedRow> rows;
     std::vector<LateCell> late;
-    bool done = false;
   };
-  std::vector<Chunk> made(chunks);
-  std::mutex mutex;
-  std::condition_variable ready;
-  std::atomic<size_t> next{0};
-  std::atomic<bool> stop{false};
-  auto doChunk = [&](size_t c, Maker& m) {
-    Chunk out;
-    const size_t end = std::min(names.size(), (c + 1) * kChunk);
-    for (size_t i = c * kChunk; i < end; ++i) {
-      try {
-        const FileEntry e = list_.LookAt(names[i]);
-        if (Listed(e)) out.rows.push_back(MakeRow(m, 1000 + base + static_cast<int32_t>(i), e));
-      } catch (const std::exception&) {
-        // An entry that cannot be made is left out; the listing goes on.
-      }
-    }
-    out.late = std::move(m.late);
-    m.late.clear();
-    out.done = true;
-    std::lock_guard lock(mutex);
-    made[c] = std::move(out);
-    ready.notify_all();
-  };
-  auto work = [&] {
-    Maker m;
-    for (size_t c; !stop.load() && (c = next.fetch_add(1)) < chunks;) doChunk(c, m);
-  };
-  // The helpers are stopped and joined however this function is left (a hand-over can
-  // raise when the application ends).
-  struct Pool {
-    std::atomic<bool>& stop;
-    std::vector<std::thread> threads;
-    ~Pool() {
-      stop = true;
-      for (std::thread& t : threads) t.join();
-    }
-  } pool{stop, {}};
-  const int helpers = chunks > 1 ? std::max(threads - 1, 0) : 0;
-  for (int t = 0; t < helpers; ++t) pool.threads.emplace_back(work);
-  Maker mine;
   bool going = true;
-  for (size_t c = 0; c < chunks && going; ++c) {
-    // While the chunk to hand over next is not done, this thread does one of its own.
-    for (;;) {
-      {
-        std::unique_lock lock(mutex);
-        if (made[c].done) break;
-        if (next.load() >= chunks) {
-          ready.wait(lock, [&] { return made[c].done; });
-          break;
+  InOrderChunks<Chunk, Maker>(
+      (names.size() + kChunk - 1) / kChunk, threads,
+      [&](size_t c, Maker& m, Chunk& out) {
+        const size_t end = std::min(names.size(), (c + 1) * kChunk);
+        for (size_t i = c * kChunk; i < end; ++i) {
+          try {
+            const FileEntry e = list_.LookAt(names[i]);
+            if (Listed(e)) out.rows.push_back(MakeRow(m, 1000 + base + static_cast<int32_t>(i), e));
+          } catch (const std::exception&) {
+            // An entry that cannot be made is left out; the listing goes on.
+          }
         }
-      }
-      const size_t own = next.fetch_add(1);
-      if (own < chunks) doChunk(own, mine);
-    }
-    Chunk chunk;
-    {
-      std::lock_guard lock(mutex);
-      chunk = std::move(made[c]);
-    }
-    for (LateCell& l : chunk.late) main_.late.push_back(std::move(l));
-    for (ListedRow& r : chunk.rows) {
-      batch.push_back(std::move(r));
-      if (batch.size() >= batchRows) {
-        going = hand(batch);
-        batch.clear();
-        if (!going) break;
-      }
-    }
-  }
+        out.late = std::move(m.late);
+        m.late.clear();
+      },
+      [&](Chunk& chunk) {
+        for (LateCell& l : chunk.late) main_.late.push_back(std::move(l));
+        for (ListedRow& r : chunk.rows) {
+          batch.push_back(std::move(r));
+          if (batch.size() >= batchRows) {
+            going = hand(batch);
+            batch.clear();
+            if (!going) return false;
+          }
+        }
+        return true;
+      });
   if (going && !batch.empty()) hand(batch);
 }
 
@@ -357,7 +392,7 @@ void DirectoryLoader::Event_Run() {
   if (first.last) first.late = listing.TakeLateCells();
   if (!handOver(first) || first.last) return;
   // The rest on a few threads at once; the rows still arrive in listing order.
-  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+  const int threads = ListingThreads();
   bool going = true;
   try {
     listing.ListRest(threads, kBatchRows, [&](std::vector<ListedRow>& rows) {
@@ -374,6 +409,35 @@ void DirectoryLoader::Event_Run() {
   last.last = true;
   last.late = listing.TakeLateCells();
   handOver(last);
+  // The rows of the display before and this listing's own records are freed by now.
+  platform::ReleaseFreedMemory();
+}
+
+ChangedRowsLoader::ChangedRowsLoader(const FolderItem& folder, const ListingSettings& settings,
+                                     std::vector<std::string> names, int32_t firstID,
+                                     std::shared_ptr<DisplayLink> link, uint64_t generation, Deliver deliver)
+    : folder_(folder),
+      settings_(settings),
+      names_(std::move(names)),
+      firstID_(firstID),
+      link_(std::move(link)),
+      generation_(generation),
+      deliver_(std::move(deliver)) {}
+
+void ChangedRowsLoader::Event_Run() {
+  ChangedRows out;
+  try {
+    FolderListing listing(folder_, settings_);
+    if (listing.IsOpen()) {
+      listing.Relist(names_, firstID_, out.rows, out.gone);
+      out.late = listing.TakeLateCells();
+    }
+  } catch (const std::exception&) {
+    // What could be looked at is handed over; the rest stays as shown.
+  }
+  OnMain([&] {
+    if (link_->Current(generation_)) deliver_(out);
+  });
 }
 
 LateCellFiller::LateCellFiller(const FolderItem& folder, std::vector<LateCell> cells,
@@ -387,33 +451,43 @@ LateCellFiller::LateCellFiller(const FolderItem& folder, std::vector<LateCell> c
 void LateCellFiller::Event_Run() {
   const std::string prefix = folder_.Path() == "/" ? "/" : folder_.Path() + "/";
   platform::FileList list(folder_.Path(), 0);
-  std::vector<LateCell> batch;
-  for (size_t i = 0; i < cells_.size(); ++i) {
-    if (link_->current.load() != generation_ || ShouldStop()) return;
-    LateCell& c = cells_[i];
-    switch (c.kind) {
-      case LateCell::Count: {
-        const int64_t n = list.CountIn(c.name);
-        // An unreadable sub-folder keeps its row; only its count is unknown.
-        c.text = n < 0 ? "?" : std::to_string(n) + " items";
-        break;
-      }
-      case LateCell::Type: {
-        const std::string mime = platform::FileList::MimeTypeOf(prefix + c.name);
-        c.text = mime.empty() ? "N/A" : mime;
-        break;
-      }
-      case LateCell::Icon:
-        c.icon = platform::IconSource::IconFor(prefix + c.name);
-        break;
-    }
-    batch.push_back(std::move(c));
-    if (batch.size() >= kLateBatch || i + 1 == cells_.size()) {
-      const bool last = i + 1 == cells_.size();
-      OnMain([&] {
-        if (link_->Current(generation_)) deliver_(batch, last);
+  // The cells in chunks of one hand-over each, made by a few threads at once (a count is
+  // a wait for the disk more than work) and handed over in the order given.
+  struct None {};
+  const size_t chunks = (cells_.size() + kLateBatch - 1) / kLateBatch;
+  size_t handed = 0;
+  InOrderChunks<std::vector<LateCell>, None>(
+      chunks, ListingThreads(),
+      [&](size_t chunk, None&, std::vector<LateCell>& out) {
+        const size_t end = std::min(cells_.size(), (chunk + 1) * kLateBatch);
+        for (size_t i = chunk * kLateBatch; i < end; ++i) {
+          if (link_->current.load() != generation_ || ShouldStop()) return;
+          LateCell& c = cells_[i];
+          switch (c.kind) {
+            case LateCell::Count: {
+              const int64_t n = list.CountIn(c.name);
+              // An unreadable sub-folder keeps its row; only its count is unknown.
+              c.text = n < 0 ? "?" : std::to_string(n) + " items";
+              break;
+            }
+            case LateCell::Type: {
+              const std::string mime = platform::FileList::MimeTypeOf(prefix + c.name);
+              c.text = mime.empty() ? "N/A" : mime;
+              break;
+            }
+            case LateCell::Icon:
+              c.icon = platform::IconSource::IconFor(prefix + c.name);
+              break;
+          }
+          out.push_back(std::move(c));
+        }
+      },
+      [&](std::vector<LateCell>& batch) {
+        if (link_->current.load() != generation_ || ShouldStop()) return false;
+        const bool last = ++handed == chunks;
+        OnMain([&] {
+          if (link_->Current(generation_)) deliver_(batch, last);
+        });
+        return true;
       });
-      batch.clear();
-    }
-  }
 }

@@ -75,6 +75,11 @@ class FolderListing {
   // and hands the rows to `hand` in listing order, `batchRows` at a time; `hand` answers
   // false to stop.
   void ListRest(int threads, size_t batchRows, const std::function<bool(std::vector<ListedRow>&)>& hand);
+  // The entries `names` as they are now, for a change notice: a row (IDs from `firstID`
+  // on) for each that is there and passes the filter, its name in `gone` otherwise. Their
+  // late cells are taken with TakeLateCells.
+  void Relist(const std::vector<std::string>& names, int32_t firstID, std::vector<ListedRow>& rows,
+              std::vector<std::string>& gone);
   // The entries examined so far; after the end, the number of entries in the listing.
   int32_t LastIndex() const { return index_; }
   // The cells left for later, in listing order; taken once.
@@ -141,6 +146,34 @@ class DirectoryLoader : public platform::Thread {
   platform::FolderItem folder_;
   ListingSettings settings_;
   int32_t linesToFill_;
+  std::shared_ptr<DisplayLink> link_;
+  uint64_t generation_;
+  Deliver deliver_;
+};
+
+// Looks again at the entries a change notice named and hands back, in one batch, their
+// rows as they are now and the names of those that are gone.
+struct ChangedRows {
+  std::vector<ListedRow> rows;
+  std::vector<std::string> gone;
+  std::vector<LateCell> late;
+};
+
+class ChangedRowsLoader : public platform::Thread {
+ public:
+  using Deliver = std::function<void(ChangedRows&)>;  // runs on the GUI thread
+  ChangedRowsLoader(const platform::FolderItem& folder, const ListingSettings& settings,
+                    std::vector<std::string> names, int32_t firstID, std::shared_ptr<DisplayLink> link,
+                    uint64_t generation, Deliver deliver);
+
+ protected:
+  void Event_Run() override;
+
+ private:
+  platform::FolderItem folder_;
+  ListingSettings settings_;
+  std::vector<std::string> names_;
+  int32_t firstID_;
   std::shared_ptr<DisplayLink> link_;
   uint64_t generation_;
   Deliver deliver_;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <unordered_set>
 
 #include "platform/Dispatch.h"
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr uint32_t kEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ATTRIB |
                              IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+// Beyond this many names a look at the whole folder is the cheaper answer.
+constexpr size_t kMaxNames = 4096;
 
 }  // namespace
 
@@ -22,6 +25,23 @@ struct FolderWatcher::Impl {
   int wd = -1;
   std::string path;
   std::unique_ptr<QSocketNotifier> notifier;
+  Changes changes;
+  std::unordered_set<std::string> seen;
+
+  void Note(const inotify_event& ev) {
+    if (changes.whole) return;
+    if ((ev.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) || ev.len == 0) {
+      changes.whole = true;
+    } else {
+      std::string name(ev.name);  // the kernel pads the name with NULs
+      if (seen.insert(name).second) changes.names.push_back(std::move(name));
+      if (changes.names.size() > kMaxNames) changes.whole = true;
+    }
+    if (changes.whole) {
+      changes.names.clear();
+      seen.clear();
+    }
+  }
 };
 
 FolderWatcher::FolderWatcher() : d_(std::make_unique<Impl>()) {
@@ -37,7 +57,16 @@ FolderWatcher::FolderWatcher() : d_(std::make_unique<Impl>()) {
       if (n <= 0) break;
       for (ssize_t off = 0; off < n;) {
         auto* ev = reinterpret_cast<inotify_event*>(buf + off);
-        if (ev->wd == d_->wd && (ev->mask & kEvents)) any = true;
+        if (ev->mask & IN_Q_OVERFLOW) {
+          // The kernel's queue ran over: events of our folder may be among the lost.
+          if (d_->wd >= 0) {
+            d_->changes.whole = true;
+            any = true;
+          }
+        } else if (ev->wd == d_->wd && (ev->mask & kEvents)) {
+          d_->Note(*ev);
+          any = true;
+        }
         off += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
       }
     }
@@ -63,6 +92,15 @@ void FolderWatcher::Unsubscribe() {
   if (d_->fd >= 0 && d_->wd >= 0) ::inotify_rm_watch(d_->fd, d_->wd);
   d_->wd = -1;
   d_->path.clear();
+  d_->changes = {};
+  d_->seen.clear();
+}
+
+FolderWatcher::Changes FolderWatcher::TakeChanges() {
+  Changes c = std::move(d_->changes);
+  d_->changes = {};
+  d_->seen.clear();
+  return c;
 }
 
 std::string FolderWatcher::Directory() const { return d_->path; }

@@ -3,10 +3,12 @@
 // attributes changed) and when the folder itself goes away, through inotify. Watching a
 // new folder drops the previous watch. The events of one wake-up of the event loop are
 // reported as one DirectoryChanged call on the GUI thread; callers that want a burst to
-// give one reaction defer it themselves.
+// give one reaction defer it themselves. The names of the entries that changed are kept
+// until taken, so that a caller can look at just those instead of the whole folder.
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -26,6 +28,16 @@ class FolderWatcher {
 
   // Runs through Dispatch on the GUI thread.
   std::function<void()> DirectoryChanged;
+
+  // What changed since the last call: the entries' names (bytes, each once, in the order
+  // first seen), or `whole` when only a look at the whole folder can tell (the folder
+  // itself moved or went, the kernel dropped events, too many names to keep).
+  struct Changes {
+    bool whole = false;
+    std::vector<std::string> names;
+    bool Empty() const { return !whole && names.empty(); }
+  };
+  Changes TakeChanges();
 
  private:
   struct Impl;

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "platform/BenchTrace.h"
 #include "platform/Dispatch.h"
 #include "platform/Exceptions.h"
 #include "platform/ListBoxChangeScope.h"
@@ -202,7 +203,7 @@ void ListBox::AddRow(const std::vector<std::string>& cells) {
   ListBoxModel* m = Model();
   if (!m) return;
   std::vector<ListBoxModel::Row> rows(1);
-  rows[0].cells = cells;
+  rows[0].cells = ListBoxModel::CellTexts(cells);
   m->Append(std::move(rows));
   lastIndex_ = m->Rows() - 1;
 }
@@ -211,7 +212,10 @@ void ListBox::AddRows(std::vector<std::vector<std::string>> rows) {
   ListBoxModel* m = Model();
   if (!m || rows.empty()) return;
   std::vector<ListBoxModel::Row> made(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) made[i].cells = std::move(rows[i]);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    made[i].cells = ListBoxModel::CellTexts(rows[i]);
+    std::vector<std::string>().swap(rows[i]);
+  }
   m->Append(std::move(made));
   lastIndex_ = m->Rows() - 1;
 }
@@ -221,7 +225,7 @@ void ListBox::InsertRow(int32_t row, const std::vector<std::string>& cells) {
   if (!m) return;
   if (row < 0 || row > m->Rows()) throw OutOfBoundsException("list row out of bounds");
   ListBoxModel::Row r;
-  r.cells = cells;
+  r.cells = ListBoxModel::CellTexts(cells);
   m->Insert(row, std::move(r));
   lastIndex_ = row;
 }
@@ -255,34 +259,55 @@ std::string ListBox::Cell(int32_t row, int32_t column) const {
     return joined;
   }
   CheckCell(row, column);
+  return std::string(Model()->CellText(row, column));
+}
+
+std::string_view ListBox::CellView(int32_t row, int32_t column) const {
+  CheckCell(row, column);
   return Model()->CellText(row, column);
+}
+
+std::vector<int32_t> ListBox::FindRows(int32_t column, const std::vector<std::string>& texts) const {
+  std::vector<int32_t> rows;
+  ListBoxModel* m = Model();
+  if (!m || texts.empty()) return rows;
+  if (column < 0 || column >= m->Columns()) throw OutOfBoundsException("list column out of bounds");
+  for (int32_t row = 0; row < m->Rows() && rows.size() < texts.size(); ++row) {
+    const std::string_view cell = m->CellText(row, column);
+    for (const std::string& t : texts)
+      if (cell.size() == t.size() && cell == t) {
+        rows.push_back(row);
+        break;
+      }
+  }
+  return rows;
 }
 
 void ListBox::SetCell(int32_t row, int32_t column, const std::string& text) {
   CheckCell(row, column);
-  Slot(Model()->Edit(row).cells, column) = text;
+  Model()->Edit(row).cells.Set(static_cast<size_t>(column), text);
   Model()->RowChanged(row);
 }
 
 const std::any& ListBox::CellTag(int32_t row, int32_t column) const {
   CheckCell(row, column);
-  const auto& tags = Model()->At(row).cellTags;
+  const auto& tags = Model()->At(row).Extras().cellTags;
   return column < static_cast<int32_t>(tags.size()) ? tags[static_cast<size_t>(column)] : kNoTag;
 }
 
 void ListBox::SetCellTag(int32_t row, int32_t column, std::any tag) {
   CheckCell(row, column);
-  Slot(Model()->Edit(row).cellTags, column) = std::move(tag);
+  Slot(Model()->Edit(row).EditExtras().cellTags, column) = std::move(tag);
 }
 
 const std::any& ListBox::RowTag(int32_t row) const {
   CheckRow(row);
-  return Model()->At(row).rowTag;
+  return Model()->At(row).Extras().rowTag;
 }
 
 void ListBox::SetRowTag(int32_t row, std::any tag) {
   CheckRow(row);
-  Model()->Edit(row).rowTag = std::move(tag);
+  Model()->Edit(row).EditExtras().rowTag = std::move(tag);
 }
 
 Ref<Picture> ListBox::RowPicture(int32_t row) const {
@@ -324,7 +349,8 @@ void ListBox::AddRowsWithPictures(std::vector<std::vector<std::string>> rows,
   IconsOfBatch icons;
   std::vector<ListBoxModel::Row> made(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
-    made[i].cells = std::move(rows[i]);
+    made[i].cells = ListBoxModel::CellTexts(rows[i]);
+    std::vector<std::string>().swap(rows[i]);
     if (i < pictures.size() && pictures[i]) {
       made[i].pictureRef = pictures[i];
       made[i].picture = icons.For(pictures[i]);
@@ -353,31 +379,31 @@ void ListBox::SetRowPictures(const std::vector<std::pair<int32_t, Ref<Picture>>>
 
 bool ListBox::CellBold(int32_t row, int32_t column) const {
   CheckCell(row, column);
-  const auto& styles = Model()->At(row).styles;
+  const auto& styles = Model()->At(row).Extras().styles;
   return column < static_cast<int32_t>(styles.size()) && styles[static_cast<size_t>(column)].bold;
 }
 
 void ListBox::SetCellBold(int32_t row, int32_t column, bool bold) {
   CheckCell(row, column);
-  Slot(Model()->Edit(row).styles, column).bold = bold;
+  Slot(Model()->Edit(row).EditExtras().styles, column).bold = bold;
   Model()->RowChanged(row);
 }
 
 bool ListBox::CellItalic(int32_t row, int32_t column) const {
   CheckCell(row, column);
-  const auto& styles = Model()->At(row).styles;
+  const auto& styles = Model()->At(row).Extras().styles;
   return column < static_cast<int32_t>(styles.size()) && styles[static_cast<size_t>(column)].italic;
 }
 
 void ListBox::SetCellItalic(int32_t row, int32_t column, bool italic) {
   CheckCell(row, column);
-  Slot(Model()->Edit(row).styles, column).italic = italic;
+  Slot(Model()->Edit(row).EditExtras().styles, column).italic = italic;
   Model()->RowChanged(row);
 }
 
 int64_t ListBox::CellTextColor(int32_t row, int32_t column) const {
   CheckCell(row, column);
-  const auto& styles = Model()->At(row).styles;
+  const auto& styles = Model()->At(row).Extras().styles;
   if (column >= static_cast<int32_t>(styles.size())) return -1;
   const QColor& c = styles[static_cast<size_t>(column)].color;
   return c.isValid() ? static_cast<int64_t>(c.rgb() & 0xFFFFFF) : -1;
@@ -385,7 +411,7 @@ int64_t ListBox::CellTextColor(int32_t row, int32_t column) const {
 
 void ListBox::SetCellTextColor(int32_t row, int32_t column, int64_t rgb) {
   CheckCell(row, column);
-  Slot(Model()->Edit(row).styles, column).color =
+  Slot(Model()->Edit(row).EditExtras().styles, column).color =
       rgb < 0 ? QColor() : QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFF));
   Model()->RowChanged(row);
 }
@@ -553,8 +579,8 @@ std::vector<int> ListBox::SortOrder(int32_t column) {
   // With no handler every pair is left to the text comparison: keys give the same order.
   if (how == ColumnCompare::Event && !CompareRows && !HasOwnCompareRows()) how = ColumnCompare::Text;
   if (how != ColumnCompare::Event) {
-    std::vector<const std::string*> cells(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) cells[static_cast<size_t>(i)] = &m->CellText(i, column);
+    std::vector<std::string_view> cells(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) cells[static_cast<size_t>(i)] = m->CellText(i, column);
     return how == ColumnCompare::Number ? ListBoxSortOrderByNumber(cells, direction)
                                         : ListBoxSortOrderByText(cells, direction);
   }
@@ -566,6 +592,34 @@ std::vector<int> ListBox::SortOrder(int32_t column) {
   return ListBoxSortOrder(n, compare);
 }
 
+int32_t ListBox::SortedPosition(const std::vector<std::string>& cells) const {
+  ListBoxModel* m = Model();
+  if (!m) return 0;
+  const int32_t n = m->Rows();
+  const int32_t column = sortColumn_;
+  if (column < 0 || column >= m->Columns()) return n;
+  ColumnCompare how = ColumnCompareMode(column);
+  if (how == ColumnCompare::Event && !CompareRows && !HasOwnCompareRows()) how = ColumnCompare::Text;
+  if (how == ColumnCompare::Event) return n;
+  const std::string_view text =
+      column < static_cast<int32_t>(cells.size()) ? std::string_view(cells[static_cast<size_t>(column)]) : std::string_view();
+  const int direction = ColumnSortDirection(column) < 0 ? -1 : 1;
+  const CellNumber number = how == ColumnCompare::Number ? ReadCellNumber(text) : CellNumber();
+  // The first row that sorts after the new one.
+  auto after = [&](int32_t row) {
+    const std::string_view other = m->CellText(row, column);
+    const int c = how == ColumnCompare::Number ? CompareCellNumbers(number, ReadCellNumber(other)) : TextCompare(text, other);
+    return c * direction < 0;
+  };
+  int32_t lo = 0, hi = n;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (after(mid)) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
 void ListBox::Sort() {
   ListBoxModel* m = Model();
   if (!m || sortColumn_ < 0 || sortColumn_ >= m->Columns() || m->Rows() < 2) return;
@@ -575,6 +629,11 @@ void ListBox::Sort() {
   std::vector<int> order = SortOrder(sortColumn_);
   m->Reorder(order);
   changePending_ = pending;
+}
+
+void ListBox::TraceWhenPainted(const std::string& what) {
+  if (!TraceOn()) return;
+  if (ListBoxView* view = View()) view->TraceAfterPaint(what);
 }
 
 // --- Scrolling and geometry ---------------------------------------------------------

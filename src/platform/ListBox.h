@@ -19,6 +19,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,12 @@ class ListBox : public Control {
   // Column -1 reads the whole row as a tab-separated text.
   std::string Cell(int32_t row, int32_t column) const;
   void SetCell(int32_t row, int32_t column, const std::string& text);
+  // The same text as Cell, without a copy: for loops over long lists. Valid until the row
+  // changes.
+  std::string_view CellView(int32_t row, int32_t column) const;
+  // The rows, top to bottom, whose cell in `column` is one of `texts` (compared byte for
+  // byte); the search ends once each text has been found.
+  std::vector<int32_t> FindRows(int32_t column, const std::vector<std::string>& texts) const;
   const std::any& CellTag(int32_t row, int32_t column) const;
   void SetCellTag(int32_t row, int32_t column, std::any tag);
   const std::any& RowTag(int32_t row) const;
@@ -136,6 +143,11 @@ class ListBox : public Control {
   // Sorts all rows by the sort column in its direction. Rows keep their tags, pictures
   // and selection; rows that compare equal keep their order.
   void Sort();
+  // Where a row of these cells goes among rows sorted by the sort column: after the rows
+  // that compare equal to it, where the sort would put it had it been the last row. The
+  // end when there is no sort column or its column asks CompareRows, which can only
+  // compare rows already in the list.
+  int32_t SortedPosition(const std::vector<std::string>& cells) const;
   // How a column's rows compare when sorting. Event (every column at first): CompareRows
   // is asked about each pair, and the pair it leaves alone compares as text. Text: as
   // text, without asking CompareRows. Number: the cells read as numbers (a text holding
@@ -146,6 +158,10 @@ class ListBox : public Control {
   enum class ColumnCompare { Event = 0, Text = 1, Number = 2 };
   ColumnCompare ColumnCompareMode(int32_t column) const;
   void SetColumnCompareMode(int32_t column, ColumnCompare how);
+
+  // Writes `what` to the benchmark trace (BenchTrace) once the list has next been
+  // painted on the screen; nothing without the trace.
+  void TraceWhenPainted(const std::string& what);
 
   // --- Scrolling and geometry -------------------------------------------------------
   // The row shown at the top.

@@ -39,52 +39,76 @@ std::vector<int> ListBoxSortOrder(int n, const std::function<int(int a, int b)>&
 
 namespace platform {
 
-std::vector<int> ListBoxSortOrderByText(const std::vector<const std::string*>& cells, int direction) {
+std::vector<int> ListBoxSortOrderByText(const std::vector<std::string_view>& cells, int direction) {
   // Each row's key with its first eight bytes as one number, so that most comparisons
-  // are one integer compare on a contiguous array; equal keys keep the rows' order.
+  // are one integer compare on a small item; the keys themselves lie in a few long
+  // buffers, and equal keys keep the rows' order.
   struct Item {
     uint64_t head;
-    int index;
-    std::string key;
+    uint32_t at;   // the key's start in its part's buffer
+    uint32_t len;  // and its length
+    int32_t index;
+    int32_t part;
   };
-  std::vector<Item> items(cells.size());
-  auto make = [&](size_t from, size_t to) {
+  const size_t n = cells.size();
+  std::vector<Item> items(n);
+  // Long lists make their keys on a few threads: the keys are most of the work.
+  const size_t parts = n >= 20000 ? std::min<size_t>(4, std::max(1u, std::thread::hardware_concurrency())) : 1;
+  std::vector<std::string> keys(parts);
+  auto make = [&](size_t part) {
+    const size_t from = n * part / parts, to = n * (part + 1) / parts;
+    std::string& buffer = keys[part];
+    size_t bytes = 0;
+    for (size_t i = from; i < to; ++i) bytes += cells[i].size();
+    buffer.reserve(bytes + bytes / 8);
     for (size_t i = from; i < to; ++i) {
       Item& it = items[i];
-      it.key = TextSortKey(*cells[i]);
-      it.index = static_cast<int>(i);
+      it.at = static_cast<uint32_t>(buffer.size());
+      AppendTextSortKey(buffer, cells[i]);
+      it.len = static_cast<uint32_t>(buffer.size() - it.at);
+      it.index = static_cast<int32_t>(i);
+      it.part = static_cast<int32_t>(part);
       uint64_t head = 0;
       for (size_t b = 0; b < 8; ++b)
-        head = (head << 8) | (b < it.key.size() ? static_cast<unsigned char>(it.key[b]) : 0u);
+        head = (head << 8) | (b < it.len ? static_cast<unsigned char>(buffer[it.at + b]) : 0u);
       it.head = head;
     }
   };
-  // Long lists make their keys on a few threads: the keys are most of the work.
-  const size_t n = cells.size();
-  const size_t parts = n >= 20000 ? std::min<size_t>(4, std::max(1u, std::thread::hardware_concurrency())) : 1;
   std::vector<std::thread> helpers;
-  for (size_t p = 1; p < parts; ++p) helpers.emplace_back(make, n * p / parts, n * (p + 1) / parts);
-  make(0, n / parts);
+  for (size_t p = 1; p < parts; ++p) helpers.emplace_back(make, p);
+  make(0);
   for (std::thread& t : helpers) t.join();
-  auto keyLess = [](const Item& a, const Item& b) {
-    if (a.head != b.head) return a.head < b.head;
-    const size_t n = std::min(a.key.size(), b.key.size());
-    const int c = n > 8 ? std::memcmp(a.key.data() + 8, b.key.data() + 8, n - 8) : 0;
-    return c != 0 ? c < 0 : a.key.size() < b.key.size();
+  auto compare = [&](const Item& a, const Item& b) {
+    if (a.head != b.head) return a.head < b.head ? -1 : 1;
+    const size_t common = std::min(a.len, b.len);
+    const int c = common > 8 ? std::memcmp(keys[static_cast<size_t>(a.part)].data() + a.at + 8,
+                                           keys[static_cast<size_t>(b.part)].data() + b.at + 8, common - 8)
+                             : 0;
+    if (c != 0) return c;
+    return a.len < b.len ? -1 : (a.len > b.len ? 1 : 0);
   };
   std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-    if (direction < 0 ? keyLess(b, a) : keyLess(a, b)) return true;
-    if (direction < 0 ? keyLess(a, b) : keyLess(b, a)) return false;
-    return a.index < b.index;
+    const int c = direction < 0 ? -compare(a, b) : compare(a, b);
+    return c != 0 ? c < 0 : a.index < b.index;
   });
-  std::vector<int> order(items.size());
-  for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].index;
+  std::vector<int> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = items[i].index;
   return order;
 }
 
-CellNumber ReadCellNumber(const std::string& text) {
+CellNumber ReadCellNumber(std::string_view view) {
+  // The C readers need the text to end in a NUL; cells of numbers are short.
+  char small[64];
+  std::string large;
+  const char* s = small;
+  if (view.size() < sizeof small) {
+    std::memcpy(small, view.data(), view.size());
+    small[view.size()] = 0;
+  } else {
+    large.assign(view);
+    s = large.c_str();
+  }
   CellNumber v;
-  const char* s = text.c_str();
   while (*s == ' ' || *s == '\t') ++s;
   const char* p = s;
   if (*p == '+' || *p == '-') ++p;
@@ -115,13 +139,35 @@ int CompareCellNumbers(const CellNumber& a, const CellNumber& b) {
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-std::vector<int> ListBoxSortOrderByNumber(const std::vector<const std::string*>& cells, int direction) {
+std::vector<int> ListBoxSortOrderByNumber(const std::vector<std::string_view>& cells, int direction) {
+  // Whole numbers, as sizes and times are, sort as small items of one integer each.
+  std::vector<CellNumber> numbers(cells.size());
+  bool whole = true;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    numbers[i] = ReadCellNumber(cells[i]);
+    whole = whole && numbers[i].whole;
+  }
+  if (whole) {
+    struct Whole {
+      int64_t value;
+      int32_t index;
+    };
+    std::vector<Whole> items(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) items[i] = {numbers[i].i, static_cast<int32_t>(i)};
+    std::sort(items.begin(), items.end(), [&](const Whole& a, const Whole& b) {
+      if (a.value != b.value) return direction < 0 ? a.value > b.value : a.value < b.value;
+      return a.index < b.index;
+    });
+    std::vector<int> order(items.size());
+    for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].index;
+    return order;
+  }
   struct Item {
     CellNumber n;
     int index;
   };
   std::vector<Item> items(cells.size());
-  for (size_t i = 0; i < cells.size(); ++i) items[i] = {ReadCellNumber(*cells[i]), static_cast<int>(i)};
+  for (size_t i = 0; i < cells.size(); ++i) items[i] = {numbers[i], static_cast<int>(i)};
   std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
     const int c = CompareCellNumbers(a.n, b.n) * (direction < 0 ? -1 : 1);
     return c != 0 ? c < 0 : a.index < b.index;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -14,8 +15,8 @@ std::vector<int> ListBoxSortOrder(int n, const std::function<int(int a, int b)>&
 
 // The same stable order for a column of cells compared as texts (TextCompare) or as
 // numbers, from one key per cell; `direction` -1 reverses the order of unequal cells.
-std::vector<int> ListBoxSortOrderByText(const std::vector<const std::string*>& cells, int direction);
-std::vector<int> ListBoxSortOrderByNumber(const std::vector<const std::string*>& cells, int direction);
+std::vector<int> ListBoxSortOrderByText(const std::vector<std::string_view>& cells, int direction);
+std::vector<int> ListBoxSortOrderByNumber(const std::vector<std::string_view>& cells, int direction);
 
 // A cell read as a number: whole numbers exactly (64 bits), others as doubles; a text
 // without a number at its start reads as 0.
@@ -24,7 +25,7 @@ struct CellNumber {
   int64_t i = 0;
   long double d = 0;
 };
-CellNumber ReadCellNumber(const std::string& text);
+CellNumber ReadCellNumber(std::string_view text);
 int CompareCellNumbers(const CellNumber& a, const CellNumber& b);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <malloc.h>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -45,6 +46,8 @@ Qt::CursorShape ShapeOf(MouseCursor cursor) {
 }  // namespace
 
 void Beep() { QApplication::beep(); }
+
+void ReleaseFreedMemory() { ::malloc_trim(0); }
 
 int64_t System::Ticks() { return Microseconds() * 60 / 1000000; }
 

@@ -9,6 +9,10 @@ namespace platform {
 // The system alert sound.
 void Beep();
 
+// Gives the memory that was freed back to the system, so that a long list let go of
+// leaves no heap behind it. Takes a few milliseconds with a large heap: for workers.
+void ReleaseFreedMemory();
+
 // A font by family name and point size.
 struct FontSpec {
   std::string Name;

@@ -248,11 +248,20 @@ bool TextEquals(std::string_view a, std::string_view b) { return TextCompare(a, 
 std::string TextSortKey(std::string_view s) {
   std::string key;
   key.reserve(s.size());
+  AppendTextSortKey(key, s);
+  return key;
+}
+
+void AppendTextSortKey(std::string& key, std::string_view s) {
   for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      key += AsciiLower(static_cast<char>(c));
-      ++i;
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      // A run of ASCII at once: most names are nothing else.
+      size_t end = i;
+      while (end < s.size() && static_cast<unsigned char>(s[end]) < 0x80) ++end;
+      const size_t at = key.size();
+      key.resize(at + (end - i));
+      for (size_t k = i; k < end; ++k) key[at + (k - i)] = AsciiLower(s[k]);
+      i = end;
       continue;
     }
     size_t n = 0;
@@ -276,7 +285,6 @@ std::string TextSortKey(std::string_view s) {
       key += static_cast<char>(0x80 | (cp & 0x3F));
     }
   }
-  return key;
 }
 
 int32_t StrComp(std::string_view a, std::string_view b, int32_t mode) {

@@ -31,6 +31,8 @@ int TextCompare(std::string_view a, std::string_view b);
 // TextCompare: each character's folded code written in the UTF-8 pattern, stretched to
 // the codes that stand for stray bytes. Sorting many texts makes each key once.
 std::string TextSortKey(std::string_view s);
+// The same key appended to `key`, for many keys in one buffer.
+void AppendTextSortKey(std::string& key, std::string_view s);
 // The framework's StrComp: mode 0 compares bytes (case counts), any other mode ignores
 // case. -1, 0 or 1.
 int32_t StrComp(std::string_view a, std::string_view b, int32_t mode);

@@ -3,6 +3,7 @@
 // after changes on disk, and sorting.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -352,6 +354,123 @@ TEST_F(Browser, AChangeWhileTheListingRunsIsNotLost) {
   Write(dir + "/late.txt");
   ASSERT_TRUE(WaitFor([&] { return !w->Listing() && Names(w).count("late.txt") == 1; }));
   EXPECT_EQ(w->lb->ListCount(), 6001);
+}
+
+// The browser shown, in front and active: the other windows the application opened at its
+// start are closed (the launcher may take a moment to let go of the focus).
+void Activate(class BrowserWin* w) {
+  for (int32_t i = platform::Window::WindowCount() - 1; i >= 0; --i)
+    if (platform::Window::WindowAt(i) != w) platform::Window::WindowAt(i)->Close();
+  ASSERT_TRUE(WaitFor([&] {
+    w->Activate();
+    return QTest::qWaitForWindowActive(w->Widget(), 100);
+  }));
+}
+
+// A click on the row of `name` in the shown, active browser.
+void ClickRow(class BrowserWin* w, const std::string& name) {
+  auto* view = qobject_cast<QAbstractItemView*>(w->lb->Widget());
+  ASSERT_NE(view, nullptr);
+  for (int32_t r = 0; r < w->lb->ListCount(); ++r) {
+    if (w->lb->Cell(r, 1) != name) continue;
+    view->scrollTo(view->model()->index(r, 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(r, 1)).center());
+    return;
+  }
+  FAIL() << name << " is not listed";
+}
+
+// Every row's shown cells, top to bottom (the row IDs and icons left out).
+std::vector<std::string> Rows(class BrowserWin* w) {
+  std::vector<std::string> rows;
+  for (int32_t r = 0; r < w->lb->ListCount(); ++r) {
+    std::string row;
+    for (int32_t c : {1, 2, 3, 4, 5, 6, 8, 9}) row += w->lb->Cell(r, c) + "|";
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST_F(Browser, AChangeNoticeUpdatesTheNamedRowsAsAReloadWouldShowThemKeepingSelectionAndTop) {
+  const std::string dir = testsupport::MakeTempDir("notice");
+  char name[32];
+  for (int i = 0; i < 60; ++i) {
+    std::snprintf(name, sizeof name, "/f%02d.txt", i);
+    Write(dir + name, std::string(static_cast<size_t>(i * 7 % 50), 'x'));
+  }
+  ::mkdir((dir + "/sub").c_str(), 0755);
+  Write(dir + "/sub/one");
+  class BrowserWin* w = Open();
+  Activate(w);
+  Show(w, FolderItem(dir));
+  ASSERT_TRUE(WaitFor([&] { return !w->FillingCells(); }));
+  // The user selects a row and walks down with the keys until the list has scrolled.
+  ClickRow(w, "f20.txt");
+  QWidget* list = w->lb->Widget();
+  while (w->lb->ScrollPosition() < 5) QTest::keyClick(list, Qt::Key_Down);
+  const std::string selected = SelectedName(w);
+  const std::string top = w->lb->Cell(w->lb->ScrollPosition(), 1);
+  const uint64_t generation = w->DisplayGeneration();
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<bool()> seen;
+  };
+  auto listed = [&](const std::string& n) { return Names(w).count(n) > 0; };
+  auto cellOf = [&](const std::string& n, int32_t column) {
+    for (int32_t r = 0; r < w->lb->ListCount(); ++r)
+      if (w->lb->Cell(r, 1) == n) return w->lb->Cell(r, column);
+    return std::string();
+  };
+  auto sizeOf = [&](const std::string& n) { return cellOf(n, 8); };
+  const std::vector<Case> cases = {
+      {"added above the top", [&] { Write(dir + "/a new.txt"); }, [&] { return listed("a new.txt"); }},
+      {"added below", [&] { Write(dir + "/f55 b.txt"); }, [&] { return listed("f55 b.txt"); }},
+      {"removed above the top", [&] { ::unlink((dir + "/f01.txt").c_str()); }, [&] { return !listed("f01.txt"); }},
+      {"rewritten", [&] { Write(dir + "/f40.txt", std::string(300, 'y')); }, [&] { return sizeOf("f40.txt") == "300"; }},
+      {"renamed", [&] { ::rename((dir + "/f50.txt").c_str(), (dir + "/zz.txt").c_str()); },
+       [&] { return listed("zz.txt") && !listed("f50.txt"); }},
+      {"a new folder, with its count", [&] { ::mkdir((dir + "/newdir").c_str(), 0755); },
+       [&] { return cellOf("newdir", 4) == "0 items"; }},
+      {"the selected row rewritten", [&] { Write(dir + "/" + selected, "zz"); }, [&] { return sizeOf(selected) == "2"; }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    ASSERT_TRUE(WaitFor([&] { return c.seen() && !w->FillingCells(); })) << c.what;
+    EXPECT_EQ(SelectedName(w), selected) << c.what;
+    EXPECT_EQ(w->lb->SelCount(), 1) << c.what;
+    EXPECT_EQ(w->lb->Cell(w->lb->ScrollPosition(), 1), top) << c.what;
+  }
+  EXPECT_EQ(w->DisplayGeneration(), generation) << "a change notice reloaded the folder";
+  EXPECT_EQ(w->itemLabel[0]->Text(), "63 items");
+  // What the updates show is what a reload of the folder shows.
+  const std::vector<std::string> updated = Rows(w);
+  Show(w, FolderItem(dir));
+  ASSERT_TRUE(WaitFor([&] { return !w->FillingCells(); }));
+  EXPECT_EQ(updated, Rows(w));
+}
+
+// After a copy the browser shows its folder again; a row the user clicked meanwhile stays
+// the selected one.
+TEST_F(Browser, ARefreshAfterACopyKeepsTheRowTheUserSelectedMeanwhile) {
+  const std::string dir = testsupport::MakeTempDir("refresh");
+  ::mkdir((dir + "/Archive").c_str(), 0755);
+  for (const char* n : {"a.txt", "b.txt", "c.txt"}) Write(dir + "/" + n);
+  class BrowserWin* w = Open();
+  Activate(w);
+  Show(w, FolderItem(dir));
+  ClickRow(w, "a.txt");
+  ASSERT_EQ(SelectedName(w), "a.txt");
+  const uint64_t before = w->DisplayGeneration();
+  platform::Array<FolderItem> items;
+  items.Append(FolderItem(dir + "/a.txt"));
+  App()->DoCopy(items, FolderItem(dir + "/Archive"), true);
+  ASSERT_TRUE(WaitFor([&] { return !App()->CopyEngineBusy() && !App()->working; }));
+  ClickRow(w, "c.txt");
+  ASSERT_TRUE(WaitFor([&] { return w->DisplayGeneration() > before && !w->Listing(); }));
+  EXPECT_EQ(SelectedName(w), "c.txt");
+  EXPECT_EQ(w->lb->SelCount(), 1);
 }
 
 TEST_F(Browser, SortsByEveryColumnBothWaysWithSizesAsNumbers) {

@@ -424,3 +424,70 @@ TEST_F(ListBoxFixture, CellTextPaintRestylesTheTextTheListDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cells as a list keeps them, in one block per row: any bytes, empty cells between and
+// after, a cell set beyond the row's last one, long texts.
+TEST_F(ListBoxFixture, CellsKeepAnyTextsThroughAddsSetsAndSorts) {
+  list->SetColumnCount(4);
+  const std::string withNul("a\0b", 3);
+  const std::string longText(70000, 'w');
+  list->AddRow({"x", "", withNul});
+  list->AddRows({{"", "middle", "", ""}, {longText}, {}});
+  list->InsertRow(1, {"inserted", "one", "two", "three"});
+  list->SetCell(3, 3, "far");       // beyond the row's one cell
+  list->SetCell(0, 1, "filled");    // an empty cell between two
+  list->SetCell(1, 3, "");          // the last cell emptied
+  const std::vector<std::vector<std::string>> expected = {{"x", "filled", withNul, ""},
+                                                          {"inserted", "one", "two", ""},
+                                                          {"", "middle", "", ""},
+                                                          {longText, "", "", "far"},
+                                                          {"", "", "", ""}};
+  ASSERT_EQ(list->ListCount(), 5);
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(list->Cell(r, c), expected[r][c]) << r << "," << c;
+  EXPECT_EQ(list->Cell(0, -1), "x\tfilled\t" + withNul + "\t");
+  list->SetHeadingIndex(1);
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"", "", "filled", "middle", "one"}));
+  EXPECT_EQ(list->Cell(0, 0), longText);
+}
+
+// A row put where SortedPosition says lands where sorting the list with it appended
+// puts it, for texts and numbers both ways, ties after the rows equal to it.
+TEST_F(ListBoxFixture, SortedPositionIsWhereTheSortPutsTheRow) {
+  struct Case {
+    ListBox::ColumnCompare how;
+    int direction;
+    std::vector<std::string> cells;
+    std::string added;
+  };
+  const std::vector<Case> cases = {
+      {ListBox::ColumnCompare::Text, 1, {"b", "D", "a", "c"}, "C"},
+      {ListBox::ColumnCompare::Text, -1, {"b", "D", "a", "c"}, "B"},
+      {ListBox::ColumnCompare::Text, 1, {"b", "a"}, "0"},
+      {ListBox::ColumnCompare::Text, 1, {"b", "a"}, "zz"},
+      {ListBox::ColumnCompare::Text, 1, {}, "only"},
+      {ListBox::ColumnCompare::Number, 1, {"10", "9", "100", "", "x"}, "20"},
+      {ListBox::ColumnCompare::Number, -1, {"10", "9", "100", "-1"}, "9"},
+      {ListBox::ColumnCompare::Number, 1, {"1.5", "2", "9007199254740993"}, "9007199254740992"},
+  };
+  for (const Case& c : cases) {
+    list->DeleteAllRows();
+    list->SetColumnCount(2);
+    list->SetColumnCompareMode(0, c.how);
+    list->SetColumnSortDirection(0, c.direction);
+    for (size_t i = 0; i < c.cells.size(); ++i) list->AddRow({c.cells[i], std::to_string(i)});
+    list->SetHeadingIndex(0);
+    const int32_t at = list->SortedPosition({c.added, "new"});
+    list->InsertRow(at, {c.added, "new"});
+    const std::vector<std::string> inserted = Column(1);
+    list->Sort();
+    EXPECT_EQ(inserted, Column(1)) << c.added;
+  }
+  // Without a sort column, at the end.
+  list->SetHeadingIndex(-1);
+  EXPECT_EQ(list->SortedPosition({"a"}), list->ListCount());
+}
+
+}  // namespace

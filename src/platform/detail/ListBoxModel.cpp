@@ -2,11 +2,72 @@
 
 #include <QFont>
 #include <QSize>
+#include <cstring>
 
 namespace platform {
 
 namespace {
-const std::string kEmpty;
+
+// The block of a row's cells: a 32-bit count, then for each cell the 32-bit end of its
+// text, counted from the start of the texts, then the texts.
+uint32_t ReadU32(const char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+std::unique_ptr<char[]> MakeBlock(const std::vector<std::string_view>& texts) {
+  size_t bytes = 0;
+  for (std::string_view t : texts) bytes += t.size();
+  if (texts.empty()) return {};
+  const uint32_t count = static_cast<uint32_t>(texts.size());
+  auto block = std::make_unique_for_overwrite<char[]>(4 + 4 * texts.size() + bytes);
+  std::memcpy(block.get(), &count, 4);
+  char* ends = block.get() + 4;
+  char* data = ends + 4 * texts.size();
+  uint32_t end = 0;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (!texts[i].empty()) std::memcpy(data + end, texts[i].data(), texts[i].size());
+    end += static_cast<uint32_t>(texts[i].size());
+    std::memcpy(ends + 4 * i, &end, 4);
+  }
+  return block;
+}
+
+const ListBoxModel::RowExtras kNoExtras;
+
+}  // namespace
+
+ListBoxModel::CellTexts::CellTexts(const std::vector<std::string>& cells) {
+  // Empty cells at the end take no room.
+  size_t n = cells.size();
+  while (n > 0 && cells[n - 1].empty()) --n;
+  std::vector<std::string_view> texts(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(n));
+  block_ = MakeBlock(texts);
+}
+
+size_t ListBoxModel::CellTexts::Count() const { return block_ ? ReadU32(block_.get()) : 0; }
+
+std::string_view ListBoxModel::CellTexts::At(size_t i) const {
+  const size_t n = Count();
+  if (i >= n) return {};
+  const char* ends = block_.get() + 4;
+  const char* data = ends + 4 * n;
+  const uint32_t begin = i == 0 ? 0 : ReadU32(ends + 4 * (i - 1));
+  return {data + begin, ReadU32(ends + 4 * i) - begin};
+}
+
+void ListBoxModel::CellTexts::Set(size_t i, std::string_view text) {
+  std::vector<std::string> texts(std::max(Count(), i + 1));
+  for (size_t c = 0; c < texts.size(); ++c) texts[c] = c == i ? std::string(text) : std::string(At(c));
+  *this = CellTexts(texts);
+}
+
+const ListBoxModel::RowExtras& ListBoxModel::Row::Extras() const { return extras ? *extras : kNoExtras; }
+
+ListBoxModel::RowExtras& ListBoxModel::Row::EditExtras() {
+  if (!extras) extras = std::make_unique<RowExtras>();
+  return *extras;
 }
 
 ListBoxModel::ListBoxModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -27,7 +88,7 @@ void ListBoxModel::SetColumns(int count) {
 }
 
 std::string ListBoxModel::Heading(int column) const {
-  return column >= 0 && column < static_cast<int>(headings_.size()) ? headings_[column] : kEmpty;
+  return column >= 0 && column < static_cast<int>(headings_.size()) ? headings_[column] : std::string();
 }
 
 void ListBoxModel::SetHeading(int column, const std::string& text) {
@@ -108,9 +169,8 @@ void ListBoxModel::Reorder(const std::vector<int>& order) {
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-const std::string& ListBoxModel::CellText(int row, int column) const {
-  const Row& r = rows_[static_cast<size_t>(row)];
-  return column >= 0 && column < static_cast<int>(r.cells.size()) ? r.cells[column] : kEmpty;
+std::string_view ListBoxModel::CellText(int row, int column) const {
+  return column < 0 ? std::string_view() : rows_[static_cast<size_t>(row)].cells.At(static_cast<size_t>(column));
 }
 
 int ListBoxModel::rowCount(const QModelIndex& parent) const {
@@ -122,8 +182,9 @@ int ListBoxModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ListBoxModel::FontFor(const Row& row, int column) const {
-  if (column >= static_cast<int>(row.styles.size())) return {};
-  const CellStyle& s = row.styles[column];
+  const std::vector<CellStyle>& styles = row.Extras().styles;
+  if (column >= static_cast<int>(styles.size())) return {};
+  const CellStyle& s = styles[column];
   if (!s.bold && !s.italic) return {};
   QFont f;
   f.setBold(s.bold);
@@ -137,17 +198,18 @@ QVariant ListBoxModel::data(const QModelIndex& index, int role) const {
   const int column = index.column();
   switch (role) {
     case Qt::DisplayRole: {
-      const std::string& text = CellText(index.row(), column);
+      const std::string_view text = CellText(index.row(), column);
       return text.empty() ? QVariant() : QVariant(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
     case Qt::DecorationRole:
       return column == 0 && !row.picture.isNull() ? QVariant(row.picture) : QVariant();
     case Qt::FontRole:
       return FontFor(row, column);
-    case Qt::ForegroundRole:
-      if (column < static_cast<int>(row.styles.size()) && row.styles[column].color.isValid())
-        return row.styles[column].color;
+    case Qt::ForegroundRole: {
+      const std::vector<CellStyle>& styles = row.Extras().styles;
+      if (column < static_cast<int>(styles.size()) && styles[column].color.isValid()) return styles[column].color;
       return {};
+    }
     case Qt::TextAlignmentRole: {
       int a = Alignment(column);
       return a ? QVariant(a | Qt::AlignVCenter) : QVariant();

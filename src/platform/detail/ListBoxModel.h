@@ -7,7 +7,9 @@
 #include <QColor>
 #include <QIcon>
 #include <any>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Picture.h"
@@ -25,13 +27,35 @@ class ListBoxModel : public QAbstractTableModel {
     QColor color;  // invalid: the list's text colour
   };
 
-  struct Row {
-    std::vector<std::string> cells;  // shorter than the column count: the rest are ""
-    std::vector<std::any> cellTags;  // likewise: missing tags are empty
+  // The texts of a row's cells in one block of memory, since a list may hold a million
+  // rows: the number of cells, the end of each text, then the texts' bytes. Fewer cells
+  // than the list has columns: the rest are "".
+  class CellTexts {
+   public:
+    CellTexts() = default;
+    explicit CellTexts(const std::vector<std::string>& cells);
+    size_t Count() const;
+    std::string_view At(size_t i) const;
+    void Set(size_t i, std::string_view text);
+
+   private:
+    std::unique_ptr<char[]> block_;
+  };
+
+  // What few rows have: tags and styles of cells, a tag of the row.
+  struct RowExtras {
+    std::vector<std::any> cellTags;  // shorter than the column count: missing tags are empty
     std::vector<CellStyle> styles;   // likewise: missing styles are plain
     std::any rowTag;
+  };
+
+  struct Row {
+    CellTexts cells;
+    std::unique_ptr<RowExtras> extras;  // nil: none
     Ref<Picture> pictureRef;
     QIcon picture;  // pictureRef as drawn
+    const RowExtras& Extras() const;
+    RowExtras& EditExtras();
   };
 
   explicit ListBoxModel(QObject* parent = nullptr);
@@ -60,8 +84,8 @@ class ListBoxModel : public QAbstractTableModel {
   // Puts the rows in a new order: order[i] is the old index of the row that goes to i.
   void Reorder(const std::vector<int>& order);
 
-  // The text of a cell, "" for a cell never written.
-  const std::string& CellText(int row, int column) const;
+  // The text of a cell, "" for a cell never written; valid until the row changes.
+  std::string_view CellText(int row, int column) const;
 
   // QAbstractItemModel
   int rowCount(const QModelIndex& parent = {}) const override;

@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 #include <QUrl>
 
+#include "platform/BenchTrace.h"
 #include "platform/Color.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
@@ -148,7 +149,16 @@ bool ListBoxView::event(QEvent* e) {
 bool ListBoxView::viewportEvent(QEvent* e) {
   bool result = QTreeView::viewportEvent(e);
   if (e->type() == QEvent::Resize && owner_) owner_->ApplyColumnWidths();
+  if (e->type() == QEvent::Paint && !trace_.empty()) {
+    Trace(trace_);
+    trace_.clear();
+  }
   return result;
+}
+
+void ListBoxView::TraceAfterPaint(const std::string& what) {
+  trace_ = what;
+  viewport()->update();
 }
 
 void ListBoxView::keyPressEvent(QKeyEvent* e) {

@@ -5,6 +5,7 @@
 // Right keys moving between cells) out of the way of the framework's behaviour.
 #include <QPointer>
 #include <QTreeView>
+#include <string>
 
 namespace platform {
 
@@ -29,6 +30,8 @@ class ListBoxView : public QTreeView {
   QPoint FromViewport(QPoint viewportPoint) const;
 
   void keyboardSearch(const QString&) override {}
+  // The line the benchmark trace gets after the next paint of the rows.
+  void TraceAfterPaint(const std::string& what);
 
  protected:
   bool event(QEvent* e) override;
@@ -50,6 +53,7 @@ class ListBoxView : public QTreeView {
   ListBox* owner_;
   ListBoxModel* model_;
   bool mouseTaken_ = false;
+  std::string trace_;
 };
 
 }  // namespace platform
