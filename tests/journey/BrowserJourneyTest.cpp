@@ -156,8 +156,7 @@ TEST_F(BrowserJourney, CopyThenMoveIntoFoldersChosenInThePanel) {
   EXPECT_TRUE(S().WaitUntil([&] { return !fs::exists(S().Home() + "/Papers/notes.txt"); })) << Context();
 }
 
-// waits for: the completion pop-up of a file panel goes with the panel, and the keys work after it
-TEST_F(BrowserJourney, DISABLED_TheKeysWorkAfterACopyThroughThePanel) {
+TEST_F(BrowserJourney, TheKeysWorkAfterACopyThroughThePanel) {
   OpenPapers();
   ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
   ToFolderByPanel(kBrowserCopyLeft, S().Home() + "/Archive");

@@ -108,8 +108,7 @@ TEST_F(FindFilesJourney, ShowInBrowserSelectsTheFoundFileWhenItOpensTheBrowser) 
   EXPECT_TRUE(fs::exists(S().Home() + "/Projects/garden/garden plan.txt"));
 }
 
-// waits for: a panel opened from a modal window comes up in front of it, focused, and answers it
-TEST_F(FindFilesJourney, DISABLED_BrowseChoosesTheFolderInThePanel) {
+TEST_F(FindFilesJourney, BrowseChoosesTheFolderInThePanel) {
   WindowId finder = OpenFindFiles();
   ASSERT_NE(finder, 0u);
   ASSERT_TRUE(S().Click(finder, 392, 106));  // Browse

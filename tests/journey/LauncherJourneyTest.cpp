@@ -187,8 +187,7 @@ TEST_F(LauncherJourney, AddDocThroughItsPanel) {
   EXPECT_LT(list.find("FileName=\"garden plan.txt\""), list.find("FileName=\"Web Reader\"")) << list;
 }
 
-// waits for: after a panel, its completion pop-up goes and the launcher's keys work again
-TEST_F(LauncherJourney, DISABLED_TheKeysWorkAfterAddDoc) {
+TEST_F(LauncherJourney, TheKeysWorkAfterAddDoc) {
   const WindowId launcher = StartThenAddDocByPanel();
   ASSERT_NE(launcher, 0u);
   ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
