@@ -17,10 +17,12 @@ std::string NodeToXMLStr(const platform::XmlNode& node, bool /*wholeDocument*/) 
   switch (node.Type()) {
     case platform::XmlNode::DocumentNode:
       return R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    // A text is escaped as a CDATA section is: written as it stands, a "<" or "&" in it
+    // would make a file that does not read back, and a CDATA section read back from our
+    // own file is a text node.
     case platform::XmlNode::CDATASectionNode:
-      return EscapeEntities(node.Value());
     case platform::XmlNode::TextNode:
-      return node.Value();
+      return EscapeEntities(node.Value());
     default:
       return "<" + node.Name() + " " + ParseAttributes(node) +
              (node.ChildCount() == 0 ? "/>" : ">");
@@ -32,7 +34,7 @@ std::string ParseAttributes(const platform::XmlNode& node) {
   for (int32_t i = 0; i < node.AttributeCount(); ++i) {
     const auto [name, value] = node.Attribute(i);
     if (i > 0) out += ' ';
-    out += name + "=\"" + value + "\"";
+    out += name + "=\"" + EscapeEntities(value) + "\"";
   }
   return out;
 }

@@ -1,4 +1,5 @@
 #include "platform/detail/InstanceChannel.h"
+#include "platform/detail/RequestLines.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -152,8 +153,12 @@ void InstanceServer::Accept() {
 }
 
 void InstanceServer::Serve(QLocalSocket* peer) {
-  while (peer->canReadLine()) {
-    std::string request = peer->readLine(kMaxLine + 1).trimmed().toStdString();
+  const QByteArray pending = peer->peek(peer->bytesAvailable());
+  size_t used = 0;
+  const std::vector<std::string> requests = TakeRequestLines(
+      std::string_view(pending.constData(), static_cast<size_t>(pending.size())), kMaxLine, used);
+  peer->skip(static_cast<qint64>(used));
+  for (const std::string& request : requests) {
     bool known = onRequest_(request);
     peer->write(known ? "ok\n" : "unknown\n");
     peer->flush();

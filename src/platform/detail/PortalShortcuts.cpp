@@ -50,13 +50,31 @@ QString SessionBusAddress() {
   return {};
 }
 
-QString SessionPathFrom(const QVariant& v) {
-  if (v.canConvert<QDBusObjectPath>() && v.userType() == qMetaTypeId<QDBusObjectPath>())
-    return v.value<QDBusObjectPath>().path();
-  return v.toString();
+}  // namespace
+
+QString SessionPathOf(const QVariantMap& results) {
+  const QVariant v = results.value(QStringLiteral("session_handle"));
+  if (v.userType() == qMetaTypeId<QDBusObjectPath>()) return v.value<QDBusObjectPath>().path();
+  // Older portals answer with a string; anything else (a number, a text that is no
+  // object path) names no session we could bind in.
+  if (v.userType() != QMetaType::QString) return {};
+  const QDBusObjectPath path(v.toString());
+  return path.path().isEmpty() ? QString() : path.path();
 }
 
-}  // namespace
+bool GrantsLauncherShortcut(uint response, const QVariantMap& results) {
+  if (response != 0) return false;
+  const QVariant shortcuts = results.value(QStringLiteral("shortcuts"));
+  // QtDBus reads a dictionary as an array of structures without a word: only the
+  // portal's own form counts.
+  if (shortcuts.userType() == qMetaTypeId<QDBusArgument>() &&
+      shortcuts.value<QDBusArgument>().currentSignature() != QLatin1String("a(sa{sv})"))
+    return false;
+  const auto list = qdbus_cast<PortalShortcutList>(shortcuts);
+  for (const PortalShortcut& s : list)
+    if (s.id == QLatin1String(kLauncherShortcutId)) return true;
+  return false;
+}
 
 QDBusArgument& operator<<(QDBusArgument& arg, const PortalShortcut& s) {
   arg.beginStructure();
@@ -272,22 +290,16 @@ void PortalBinding::OnResponse(uint response, const QVariantMap& results) {
         Finish(Outcome::Refused);
         return;
       }
-      sessionPath_ = SessionPathFrom(results.value(QStringLiteral("session_handle")));
+      sessionPath_ = SessionPathOf(results);
       if (sessionPath_.isEmpty()) {
         Finish(Outcome::Unavailable);
         return;
       }
       BindShortcut();
       return;
-    case Stage::Bind: {
-      bool ours = false;
-      if (response == 0) {
-        const auto list = qdbus_cast<PortalShortcutList>(results.value(QStringLiteral("shortcuts")));
-        for (const PortalShortcut& s : list) ours = ours || s.id == QLatin1String(kLauncherShortcutId);
-      }
-      Finish(ours ? Outcome::Granted : Outcome::Refused);
+    case Stage::Bind:
+      Finish(GrantsLauncherShortcut(response, results) ? Outcome::Granted : Outcome::Refused);
       return;
-    }
     default:
       return;
   }

@@ -52,6 +52,12 @@ inline constexpr char kLauncherShortcutId[] = "show-launcher";
 // types unshifted on the default layout. Empty when the key types no keysym.
 QString PortalTrigger(uint32_t x11Keycode, uint32_t modifiers);
 
+// What the portal's answers say, read apart from the exchange so that any answer can be
+// tried on them: the session a CreateSession answer names (empty when none), and whether
+// a BindShortcuts answer grants the launcher's shortcut.
+QString SessionPathOf(const QVariantMap& results);
+bool GrantsLauncherShortcut(uint response, const QVariantMap& results);
+
 // The session bus as the portal would be reached on it, or a disconnected connection
 // when there is none. Never starts a bus of its own.
 QDBusConnection PortalBus();
