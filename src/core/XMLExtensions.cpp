@@ -5,12 +5,23 @@
 
 namespace XMLExtensions {
 
+namespace {
+
+std::string OpeningTag(const platform::XmlNode& node, bool empty) {
+  return "<" + node.Name() + " " + ParseAttributes(node) + (empty ? "/>" : ">");
+}
+
+}  // namespace
+
 std::string NodesToString(const platform::XmlNode& node, bool wholeDocument) {
-  std::string out = NodeToXMLStr(node, wholeDocument);
-  if (node.ChildCount() == 0) return out;
-  for (int32_t i = 0; i < node.ChildCount(); ++i) out += NodesToString(*node.Child(i), false);
-  if (!platform::TextEquals(node.Name(), "#document")) out += "</" + node.Name() + ">";
-  return out;
+  if (node.ChildCount() == 0) return NodeToXMLStr(node, wholeDocument);
+  std::string inner;
+  for (int32_t i = 0; i < node.ChildCount(); ++i) inner += NodesToString(*node.Child(i), false);
+  if (platform::TextEquals(node.Name(), "#document")) return NodeToXMLStr(node, wholeDocument) + inner;
+  // Children that write as nothing (empty texts) read back as none: the element is
+  // written as it will be read, empty.
+  if (inner.empty() && node.Type() == platform::XmlNode::ElementNode) return OpeningTag(node, true);
+  return NodeToXMLStr(node, wholeDocument) + inner + "</" + node.Name() + ">";
 }
 
 std::string NodeToXMLStr(const platform::XmlNode& node, bool /*wholeDocument*/) {
@@ -24,8 +35,7 @@ std::string NodeToXMLStr(const platform::XmlNode& node, bool /*wholeDocument*/) 
     case platform::XmlNode::TextNode:
       return EscapeEntities(node.Value());
     default:
-      return "<" + node.Name() + " " + ParseAttributes(node) +
-             (node.ChildCount() == 0 ? "/>" : ">");
+      return OpeningTag(node, node.ChildCount() == 0);
   }
 }
 

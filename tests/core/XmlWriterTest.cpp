@@ -77,9 +77,11 @@ TEST(XmlWriter, OwnOutputReadsBackAndIsWrittenTheSame) {
   root->AppendChild(doc->CreateTextNode("  "));
   Ref<XmlNode> x = root->AppendChild(doc->CreateElement("x"));
   x->AppendChild(doc->CreateTextNode("A & <b> 'c'"));
+  // A text that writes as nothing (control characters only) reads back as no child.
+  root->AppendChild(doc->CreateElement("y"))->AppendChild(doc->CreateCDATASection("\x01"));
   const std::string first = XMLExtensions::NodesToString(*doc, true);
   EXPECT_EQ(first, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r a=\"1=b&quot;2&quot; &amp;\">&lt;raw&gt;&amp;amp;  "
-                   "<x >A &amp; &lt;b&gt; &apos;c&apos;</x></r>");
+                   "<x >A &amp; &lt;b&gt; &apos;c&apos;</x><y /></r>");
   platform::XmlDocument again(first);
   EXPECT_EQ(again.FirstChild()->GetAttribute("a"), "1=b\"2\" &");
   EXPECT_EQ(again.FirstChild()->FirstChild()->Value(), "<raw>&amp;  ");
