@@ -17,7 +17,9 @@ constexpr size_t kMaxAttributes = 32;
 constexpr int kMaxDepth = 3;  // root, entry, document
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':'; }
+// Names of ASCII letters, digits, "_", "-" and "."; a colon (a namespace prefix) is the
+// parser's business.
+bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
 bool IsXmlChar(uint32_t c) {

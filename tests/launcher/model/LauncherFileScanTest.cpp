@@ -52,6 +52,7 @@ TEST(LauncherFileScan, OtherShapesGoToTheParserAndReadTheSame) {
       {"text in the root", R"(<root>text<File FileName="a"/></root>)", false},
       {"another declaration", R"(<?xml version="1.0"?><root><File FileName="a"/></root>)", false},
       {"a name of other letters", "<root><F\xC3\xAFle FileName=\"a\"/></root>", false},
+      {"a name with a colon", R"(<root><Fil: FileName="a"/><x:File x:y="1"/></root>)", false},
       {"unclosed", R"(<root><File FileName="a">)", false},
       {"mismatched end", R"(<root><File FileName="a"></Fil></root>)", false},
       {"a repeated attribute", R"(<root><File FileName="a" FileName="b"/></root>)", false},
