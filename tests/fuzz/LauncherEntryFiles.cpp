@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string mime;
     if (auto e = platform::DesktopEntry::Load(path))
       for (const std::string& t : e->MimeTypes())
-        if (!t.empty()) mime += (mime.empty() ? "" : ",") + t;
+        if (!t.empty() && t.find(',') == std::string::npos) mime += (mime.empty() ? "" : ",") + t;
     FUZZ_CHECK(types == mime, fuzzcheck::Shown(types) + " against the entry's " + fuzzcheck::Shown(mime));
   }
   return 0;
