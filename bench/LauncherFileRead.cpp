@@ -1,6 +1,7 @@
 // Reading and writing a large launcher list file (500 applications with four documents
 // each, references and 32-pixel icons in Base64), against the floor of decoding the same
-// Base64 values alone, which any reader of the file has to do.
+// Base64 values alone, which any reader of the file has to do; and the same file read by
+// the general XML parser, which takes the files of other shapes.
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -63,10 +64,12 @@ int main() {
     for (const std::string& v : encoded) sink += platform::DecodeBase64(v).size();
   });
   const double parse = Best([&] { sink += LauncherFile::Parse(text)->Elements.size(); });
+  const double tree = Best([&] { sink += LauncherFile::ParseTree(text)->Elements.size(); });
   const double write = Best([&] { sink += LauncherFile::Write(c).size(); });
   std::printf("launcher file: %zu bytes, 500 entries, 2000 documents\n", text.size());
   std::printf("floor (Base64 decode of the values): %.2f ms\n", floor);
   std::printf("parse: %.2f ms (%.1fx the floor)\n", parse, parse / floor);
+  std::printf("parse by the general XML parser: %.2f ms (%.1fx the floor)\n", tree, tree / floor);
   std::printf("write: %.2f ms (%.1fx the floor)\n", write, write / floor);
   return sink == 0;
 }

@@ -13,6 +13,7 @@
 #include "core/Globals_State.h"
 #include "core/Globals_Volumes.h"
 #include "core/Guard.h"
+#include "core/KeptAside.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "core/ProjectPictures.h"
@@ -133,8 +134,13 @@ void App::Event_Open() {
           return;
         }
         RemoveUnfinishedWrites();
-        if (!Prefs::ReadPrefs()) TLFAlertAskConfirmMethods::myAlert("There was a problem reading your Preferences file.", false);
+        if (!Prefs::ReadPrefs())
+          TLFAlertAskConfirmMethods::myAlert(
+              Prefs::UnreadableFileMessage("your Preferences file", Prefs::KeptPrefsCopy()), false);
         Prefs::ReadSearchPrefs();
+        if (!Prefs::KeptSearchPrefsCopy().empty())
+          TLFAlertAskConfirmMethods::myAlert(
+              Prefs::UnreadableFileMessage("your recent search folders", Prefs::KeptSearchPrefsCopy()), false);
         InitMyHotKey(0);
         class Splash* splash = ::Splash();
         splash->SetVisible(false);

@@ -73,6 +73,8 @@ platform::FolderItem GetPrefsFile();
 // defaults (never all zeros), and an unreadable file has been kept beside the new one
 // under "<name>.unreadable-<date and time>". The caller tells the user.
 bool ReadPrefs();
+// Where the last ReadPrefs kept an unreadable file; "" when it kept none.
+const std::string& KeptPrefsCopy();
 
 // Stores the entries of one section element of the file into the matching array; entries
 // whose index lies outside the array are skipped.
@@ -104,8 +106,12 @@ platform::FolderItem GetSearchPrefFile();
 // Rewrites the file from SearchTargets; nothing while the application is quitting.
 void WriteSearchPrefs();
 // Replaces SearchTargets by the folders of the file that can still be found, in the file's
-// order, without repeats, at most 12; nothing while the application is quitting.
+// order, without repeats, at most 12; nothing while the application is quitting. A file
+// that does not parse is kept aside as the settings file is (the list starts empty), or,
+// when it cannot be moved, left untouched for this run.
 void ReadSearchPrefs();
+// Where the last ReadSearchPrefs kept an unreadable file; "" when it kept none.
+const std::string& KeptSearchPrefsCopy();
 // Puts a folder just searched at the front of SearchTargets, unless it is listed already;
 // the oldest folder gives way when the list is full.
 void AddSearchTarget(const std::string& saveInfo);

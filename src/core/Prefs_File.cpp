@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Guard.h"
+#include "core/KeptAside.h"
 #include "core/Prefs.h"
 #include "core/TLFAlertAskConfirmMethods.h"
 #include "core/Utilities_Conversions.h"
@@ -108,18 +109,8 @@ Ref<XmlNode> ParsedRoot(XmlDocument& doc, const platform::FolderItem& file) {
   return doc.FirstChild();
 }
 
-// Moves an unreadable settings file out of the way under a name of its own, so that the
-// user's settings are not lost when the defaults are written in its place.
-bool KeepBeside(const platform::FolderItem& file) {
-  const std::string stamp = platform::ReplaceAllB(
-      platform::ReplaceAllB(platform::Date().SQLDateTime(), ":", ""), " ", "-");
-  const std::string base = file.Name() + ".unreadable-" + stamp;
-  for (int32_t attempt = 1; attempt <= 100; ++attempt) {
-    platform::FolderItem moved = file;
-    if (moved.Rename(attempt == 1 ? base : base + "-" + platform::Str(attempt))) return true;
-  }
-  return false;
-}
+// Where this run's read kept an unreadable file, so that the caller can say so.
+std::string g_keptCopy;
 
 void ResetArrays() {
   ShortPrefs.Clear();
@@ -145,10 +136,11 @@ bool LoadPrefsFile(const platform::FolderItem& file) {
   auto doc = platform::New<XmlDocument>();
   Ref<XmlNode> root = ParsedRoot(*doc, file);
   if (root.IsNil()) {
-    const bool kept = KeepBeside(file);
+    // The user's settings are not lost when the defaults are written in the file's place.
+    g_keptCopy = KeepAside(file);
     ResetArrays();
     InitPrefs();
-    if (kept) WritePrefs();
+    if (!g_keptCopy.empty()) WritePrefs();
     return false;
   }
   for (int32_t i = 0; i < root->ChildCount(); ++i) NodesToPrefs(root->Child(i).Get());
@@ -157,6 +149,7 @@ bool LoadPrefsFile(const platform::FolderItem& file) {
 }
 
 bool ReadPrefsFromFile() {
+  g_keptCopy.clear();
   SizeArrays();
   const platform::FolderItem file = GetPrefsFile();
   if (file.IsNil()) {
@@ -191,6 +184,8 @@ platform::FolderItem GetPrefsFile() {
     return folder.TrueChild(kPrefsFileName);
   });
 }
+
+const std::string& KeptPrefsCopy() { return g_keptCopy; }
 
 bool ReadPrefs() {
   return GuardedExcept<platform::XmlException>(

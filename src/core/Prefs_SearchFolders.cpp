@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/Guard.h"
+#include "core/KeptAside.h"
 #include "core/Prefs.h"
 #include "core/Utilities_Volumes.h"
 #include "core/XMLExtensions.h"
@@ -31,6 +32,8 @@ bool Quitting() { return App()->isQuitting; }
 // read permission): the list starts empty and the file is left as it is for this run,
 // so that what it holds is not replaced by the empty list.
 bool g_fileUnreadable = false;
+// Where this run's read kept a file that did not parse.
+std::string g_keptCopy;
 
 // The file's bytes; false when it cannot be opened or read.
 bool ReadFileBytes(const platform::FolderItem& file, std::string& text) {
@@ -68,6 +71,7 @@ void ReadSearchPrefsBody() {
   if (Quitting()) return;
   const platform::FolderItem file = GetSearchPrefFile();
   g_fileUnreadable = false;
+  g_keptCopy.clear();
   if (file.IsNil() || !file.Exists()) return;
   std::string text;
   if (!ReadFileBytes(file, text)) {
@@ -78,7 +82,15 @@ void ReadSearchPrefsBody() {
   SearchTargets.Clear();
   if (text.empty()) return;
   auto doc = platform::New<XmlDocument>();
-  doc->LoadXml(text);
+  try {
+    doc->LoadXml(text);
+  } catch (platform::XmlException&) {
+    // A list written at quit must not take the place of the folders a damaged file
+    // still holds: the file goes aside, or stays as it is when it cannot be moved.
+    g_keptCopy = KeepAside(file);
+    g_fileUnreadable = g_keptCopy.empty();
+    return;
+  }
   const Ref<XmlNode> root = doc->FirstChild();
   if (root.IsNil()) return;
   const platform::Array<Ref<XmlNode>> lists = root->XQL("SearchString");
@@ -114,6 +126,8 @@ void WriteSearchPrefs() {
     }
   });
 }
+
+const std::string& KeptSearchPrefsCopy() { return g_keptCopy; }
 
 void ReadSearchPrefs() {
   GuardedExcept<platform::XmlException>(

@@ -5,25 +5,37 @@
 
 namespace XMLExtensions {
 
+namespace {
+
+std::string OpeningTag(const platform::XmlNode& node, bool empty) {
+  return "<" + node.Name() + " " + ParseAttributes(node) + (empty ? "/>" : ">");
+}
+
+}  // namespace
+
 std::string NodesToString(const platform::XmlNode& node, bool wholeDocument) {
-  std::string out = NodeToXMLStr(node, wholeDocument);
-  if (node.ChildCount() == 0) return out;
-  for (int32_t i = 0; i < node.ChildCount(); ++i) out += NodesToString(*node.Child(i), false);
-  if (!platform::TextEquals(node.Name(), "#document")) out += "</" + node.Name() + ">";
-  return out;
+  if (node.ChildCount() == 0) return NodeToXMLStr(node, wholeDocument);
+  std::string inner;
+  for (int32_t i = 0; i < node.ChildCount(); ++i) inner += NodesToString(*node.Child(i), false);
+  if (platform::TextEquals(node.Name(), "#document")) return NodeToXMLStr(node, wholeDocument) + inner;
+  // Children that write as nothing (empty texts) read back as none: the element is
+  // written as it will be read, empty.
+  if (inner.empty() && node.Type() == platform::XmlNode::ElementNode) return OpeningTag(node, true);
+  return NodeToXMLStr(node, wholeDocument) + inner + "</" + node.Name() + ">";
 }
 
 std::string NodeToXMLStr(const platform::XmlNode& node, bool /*wholeDocument*/) {
   switch (node.Type()) {
     case platform::XmlNode::DocumentNode:
       return R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    // A text is escaped as a CDATA section is: written as it stands, a "<" or "&" in it
+    // would make a file that does not read back, and a CDATA section read back from our
+    // own file is a text node.
     case platform::XmlNode::CDATASectionNode:
-      return EscapeEntities(node.Value());
     case platform::XmlNode::TextNode:
-      return node.Value();
+      return EscapeEntities(node.Value());
     default:
-      return "<" + node.Name() + " " + ParseAttributes(node) +
-             (node.ChildCount() == 0 ? "/>" : ">");
+      return OpeningTag(node, node.ChildCount() == 0);
   }
 }
 
@@ -32,7 +44,7 @@ std::string ParseAttributes(const platform::XmlNode& node) {
   for (int32_t i = 0; i < node.AttributeCount(); ++i) {
     const auto [name, value] = node.Attribute(i);
     if (i > 0) out += ' ';
-    out += name + "=\"" + value + "\"";
+    out += name + "=\"" + EscapeEntities(value) + "\"";
   }
   return out;
 }

@@ -15,11 +15,12 @@ namespace XMLExtensions {
 std::string NodesToString(const platform::XmlNode& node, bool wholeDocument);
 
 // The node's own text: the declaration for a document, the escaped text of a CDATA
-// section, a text node's text unchanged, or an element's opening (or empty-element) tag.
+// section or a text node, or an element's opening (or empty-element) tag.
 std::string NodeToXMLStr(const platform::XmlNode& node, bool wholeDocument);
 
-// The node's attributes as `name="value"` pairs separated by one blank, values as they
-// stand; empty when it has none.
+// The node's attributes as `name="value"` pairs separated by one blank, values escaped
+// (a quote or "&" in a value would end it or make a file that does not read); empty when
+// it has none.
 std::string ParseAttributes(const platform::XmlNode& node);
 
 // Replaces "&" (first, so no entity is escaped twice), "<", ">", "'" and the double

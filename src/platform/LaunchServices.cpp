@@ -22,6 +22,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/detail/Path.h"
+
 namespace fs = std::filesystem;
 
 namespace platform {
@@ -63,24 +65,6 @@ bool IsExecutableFile(const std::string& path) {
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// The entries of one group of a mimeapps.list for `mimeType`.
-std::vector<std::string> MimeAppsEntries(const std::string& file, const std::string& group,
-                                         const std::string& mimeType) {
-  std::ifstream in(file);
-  std::string line;
-  bool inGroup = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line[0] == '[') {
-      inGroup = line == "[" + group + "]";
-      continue;
-    }
-    if (!inGroup) continue;
-    auto eq = line.find('=');
-    if (eq != std::string::npos && line.substr(0, eq) == mimeType) return Split(line.substr(eq + 1), ';');
-  }
-  return {};
 }
 
 std::vector<std::string> MimeAppsFiles() {
@@ -141,10 +125,33 @@ std::vector<DesktopEntry> LaunchServices::AllApplications() {
   return out;
 }
 
+std::vector<std::string> LaunchServices::MimeAppsEntries(const std::string& text, const std::string& group,
+                                                         const std::string& mimeType) {
+  std::istringstream in(text);
+  std::string line;
+  bool inGroup = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '[') {
+      inGroup = line == "[" + group + "]";
+      continue;
+    }
+    if (!inGroup) continue;
+    // Key files allow blanks around the "=".
+    auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = line.substr(0, eq);
+    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
+    if (key != mimeType) continue;
+    const size_t valueStart = line.find_first_not_of(" \t", eq + 1);
+    return valueStart == std::string::npos ? std::vector<std::string>() : Split(line.substr(valueStart), ';');
+  }
+  return {};
+}
+
 std::optional<DesktopEntry> LaunchServices::DefaultFor(const std::string& mimeType) {
   for (const char* group : {"Default Applications", "Added Associations"})
     for (const auto& file : MimeAppsFiles())
-      for (const auto& id : MimeAppsEntries(file, group, mimeType))
+      for (const auto& id : MimeAppsEntries(detail::ReadWholeFile(file).value_or(""), group, mimeType))
         if (auto e = FindEntry(id)) return e;
   for (const auto& e : AllApplications())
     for (const auto& t : e.MimeTypes())

@@ -50,6 +50,10 @@ class LaunchServices {
   // The entry that opens documents of `mimeType` by default (mimeapps.list, then any
   // entry that lists the type).
   static std::optional<DesktopEntry> DefaultFor(const std::string& mimeType);
+  // The desktop ids that a mimeapps.list text gives `mimeType` in `group` ("Default
+  // Applications", "Added Associations"), in order.
+  static std::vector<std::string> MimeAppsEntries(const std::string& text, const std::string& group,
+                                                  const std::string& mimeType);
   // The MIME type of a file, by content and name.
   static std::string MimeTypeOf(const std::string& path);
 

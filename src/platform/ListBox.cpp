@@ -18,6 +18,7 @@
 #include "platform/detail/ListBoxModel.h"
 #include "platform/ListBoxSortOrder.h"
 #include "platform/detail/ListBoxView.h"
+#include "platform/detail/ListDrop.h"
 #include "platform/Picture.h"
 #include "platform/Text.h"
 
@@ -45,10 +46,6 @@ int QtAlignment(ListBox::Align a) {
     case ListBox::Align::Right: return Qt::AlignRight;
     default: return 0;
   }
-}
-
-QString FromUtf8(const std::string& s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 template <class T>
@@ -727,19 +724,7 @@ void ListBox::UpdateDragDropMode() {
   view->viewport()->setAcceptDrops(drops);
 }
 
-bool ListBox::FileAccepted(const std::string& path) const {
-  std::string name = path.substr(path.find_last_of('/') + 1);
-  size_t dot = name.find_last_of('.');
-  QString extension = dot == std::string::npos ? QString() : FromUtf8(name.substr(dot + 1));
-  for (const FileType& type : acceptedFileTypes_) {
-    if (type.Extensions.empty()) return true;  // a type without extensions takes any file
-    for (std::string ext : type.Extensions) {
-      if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
-      if (!extension.isEmpty() && extension.compare(FromUtf8(ext), Qt::CaseInsensitive) == 0) return true;
-    }
-  }
-  return false;
-}
+bool ListBox::FileAccepted(const std::string& path) const { return detail::FileTypesAccept(acceptedFileTypes_, path); }
 
 bool ListBox::AcceptsDrop(const ListBoxDrop& drop) const {
   return !drop.Files.empty() || drop.TextAvailable || !drop.RawData.empty();
@@ -748,11 +733,8 @@ bool ListBox::AcceptsDrop(const ListBoxDrop& drop) const {
 void ListBox::StartFileDrag(const std::vector<std::string>& paths) {
   ListBoxView* view = View();
   if (!view || paths.empty()) return;
-  QList<QUrl> urls;
-  for (const std::string& p : paths)
-    urls.append(QUrl::fromLocalFile(QFile::decodeName(QByteArray(p.data(), static_cast<qsizetype>(p.size())))));
   auto* mime = new QMimeData;
-  mime->setUrls(urls);
+  detail::SetFileDragData(*mime, paths);
   auto* drag = new QDrag(view);
   drag->setMimeData(mime);
   drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, Qt::CopyAction);

@@ -75,9 +75,15 @@ std::vector<MountEntry> ParseMountInfo(const std::string& text) {
   std::string line;
   while (std::getline(lines, line)) {
     // id parent major:minor root mountpoint options [optional fields...] - fstype source superopts
-    std::istringstream f(line);
+    // Fields are split at blanks only: the kernel escapes blanks, tabs and line feeds in
+    // names but no other white space, and a mount point may hold a \v or \r.
     std::vector<std::string> fields;
-    for (std::string w; f >> w;) fields.push_back(w);
+    for (size_t from = 0; from < line.size();) {
+      size_t end = line.find(' ', from);
+      if (end == std::string::npos) end = line.size();
+      if (end > from) fields.push_back(line.substr(from, end - from));
+      from = end + 1;
+    }
     auto dash = std::find(fields.begin(), fields.end(), "-");
     if (fields.size() < 10 || dash == fields.end() || dash - fields.begin() < 6 ||
         fields.end() - dash < 3)

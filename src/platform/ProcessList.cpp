@@ -25,43 +25,65 @@ namespace {
 
 std::string ReadFile(const std::string& path) { return detail::ReadWholeFile(path).value_or(""); }
 
-uint32_t RealUid(const std::string& status) {
+}  // namespace
+
+uint32_t ProcessList::RealUidOf(const std::string& status) {
   std::istringstream lines(status);
   std::string line;
   while (std::getline(lines, line))
-    if (line.rfind("Uid:", 0) == 0) return static_cast<uint32_t>(std::strtoul(line.c_str() + 4, nullptr, 10));
+    if (line.rfind("Uid:", 0) == 0) {
+      // strtoul would take "-1" or a number past 32 bits and wrap it round to some user.
+      size_t at = line.find_first_not_of(" \t", 4);
+      uint64_t value = 0;
+      size_t digits = 0;
+      for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at, ++digits) {
+        value = value * 10 + static_cast<uint64_t>(line[at] - '0');
+        if (value >= UINT32_MAX) return UINT32_MAX;
+      }
+      if (digits == 0 || (at < line.size() && line[at] != ' ' && line[at] != '\t')) return UINT32_MAX;
+      return static_cast<uint32_t>(value);
+    }
   return UINT32_MAX;
 }
 
-}  // namespace
-
-ProcessInfo ProcessList::Read(int32_t pid) {
-  ProcessInfo p;
-  std::string base = "/proc/" + std::to_string(pid);
-  std::string status = ReadFile(base + "/status");
-  if (status.empty()) return p;
-  p.Pid = pid;
-  p.Uid = RealUid(status);
-  char buf[PATH_MAX];
-  ssize_t n = ::readlink((base + "/exe").c_str(), buf, sizeof buf - 1);
-  if (n > 0) {
-    p.Executable.assign(buf, static_cast<size_t>(n));
-    // A replaced or removed executable is shown as "path (deleted)".
-    const std::string deleted = " (deleted)";
-    if (p.Executable.size() > deleted.size() &&
-        p.Executable.compare(p.Executable.size() - deleted.size(), deleted.size(), deleted) == 0)
-      p.Executable.resize(p.Executable.size() - deleted.size());
-  }
-  p.Name = ReadFile(base + "/comm");
-  if (!p.Name.empty() && p.Name.back() == '\n') p.Name.pop_back();
-  std::string cmd = ReadFile(base + "/cmdline");
+std::vector<std::string> ProcessList::ArgumentsOf(const std::string& cmd) {
+  std::vector<std::string> args;
   for (size_t start = 0; start < cmd.size();) {
     size_t end = cmd.find('\0', start);
     if (end == std::string::npos) end = cmd.size();
-    p.CommandLine.push_back(cmd.substr(start, end - start));
+    args.push_back(cmd.substr(start, end - start));
     start = end + 1;
   }
+  return args;
+}
+
+ProcessInfo ProcessList::FromProcFiles(int32_t pid, const std::string& status, const std::string& exeLink,
+                                       const std::string& comm, const std::string& cmdline) {
+  ProcessInfo p;
+  if (status.empty()) return p;
+  p.Pid = pid;
+  p.Uid = RealUidOf(status);
+  p.Executable = exeLink;
+  // A replaced or removed executable is shown as "path (deleted)".
+  const std::string deleted = " (deleted)";
+  if (p.Executable.size() > deleted.size() &&
+      p.Executable.compare(p.Executable.size() - deleted.size(), deleted.size(), deleted) == 0)
+    p.Executable.resize(p.Executable.size() - deleted.size());
+  p.Name = comm;
+  if (!p.Name.empty() && p.Name.back() == '\n') p.Name.pop_back();
+  p.CommandLine = ArgumentsOf(cmdline);
   return p;
+}
+
+ProcessInfo ProcessList::Read(int32_t pid) {
+  std::string base = "/proc/" + std::to_string(pid);
+  std::string status = ReadFile(base + "/status");
+  if (status.empty()) return {};
+  std::string exe;
+  char buf[PATH_MAX];
+  ssize_t n = ::readlink((base + "/exe").c_str(), buf, sizeof buf - 1);
+  if (n > 0) exe.assign(buf, static_cast<size_t>(n));
+  return FromProcFiles(pid, status, exe, ReadFile(base + "/comm"), ReadFile(base + "/cmdline"));
 }
 
 std::vector<ProcessInfo> ProcessList::Snapshot() {

@@ -28,6 +28,16 @@ class ProcessList {
   static ProcessInfo Read(int32_t pid);
   // The ids of every process, sorted, without looking at any of them.
   static std::vector<int32_t> Pids();
+  // The details from the texts of /proc/<pid> as read: status, the exe link's target,
+  // comm and cmdline. Any process writes its own name and argument vector, so these take
+  // any bytes. Pid 0 when `status` is empty (the process is gone).
+  static ProcessInfo FromProcFiles(int32_t pid, const std::string& status, const std::string& exeLink,
+                                   const std::string& comm, const std::string& cmdline);
+  // The real user id of a status text's "Uid:" line; UINT32_MAX when there is none or it
+  // is no user id.
+  static uint32_t RealUidOf(const std::string& status);
+  // The arguments of a NUL-separated cmdline text (the last NUL ends the last argument).
+  static std::vector<std::string> ArgumentsOf(const std::string& cmdline);
 };
 
 // Looks at the process list about once a second on a worker thread and reports

@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
+
+#include "platform/detail/Path.h"
 
 namespace platform {
 namespace {
@@ -36,31 +38,9 @@ std::string XdgDir(const char* variable, const char* fallbackBelowHome) {
   return dir.empty() ? HomePath() + "/" + fallbackBelowHome : dir;
 }
 
-// One value of user-dirs.dirs: "$HOME/Name" or "/absolute", with backslash escapes.
-std::string UserDirValue(const std::string& raw) {
-  if (raw.size() < 2 || raw.front() != '"' || raw.back() != '"') return {};
-  std::string inner = raw.substr(1, raw.size() - 2);
-  std::string value;
-  for (size_t i = 0; i < inner.size(); ++i) {
-    if (inner[i] == '\\' && i + 1 < inner.size()) ++i;
-    value += inner[i];
-  }
-  if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/'))
-    return HomePath() + value.substr(5);
-  return value.empty() || value[0] != '/' ? std::string() : value;
-}
-
 FolderItem UserDir(const std::string& key, const char* fallbackBelowHome) {
-  std::ifstream in(XdgDir("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
-  std::string line;
-  std::string found;
-  while (std::getline(in, line)) {
-    size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') continue;
-    if (line.compare(start, key.size() + 1, key + "=") != 0) continue;
-    std::string value = UserDirValue(line.substr(start + key.size() + 1));
-    if (!value.empty()) found = value;
-  }
+  const std::string found = SpecialFolder::UserDirOf(
+      detail::ReadWholeFile(XdgDir("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs").value_or(""), key, HomePath());
   return FolderItem(found.empty() ? HomePath() + "/" + fallbackBelowHome : found);
 }
 
@@ -76,6 +56,38 @@ FolderItem PrivateFolder(const std::string& path) {
 }
 
 }  // namespace
+
+namespace {
+
+// One value of user-dirs.dirs: "$HOME/Name" or "/absolute", with backslash escapes.
+std::string UserDirValue(const std::string& raw, const std::string& home) {
+  if (raw.size() < 2 || raw.front() != '"' || raw.back() != '"') return {};
+  std::string inner = raw.substr(1, raw.size() - 2);
+  std::string value;
+  for (size_t i = 0; i < inner.size(); ++i) {
+    if (inner[i] == '\\' && i + 1 < inner.size()) ++i;
+    value += inner[i];
+  }
+  if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/'))
+    return home + value.substr(5);
+  return value.empty() || value[0] != '/' ? std::string() : value;
+}
+
+}  // namespace
+
+std::string SpecialFolder::UserDirOf(const std::string& text, const std::string& key, const std::string& home) {
+  std::istringstream in(text);
+  std::string line;
+  std::string found;
+  while (std::getline(in, line)) {
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    if (line.compare(start, key.size() + 1, key + "=") != 0) continue;
+    std::string value = UserDirValue(line.substr(start + key.size() + 1), home);
+    if (!value.empty()) found = value;
+  }
+  return found;
+}
 
 FolderItem SpecialFolder::Home() { return FolderItem(HomePath()); }
 

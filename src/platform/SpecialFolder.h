@@ -2,6 +2,7 @@
 // The folders the program keeps its files in and shows as shortcuts, found the way the
 // freedesktop Base Directory and user-dirs rules say. A relative path in an XDG variable
 // is ignored, as those rules require.
+#include <string>
 #include <vector>
 
 #include "platform/FolderItem.h"
@@ -18,6 +19,9 @@ class SpecialFolder {
   // else ~/Desktop and ~/Documents. They may not exist.
   static FolderItem Desktop();
   static FolderItem Documents();
+  // The folder a user-dirs.dirs text gives `key` ("XDG_DESKTOP_DIR"), with "$HOME"
+  // standing for `home`; "" when it gives none that is absolute.
+  static std::string UserDirOf(const std::string& text, const std::string& key, const std::string& home);
   // The root of the file system holding the system.
   static FolderItem StartupVolume();
   // The desktop-entry folders in the order they are searched:

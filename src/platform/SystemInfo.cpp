@@ -3,7 +3,10 @@
 #include <sys/utsname.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <sstream>
+
+#include "platform/detail/Path.h"
 
 namespace platform {
 
@@ -22,17 +25,32 @@ int SystemInfo::VersionNumberOf(const std::string& release) {
 
 int SystemInfo::KernelVersionNumber() { return VersionNumberOf(KernelRelease()); }
 
+std::string SystemInfo::PrettyNameOf(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("PRETTY_NAME=", 0) != 0) continue;
+    std::string v = line.substr(12);
+    if (v.size() >= 2 && v.front() == '\'' && v.back() == '\'') {
+      v = v.substr(1, v.size() - 2);
+    } else if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
+      // Shell double quotes: a backslash takes away the meaning of '"', '\\', '$' and '`'.
+      std::string inner;
+      for (size_t i = 1; i + 1 < v.size(); ++i) {
+        if (v[i] == '\\' && i + 2 < v.size() && std::strchr("\"\\$`", v[i + 1])) ++i;
+        inner += v[i];
+      }
+      v = inner;
+    }
+    if (!v.empty()) return v;
+  }
+  return {};
+}
+
 std::string SystemInfo::DistributionName() {
   for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.rfind("PRETTY_NAME=", 0) != 0) continue;
-      std::string v = line.substr(12);
-      if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-        v = v.substr(1, v.size() - 2);
-      if (!v.empty()) return v;
-    }
+    const std::string name = PrettyNameOf(detail::ReadWholeFile(path).value_or(""));
+    if (!name.empty()) return name;
   }
   return "Linux";
 }

@@ -13,6 +13,8 @@ class SystemInfo {
   static int KernelVersionNumber();
   // PRETTY_NAME of /etc/os-release, e.g. "Debian GNU/Linux 12 (bookworm)"; else "Linux".
   static std::string DistributionName();
+  // The PRETTY_NAME an os-release text gives, shell quoting undone; "" when it gives none.
+  static std::string PrettyNameOf(const std::string& text);
   // Linux 4.11 or later (statx).
   static bool MeetsMinimum();
   static constexpr int kMinimumKernel = 411;

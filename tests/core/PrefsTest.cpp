@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "core/ErrorException.h"
+#include "core/KeptAside.h"
 #include "core/Prefs.h"
 #include "support/TestEnvironment.h"
 
@@ -175,6 +177,33 @@ TEST_F(PrefsFile, UnreadableFileIsKeptAndTheDefaultsApply) {
     EXPECT_EQ(ReadBytes(kept[0]), original);
     EXPECT_EQ(ReadBytes(File()), kDefaultFile);
   }
+}
+
+// A file bad at every start leaves only the newest few copies, and the alert says where
+// the one just kept is. Copies of other files are not this file's.
+TEST_F(PrefsFile, OnlyTheNewestCopiesAreKeptAside) {
+  const std::string base = "Tallowfen 3.1 Preferences.unreadable-";
+  for (const char* stamp : {"2020-01-01-000000", "2021-06-01-120000", "2021-06-01-120000-2", "2021-06-01-120000-10"})
+    WriteBytes(folder_ / (base + stamp), stamp);
+  WriteBytes(folder_ / "com.Corvistone.TallowfenSearch.plist.unreadable-2019-01-01-000000", "other");
+  WriteBytes(File(), Fixture("prefs-truncated.xml"));
+
+  EXPECT_FALSE(Prefs::ReadPrefs());
+  const std::string copy = Prefs::KeptPrefsCopy();
+  ASSERT_FALSE(copy.empty());
+  EXPECT_EQ(ReadBytes(copy), Fixture("prefs-truncated.xml"));
+  std::vector<std::string> names;
+  for (const fs::path& p : OtherFiles()) names.push_back(p.filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{base + "2021-06-01-120000-10", base + "2021-06-01-120000-2",
+                                             fs::path(copy).filename().string(),
+                                             "com.Corvistone.TallowfenSearch.plist.unreadable-2019-01-01-000000"}))
+      << "the newest three: the one just made and the two before it";
+  EXPECT_NE(Prefs::UnreadableFileMessage("your Preferences file", copy).find(copy), std::string::npos);
+
+  WriteBytes(File(), kDefaultFile);
+  EXPECT_TRUE(Prefs::ReadPrefs());
+  EXPECT_TRUE(Prefs::KeptPrefsCopy().empty());
 }
 
 TEST_F(PrefsFile, EntriesOutsideTheArraysAreSkipped) {

@@ -138,14 +138,29 @@ TEST_F(SearchFolders, AtMostTwelveAreRead) {
   for (int i = 0; i < 12; ++i) EXPECT_EQ(Prefs::SearchTargets(i), folders[static_cast<size_t>(i)]);
 }
 
-TEST_F(SearchFolders, EmptyOrMalformedFileGivesAnEmptyListAndStays) {
-  for (const std::string& bytes : {std::string(), std::string("<root><SearchString><Search")}) {
-    WriteBytes(File(), bytes);
-    Prefs::SearchTargets.Append(NewFolder("before"));
-    Prefs::ReadSearchPrefs();
-    EXPECT_TRUE(Prefs::SearchTargets.Empty());
-    EXPECT_EQ(ReadBytes(File()), bytes);
-  }
+// A file that does not parse (here a good one cut short) is kept aside whole before the
+// list, empty now, is written at quit: never less in its place than it held.
+TEST_F(SearchFolders, MalformedFileIsKeptAsideAndAnEmptyOneStays) {
+  WriteBytes(File(), "");
+  Prefs::SearchTargets.Append(NewFolder("before"));
+  Prefs::ReadSearchPrefs();
+  EXPECT_TRUE(Prefs::SearchTargets.Empty());
+  EXPECT_TRUE(Prefs::KeptSearchPrefsCopy().empty());
+
+  const std::string good = FileText({platform::EncodeBase64(NewFolder("one")), platform::EncodeBase64(NewFolder("two"))});
+  const std::string truncated = good.substr(0, good.size() - 30);
+  WriteBytes(File(), truncated);
+  Prefs::ReadSearchPrefs();
+  EXPECT_TRUE(Prefs::SearchTargets.Empty());
+  const std::string copy = Prefs::KeptSearchPrefsCopy();
+  ASSERT_FALSE(copy.empty());
+  EXPECT_EQ(fs::path(copy).parent_path(), File().parent_path());
+  EXPECT_EQ(fs::path(copy).filename().string().rfind("com.Corvistone.TallowfenSearch.plist.unreadable-", 0), 0u);
+  EXPECT_EQ(ReadBytes(copy), truncated);
+
+  Prefs::WriteSearchPrefs();
+  EXPECT_EQ(ReadBytes(copy), truncated);
+  EXPECT_EQ(ReadBytes(File()), R"(<?xml version="1.0" encoding="UTF-8"?><root ><SearchString /></root>)");
 }
 
 TEST_F(SearchFolders, NothingIsReadOrWrittenWhileQuitting) {

@@ -68,8 +68,20 @@ class UnreadableFiles : public ::testing::Test {
     EXPECT_TRUE(app->isFront());
   }
 
+  // OpenAndExpectAFullStart, answering the alerts; their texts.
+  std::vector<std::string> OpenAnsweringAlerts() {
+    lifecycle_test::AlertAnswerer alerts;
+    OpenAndExpectAFullStart();
+    return alerts.texts;
+  }
+
   class App* app = nullptr;
 };
+
+// The one alert a start gives for a file it could not read and kept as `copy`.
+std::vector<std::string> KeptAlert(const std::string& what, const std::string& copy) {
+  return {"There was a problem reading " + what + ". A copy of it was kept as \"" + copy + "\"."};
+}
 
 std::vector<std::string> KeptBeside(const char* name) {
   std::vector<std::string> kept;
@@ -82,13 +94,10 @@ std::vector<std::string> KeptBeside(const char* name) {
 TEST_F(UnreadableFiles, ASettingsFileThatIsAFolderIsKeptBesideAndTheStartGoesOn) {
   ASSERT_TRUE(fs::create_directory(PrefsPath(kSettings)));
   WriteBytes(PrefsPath(kSettings) + "/inside", "the user's");
-  {
-    lifecycle_test::AlertAnswerer alerts;
-    OpenAndExpectAFullStart();
-    EXPECT_EQ(alerts.texts, std::vector<std::string>{"There was a problem reading your Preferences file."});
-  }
+  const std::vector<std::string> texts = OpenAnsweringAlerts();
   const auto kept = KeptBeside(kSettings);
   ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(texts, KeptAlert("your Preferences file", kept[0]));
   EXPECT_EQ(ReadBytes(kept[0] + "/inside"), "the user's") << "moved aside whole";
   // The defaults take its place (their bytes depend on the screen; the opening test
   // compares them).
@@ -114,6 +123,20 @@ TEST_F(UnreadableFiles, ASearchFoldersFileThatIsAFolderIsAnEmptyListAndLeftAsItI
   EXPECT_TRUE(fs::exists(PrefsPath(kSettings))) << "the other files are still written";
 }
 
+// A damaged file (a good one cut short) is kept aside whole, the user is told where, and
+// the list written at quit takes its place.
+TEST_F(UnreadableFiles, ASearchFoldersFileThatDoesNotParseIsKeptAsideAndTheAlertSaysWhere) {
+  const std::string truncated = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root ><SearchString ><SearchPrefs0 >QUJD";
+  WriteBytes(PrefsPath(kSearch), truncated);
+  const std::vector<std::string> texts = OpenAnsweringAlerts();
+  const auto kept = KeptBeside(kSearch);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(texts, KeptAlert("your recent search folders", kept[0]));
+  AppTestPeer::Close(*app);
+  EXPECT_EQ(ReadBytes(kept[0]), truncated);
+  EXPECT_EQ(ReadBytes(PrefsPath(kSearch)), R"(<?xml version="1.0" encoding="UTF-8"?><root ><SearchString /></root>)");
+}
+
 // Without read permission the file is still there to be written over: it must not be.
 TEST_F(UnreadableFiles, ASearchFoldersFileWithoutReadPermissionIsNotWrittenOver) {
   if (::geteuid() == 0) GTEST_SKIP() << "running as root, where a file's mode denies no reading";
@@ -134,13 +157,10 @@ TEST_F(UnreadableFiles, ASettingsFileWithoutReadPermissionIsKeptBeside) {
   if (::geteuid() == 0) GTEST_SKIP() << "running as root, where a file's mode denies no reading";
   WriteBytes(PrefsPath(kSettings), "<root prefsVers=\"305\"/>");
   ASSERT_EQ(::chmod(PrefsPath(kSettings).c_str(), 0), 0);
-  {
-    lifecycle_test::AlertAnswerer alerts;
-    OpenAndExpectAFullStart();
-    EXPECT_EQ(alerts.texts, std::vector<std::string>{"There was a problem reading your Preferences file."});
-  }
+  const std::vector<std::string> texts = OpenAnsweringAlerts();
   const auto kept = KeptBeside(kSettings);
   ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(texts, KeptAlert("your Preferences file", kept[0]));
   ::chmod(kept[0].c_str(), 0600);
   EXPECT_EQ(ReadBytes(kept[0]), "<root prefsVers=\"305\"/>");
 }

@@ -52,18 +52,40 @@ TEST(XmlWriter, WritesTheTreeWithoutWhitespaceOrLineBreaks) {
 
   root->SetAttribute("prefsVers", "305");
   Ref<XmlNode> entry = root->AppendChild(doc->CreateElement("e"));
-  entry->SetAttribute("name", "a&b");  // attribute values go out as given
+  entry->SetAttribute("name", "a&b\"c");
   entry->SetAttribute("other", "b");
   Ref<XmlNode> holder = root->AppendChild(doc->CreateElement("t"));
-  holder->AppendChild(doc->CreateTextNode("<QUJD"));  // text nodes are not escaped
+  holder->AppendChild(doc->CreateTextNode("<QUJD"));
   root->AppendChild(doc->CreateCDATASection("x<y & \"z\"\nnext"));
   EXPECT_EQ(XMLExtensions::NodesToString(*doc, true),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root prefsVers=\"305\"><SearchString />"
-            "<e name=\"a&b\" other=\"b\"/><t ><QUJD</t>x&lt;y &amp; &quot;z&quot;\nnext</root>");
-  EXPECT_EQ(XMLExtensions::NodesToString(*holder, false), "<t ><QUJD</t>");
+            "<e name=\"a&amp;b&quot;c\" other=\"b\"/><t >&lt;QUJD</t>x&lt;y &amp; &quot;z&quot;\nnext</root>");
+  EXPECT_EQ(XMLExtensions::NodesToString(*holder, false), "<t >&lt;QUJD</t>");
   EXPECT_EQ(XMLExtensions::NodeToXMLStr(*root, false), R"(<root prefsVers="305">)");
-  EXPECT_EQ(XMLExtensions::ParseAttributes(*entry), R"(name="a&b" other="b")");
+  EXPECT_EQ(XMLExtensions::ParseAttributes(*entry), R"(name="a&amp;b&quot;c" other="b")");
   EXPECT_EQ(XMLExtensions::ParseAttributes(*holder), "");
+}
+
+// A CDATA section is written as escaped text and so reads back as a text node, which
+// must then be written the same way: a document read from our own output is written as
+// it was, and no text or attribute value holding markup makes a file that fails to read.
+TEST(XmlWriter, OwnOutputReadsBackAndIsWrittenTheSame) {
+  auto doc = platform::New<platform::XmlDocument>();
+  Ref<XmlNode> root = doc->AppendChild(doc->CreateElement("r"));
+  root->SetAttribute("a", "1=b\"2\" &");
+  root->AppendChild(doc->CreateCDATASection("<raw>&amp;"));
+  root->AppendChild(doc->CreateTextNode("  "));
+  Ref<XmlNode> x = root->AppendChild(doc->CreateElement("x"));
+  x->AppendChild(doc->CreateTextNode("A & <b> 'c'"));
+  // A text that writes as nothing (control characters only) reads back as no child.
+  root->AppendChild(doc->CreateElement("y"))->AppendChild(doc->CreateCDATASection("\x01"));
+  const std::string first = XMLExtensions::NodesToString(*doc, true);
+  EXPECT_EQ(first, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r a=\"1=b&quot;2&quot; &amp;\">&lt;raw&gt;&amp;amp;  "
+                   "<x >A &amp; &lt;b&gt; &apos;c&apos;</x><y /></r>");
+  platform::XmlDocument again(first);
+  EXPECT_EQ(again.FirstChild()->GetAttribute("a"), "1=b\"2\" &");
+  EXPECT_EQ(again.FirstChild()->FirstChild()->Value(), "<raw>&amp;  ");
+  EXPECT_EQ(XMLExtensions::NodesToString(again, true), first);
 }
 
 // What the writer makes, the parser reads back as the same text.

@@ -12,17 +12,6 @@
 
 namespace {
 
-// An argument quoted as the Exec syntax has it: in double quotes, with the four
-// characters that need it escaped by a backslash.
-std::string Quoted(const std::string& arg) {
-  std::string out = "\"";
-  for (char c : arg) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 std::string Shown(const std::vector<std::string>& args) {
   std::string out;
   for (const auto& a : args) out += "[" + fuzzcheck::Shown(a) + "] ";
@@ -52,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool splits = platform::DesktopEntry::SplitExec(entry->Exec(), args);
   if (splits) {
     std::string requoted;
-    for (const std::string& a : args) requoted += (requoted.empty() ? "" : " ") + Quoted(a);
+    for (const std::string& a : args) requoted += (requoted.empty() ? "" : " ") + fuzzcheck::DoubleQuoted(a);
     std::vector<std::string> again;
     FUZZ_CHECK(platform::DesktopEntry::SplitExec(requoted, again), "quoted arguments do not split: " + requoted);
     FUZZ_CHECK(again == args, Shown(args) + "then " + Shown(again));

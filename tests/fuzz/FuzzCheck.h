@@ -1,10 +1,14 @@
 #pragma once
 // What a fuzz target checks beyond "no crash": a failed check prints what differed and
 // aborts, which libFuzzer reports as a crash and saves the input for.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fuzzcheck {
 
@@ -26,6 +30,40 @@ inline std::string Shown(std::string_view bytes) {
     }
   }
   return out;
+}
+
+// Texts as a list a person can read: each in brackets.
+inline std::string Listed(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const std::string& t : texts) out += "[" + Shown(t) + "]";
+  return out;
+}
+
+// A text in shell double quotes, '"', '\\', '$' and '`' escaped by a backslash, as desktop
+// entries, user-dirs.dirs and os-release all write it.
+inline std::string DoubleQuoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// A folder of this run's own in /tmp, made on first use and removed with all it holds
+// when the run ends.
+inline const std::string& RunFolder() {
+  static const std::string folder = [] {
+    char name[] = "/tmp/fuzz-run-XXXXXX";
+    if (!::mkdtemp(name)) std::abort();
+    static std::string made = name;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(made, ignored);
+    });
+    return made;
+  }();
+  return folder;
 }
 
 }  // namespace fuzzcheck

@@ -1,5 +1,6 @@
-// The launcher list file's reader on arbitrary bytes: no input may crash it, and what is
-// written from what it read must read back as the same values and the same bytes. (A set
+// The launcher list file's reader on arbitrary bytes: no input may crash it, its one-pass
+// reading agrees with the general XML parser's, and what is written from what it read
+// must read back as the same values and the same bytes. (A set
 // is written with its name, ID and items only: what else its element held is not kept.)
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,8 @@ void Check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   std::optional<LauncherFile::Contents> first = LauncherFile::Parse(input);
+  // The one-pass reading of the program's own shape agrees with the general parser.
+  Check(first == LauncherFile::ParseTree(input));
   if (!first) return 0;
   const std::string text = LauncherFile::Write(*first);
   std::optional<LauncherFile::Contents> second = LauncherFile::Parse(text);

@@ -17,22 +17,9 @@
 
 namespace {
 
-std::string gFolder;
-
-void RemoveEntry() {
-  ::unlink((gFolder + "/entry.desktop").c_str());
-  ::rmdir(gFolder.c_str());
-}
-
 // The entry's file, in a folder of this run's own that goes when the run ends.
 const std::string& EntryPath() {
-  static const std::string path = [] {
-    char folder[] = "/tmp/fuzz-running-XXXXXX";
-    if (!::mkdtemp(folder)) std::abort();
-    gFolder = folder;
-    std::atexit(RemoveEntry);
-    return gFolder + "/entry.desktop";
-  }();
+  static const std::string path = fuzzcheck::RunFolder() + "/entry.desktop";
   return path;
 }
 

@@ -24,9 +24,7 @@ platform::Ref<platform::XmlDocument> Parse(const std::string& text, bool& ok) {
 }
 
 // The program's own serialiser writes the settings files, which hold elements, texts and
-// CDATA sections only; comments and processing instructions are not its concern, and it
-// writes a text node's text as it stands (the files' texts go in CDATA sections, which it
-// escapes, or are Base64), so texts holding markup characters are left out too.
+// CDATA sections only; comments and processing instructions are not its concern.
 bool OnlyOwnKinds(const platform::XmlNode& node) {
   using platform::XmlNode;
   for (int32_t i = 0; i < node.ChildCount(); ++i) {
@@ -34,7 +32,6 @@ bool OnlyOwnKinds(const platform::XmlNode& node) {
     if (c->Type() != XmlNode::ElementNode && c->Type() != XmlNode::TextNode &&
         c->Type() != XmlNode::CDATASectionNode)
       return false;
-    if (c->Type() == XmlNode::TextNode && c->Value().find_first_of("&<>\r") != std::string::npos) return false;
     if (!OnlyOwnKinds(*c)) return false;
   }
   return true;

@@ -1,6 +1,6 @@
 #include "launcher/model/LauncherFile.h"
 
-
+#include "launcher/model/LauncherFileScan.h"
 #include "platform/Base64.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
@@ -95,38 +95,71 @@ void WriteSet(const StoredElement& e, std::string& out) {
   out += "</FileSet>";
 }
 
-StoredChild ReadChild(const platform::XmlNode& node) {
+// The two readings of an element: the general parser's tree and the one-pass scan.
+std::string Text(const platform::XmlNode& node, std::string_view name) { return node.GetAttribute(name); }
+std::string Text(const ScannedElement& node, std::string_view name) { return node.Value(name); }
+bool Has(const platform::XmlNode& node, std::string_view name) { return node.HasAttribute(name); }
+bool Has(const ScannedElement& node, std::string_view name) { return node.Has(name); }
+std::string Bytes(const platform::XmlNode& node, std::string_view name) {
+  return platform::DecodeBase64(node.GetAttribute(name));
+}
+std::string Bytes(const ScannedElement& node, std::string_view name) { return node.Base64Value(name); }
+
+template <class Each>
+void ForEachElement(const platform::XmlNode& node, Each&& each) {
+  for (int32_t i = 0; i < node.ChildCount(); ++i) {
+    platform::Ref<platform::XmlNode> child = node.Child(i);
+    if (child->Type() == platform::XmlNode::ElementNode) each(*child);
+  }
+}
+template <class Each>
+void ForEachElement(const ScannedElement& node, Each&& each) {
+  for (const ScannedElement& child : node.children) each(child);
+}
+
+template <class Node>
+StoredChild ReadChild(const Node& node) {
   StoredChild c;
-  c.FileName = node.GetAttribute("FileName");
-  c.LauncherType = ReadInt32(node.GetAttribute("LauncherType"));
-  c.FileInfo = platform::DecodeBase64(node.GetAttribute("FileInfo"));
-  c.ParentID = ReadInt32(node.GetAttribute("ParentID"));
-  c.HasPrefID = node.HasAttribute("PrefID");
-  c.PrefID = node.GetAttribute("PrefID");
+  c.FileName = Text(node, "FileName");
+  c.LauncherType = ReadInt32(Text(node, "LauncherType"));
+  c.FileInfo = Bytes(node, "FileInfo");
+  c.ParentID = ReadInt32(Text(node, "ParentID"));
+  c.HasPrefID = Has(node, "PrefID");
+  c.PrefID = Text(node, "PrefID");
   return c;
 }
 
-StoredElement ReadElement(const platform::XmlNode& node) {
+template <class Node>
+StoredElement ReadElement(const Node& node) {
   StoredElement e;
-  e.FileName = node.GetAttribute("FileName");
-  e.LauncherType = ReadInt32(node.GetAttribute("LauncherType"));
-  e.FileID = ReadInt32(node.GetAttribute("FileID"));
-  e.ResID = ReadExactInt32(node.GetAttribute("ResID"));
-  e.FileTypes = node.GetAttribute("FileTypes");
-  e.Extensions = node.GetAttribute("Extensions");
-  e.FileInfo = platform::DecodeBase64(node.GetAttribute("FileInfo"));
-  e.Icon = platform::DecodeBase64(node.GetAttribute("Icon"));
-  e.Mask = platform::DecodeBase64(node.GetAttribute("Mask"));
-  for (int32_t i = 0; i < node.ChildCount(); ++i) {
-    platform::Ref<platform::XmlNode> child = node.Child(i);
-    if (child->Type() == platform::XmlNode::ElementNode) e.Children.push_back(ReadChild(*child));
-  }
+  e.FileName = Text(node, "FileName");
+  e.LauncherType = ReadInt32(Text(node, "LauncherType"));
+  e.FileID = ReadInt32(Text(node, "FileID"));
+  e.ResID = ReadExactInt32(Text(node, "ResID"));
+  e.FileTypes = Text(node, "FileTypes");
+  e.Extensions = Text(node, "Extensions");
+  e.FileInfo = Bytes(node, "FileInfo");
+  e.Icon = Bytes(node, "Icon");
+  e.Mask = Bytes(node, "Mask");
+  ForEachElement(node, [&](const Node& child) { e.Children.push_back(ReadChild(child)); });
   return e;
 }
 
 }  // namespace
 
 std::optional<Contents> Parse(std::string_view text, std::string* problem) {
+  // The file as the program writes it is read in one pass; the general parser takes
+  // whatever else a file holds.
+  if (std::optional<std::vector<ScannedElement>> scanned = ScanOwnShape(text)) {
+    Contents contents;
+    contents.Elements.reserve(scanned->size());
+    for (const ScannedElement& node : *scanned) contents.Elements.push_back(ReadElement(node));
+    return contents;
+  }
+  return ParseTree(text, problem);
+}
+
+std::optional<Contents> ParseTree(std::string_view text, std::string* problem) {
   auto doc = platform::New<platform::XmlDocument>();
   try {
     doc->LoadXml(text);
@@ -142,10 +175,7 @@ std::optional<Contents> Parse(std::string_view text, std::string* problem) {
     return std::nullopt;
   }
   Contents contents;
-  for (int32_t i = 0; i < root->ChildCount(); ++i) {
-    platform::Ref<platform::XmlNode> node = root->Child(i);
-    if (node->Type() == platform::XmlNode::ElementNode) contents.Elements.push_back(ReadElement(*node));
-  }
+  ForEachElement(*root, [&](const platform::XmlNode& node) { contents.Elements.push_back(ReadElement(node)); });
   return contents;
 }
 

@@ -52,6 +52,10 @@ struct Contents {
 // The file's values; none when the text is no XML or has no root element, with the
 // reason in `problem`.
 std::optional<Contents> Parse(std::string_view text, std::string* problem = nullptr);
+// The same through the general XML parser alone, which Parse leaves the files to that
+// are not of the program's own shape (and the fuzz target holds the two against each
+// other).
+std::optional<Contents> ParseTree(std::string_view text, std::string* problem = nullptr);
 
 // The file's exact text for `contents`. An element of type 3 is written as a `FileSet`
 // (its ResID, 0 when none; children as `SetFile` with name and reference), any other as

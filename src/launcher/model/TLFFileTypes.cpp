@@ -15,7 +15,9 @@ namespace TLFFileTypes {
 namespace {
 
 void AppendType(std::string& out, const std::string& type) {
-  if (type.empty()) return;  // an empty item would make ",," in the list
+  // An empty item would make ",," in the list, and a type holding a "," (no real type
+  // does) could not be told from two.
+  if (type.empty() || type.find(',') != std::string::npos) return;
   if (!out.empty()) out += ",";
   out += type;
 }

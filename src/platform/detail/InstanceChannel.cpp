@@ -1,4 +1,5 @@
 #include "platform/detail/InstanceChannel.h"
+#include "platform/detail/RequestLines.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -177,20 +178,13 @@ void InstanceServer::Accept() {
 }
 
 void InstanceServer::Serve(QLocalSocket* peer) {
-  // The peer's state between calls: inside a line over the limit, which is dropped whole
-  // (never served in pieces) and answered once its end has come.
-  static const char* const kDropping = "tallowfenDroppingLine";
-  while (peer->canReadLine()) {
-    // At most the longest request and its line end (readLine keeps one byte of its
-    // count for a terminating zero).
-    const QByteArray line = peer->readLine(kMaxLine + 2);
-    const bool whole = line.endsWith('\n');
-    if (peer->property(kDropping).toBool() || !whole) {
-      peer->setProperty(kDropping, !whole);
-      if (whole) peer->write("unknown\n");
-      continue;
-    }
-    bool known = onRequest_(line.trimmed().toStdString());
+  const QByteArray pending = peer->peek(peer->bytesAvailable());
+  size_t used = 0;
+  const std::vector<std::string> requests = TakeRequestLines(
+      std::string_view(pending.constData(), static_cast<size_t>(pending.size())), kMaxLine, used);
+  peer->skip(static_cast<qint64>(used));
+  for (const std::string& request : requests) {
+    bool known = onRequest_(request);
     peer->write(known ? "ok\n" : "unknown\n");
   }
   peer->flush();

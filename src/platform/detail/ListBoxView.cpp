@@ -21,6 +21,7 @@
 #include "platform/ListBoxChangeScope.h"
 #include "platform/detail/ListBoxModel.h"
 #include "platform/detail/MouseDownScope.h"
+#include "platform/detail/ListDrop.h"
 
 namespace platform {
 
@@ -88,12 +89,6 @@ class ListBoxDelegate : public QStyledItemDelegate {
  private:
   ListBoxView* view_;
 };
-
-constexpr const char* kRawPrefix = "application/x-tallowfen-";
-
-std::string RawMime(const std::string& type) {
-  return kRawPrefix + QString::fromStdString(type).toLower().toStdString();
-}
 
 int ActionCode(Qt::DropAction action) {
   switch (action) {
@@ -248,22 +243,8 @@ void ListBoxView::startDrag(Qt::DropActions) {
 
 bool ListBoxView::ReadDrop(const QMimeData* mime, ListBoxDrop& drop) const {
   if (!mime || !owner_) return false;
-  if (!owner_->acceptedFileTypes_.empty() && mime->hasUrls()) {
-    for (const QUrl& url : mime->urls()) {
-      if (!url.isLocalFile()) continue;
-      std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
-      if (owner_->FileAccepted(path)) drop.Files.push_back(std::move(path));
-    }
-  }
-  if (owner_->acceptText_ && mime->hasText()) {
-    drop.TextAvailable = true;
-    drop.Text = mime->text().toStdString();
-  }
-  for (const std::string& type : owner_->acceptedRawTypes_) {
-    QString format = QString::fromStdString(RawMime(type));
-    if (mime->hasFormat(format)) drop.RawData[type] = mime->data(format).toStdString();
-  }
-  return owner_->AcceptsDrop(drop);
+  const detail::ListDropWants wants{owner_->acceptedFileTypes_, owner_->acceptText_, owner_->acceptedRawTypes_};
+  return detail::ReadListDrop(*mime, wants, drop) && owner_->AcceptsDrop(drop);
 }
 
 void ListBoxView::dragEnterEvent(QDragEnterEvent* e) {

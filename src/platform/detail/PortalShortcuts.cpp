@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 
 #include "platform/GlobalHotKey.h"
 
@@ -74,13 +75,33 @@ QString SessionBusAddress() {
   return {};
 }
 
-QString SessionPathFrom(const QVariant& v) {
-  if (v.canConvert<QDBusObjectPath>() && v.userType() == qMetaTypeId<QDBusObjectPath>())
-    return v.value<QDBusObjectPath>().path();
-  return v.toString();
+}  // namespace
+
+QString SessionPathOf(const QVariantMap& results) {
+  const QVariant v = results.value(QStringLiteral("session_handle"));
+  if (v.userType() == qMetaTypeId<QDBusObjectPath>()) return v.value<QDBusObjectPath>().path();
+  // Older portals answer with a string; anything else (a number, a text that is no
+  // object path) names no session we could bind in.
+  if (v.userType() != QMetaType::QString) return {};
+  const QDBusObjectPath path(v.toString());
+  return path.path().isEmpty() ? QString() : path.path();
 }
 
-}  // namespace
+std::optional<PortalShortcutList> ShortcutListOf(const QVariantMap& results) {
+  const QVariant shortcuts = results.value(QStringLiteral("shortcuts"));
+  // QtDBus reads a dictionary as an array of structures without a word: only the
+  // portal's own form counts.
+  if (shortcuts.userType() == qMetaTypeId<QDBusArgument>() &&
+      shortcuts.value<QDBusArgument>().currentSignature() != QLatin1String("a(sa{sv})"))
+    return std::nullopt;
+  return qdbus_cast<PortalShortcutList>(shortcuts);
+}
+
+bool GrantsLauncherShortcut(uint response, const QVariantMap& results) {
+  if (response != 0) return false;
+  const auto list = ShortcutListOf(results);
+  return list && ListsLauncher(*list);
+}
 
 QDBusArgument& operator<<(QDBusArgument& arg, const PortalShortcut& s) {
   arg.beginStructure();
@@ -334,7 +355,7 @@ void PortalBinding::OnResponse(uint response, const QVariantMap& results) {
         Finish(Outcome::Refused);
         return;
       }
-      sessionPath_ = SessionPathFrom(results.value(QStringLiteral("session_handle")));
+      sessionPath_ = SessionPathOf(results);
       if (sessionPath_.isEmpty()) {
         Finish(Outcome::Unavailable);
         return;
@@ -342,14 +363,14 @@ void PortalBinding::OnResponse(uint response, const QVariantMap& results) {
       BindShortcut();
       return;
     case Stage::Bind: {
-      if (response != 0) {
+      const auto list = ShortcutListOf(results);
+      if (response != 0 || !list) {
         Finish(Outcome::Refused);
         return;
       }
       // Granted without our shortcut: the desktop leaves the key to the user, in its own
       // shortcut settings, and tells us with ShortcutsChanged once it is chosen.
-      const auto list = qdbus_cast<PortalShortcutList>(results.value(QStringLiteral("shortcuts")));
-      Finish(ListsLauncher(list) ? Outcome::Granted : Outcome::ChooseInSettings);
+      Finish(ListsLauncher(*list) ? Outcome::Granted : Outcome::ChooseInSettings);
       return;
     }
     default:

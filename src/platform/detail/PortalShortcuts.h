@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QDBusServiceWatcher;
 
@@ -54,6 +55,15 @@ inline constexpr char kLauncherShortcutId[] = "show-launcher";
 // taken into the keysym where Shift changes the character ("CTRL+bar" for Ctrl, Shift and
 // the backslash key). Empty when the key types no keysym.
 QString PortalTrigger(uint32_t x11Keycode, uint32_t modifiers);
+
+// What the portal's answers say, read apart from the exchange so that any answer can be
+// tried on them: the session a CreateSession answer names (empty when none), and whether
+// a BindShortcuts answer grants the launcher's shortcut.
+QString SessionPathOf(const QVariantMap& results);
+bool GrantsLauncherShortcut(uint response, const QVariantMap& results);
+// The shortcut list of an answer, in the portal's own a(sa{sv}) form (empty when the
+// answer names none); nothing when it comes in another form.
+std::optional<PortalShortcutList> ShortcutListOf(const QVariantMap& results);
 
 // The session bus as the portal would be reached on it, or a disconnected connection
 // when there is none. Never starts a bus of its own.

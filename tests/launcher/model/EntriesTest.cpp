@@ -28,6 +28,8 @@ TEST_F(LauncherModel, DocumentTypesComeFromDesktopEntriesAndInfoPlists) {
       {"desktop entry, empty items dropped", "[Desktop Entry]\nType=Application\nExec=x\nMimeType=text/plain;;text/html;\n",
        "", "text/plain,text/html"},
       {"desktop entry without MimeType", "[Desktop Entry]\nType=Application\nExec=x\n", "", ""},
+      {"a type holding the list's separator is left out",
+       "[Desktop Entry]\nType=Application\nExec=x\nMimeType=text/plain;a,,b;,;image/png;\n", "", "text/plain,image/png"},
       {"first of each kind's types, else its icon's base name",
        "",
        std::string(kPlistHead) +
