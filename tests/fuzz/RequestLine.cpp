@@ -1,6 +1,6 @@
 // The single-instance channel's requests, from whatever a peer writes to the socket.
 // Checks more than "no crash": the requests agree with a plain reading of the whole text
-// (complete lines only, trimmed, a line over the limit dropped whole), and they are the
+// (complete lines only, trimmed, a line over the limit dropped whole and left empty), and they are the
 // same however the bytes are cut into the pieces in which the socket delivers them, as
 // the server reads them (a peer whose unended line passes the limit is dropped).
 #include <algorithm>
@@ -22,7 +22,10 @@ std::vector<std::string> Reference(const std::string& text) {
   size_t from = 0;
   for (size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
     std::string line = text.substr(from, end - from);
-    if (line.size() >= kMaxLine) continue;
+    if (line.size() > kMaxLine) {
+      out.emplace_back();
+      continue;
+    }
     const char* blanks = " \t\n\v\f\r";
     const size_t first = line.find_first_not_of(blanks);
     out.push_back(first == std::string::npos ? "" : line.substr(first, line.find_last_not_of(blanks) - first + 1));

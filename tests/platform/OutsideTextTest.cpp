@@ -73,13 +73,14 @@ TEST(OutsideText, MimeAppsLineWithBlanksAroundTheEqualsSign) {
   EXPECT_TRUE(LaunchServices::MimeAppsEntries(text, "Default Applications", "text").empty());
 }
 
-// A request over the limit is dropped whole: its tail is no request of its own.
+// A request over the limit is dropped whole: it stands as no request, and its tail is no
+// request of its own.
 TEST(OutsideText, OverlongRequestLineIsDroppedWhole) {
-  const std::string text = std::string(300, 'x') + "reopen\nlauncher\n  reopen \r\n" + std::string(255, 'y') +
-                           "\n" + std::string(256, 'z') + "\npartial";
+  const std::string text = std::string(300, 'x') + "reopen\nlauncher\n  reopen \r\n" + std::string(256, 'y') +
+                           "\n" + std::string(257, 'z') + "\npartial";
   size_t used = 0;
   EXPECT_EQ(platform::detail::TakeRequestLines(text, 256, used),
-            (std::vector<std::string>{"launcher", "reopen", std::string(255, 'y')}));
+            (std::vector<std::string>{"", "launcher", "reopen", std::string(256, 'y'), ""}));
   EXPECT_EQ(text.substr(used), "partial");
 }
 

@@ -393,9 +393,10 @@ void PortalBinding::OnActivated(const QDBusObjectPath& session, const QString& i
 void PortalBinding::OnShortcutsChanged(const QDBusMessage& signal) {
   const QList<QVariant> args = signal.arguments();
   if (!FromPortal() || sessionPath_.isEmpty() || args.size() < 2 ||
-      SessionPathFrom(args[0]) != sessionPath_)
+      SessionPathOf({{QStringLiteral("session_handle"), args[0]}}) != sessionPath_)
     return;
-  SetBound(ListsLauncher(qdbus_cast<PortalShortcutList>(args[1])));
+  const auto list = ShortcutListOf({{QStringLiteral("shortcuts"), args[1]}});
+  if (list) SetBound(ListsLauncher(*list));
 }
 
 void PortalBinding::SetBound(bool bound) {

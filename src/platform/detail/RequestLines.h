@@ -11,8 +11,8 @@ namespace platform::detail {
 
 // The requests in `bytes` up to its last line feed, each without its line end and the
 // blanks around it; `used` is set to the number of bytes they took (the rest is a line
-// not yet ended). A line longer than `maxLine` bytes, line feed included, is dropped
-// whole: its tail is never taken for a request of its own.
+// not yet ended). A line longer than `maxLine` bytes, line feed not counted, is dropped
+// whole and stands as an empty request: its tail is never taken for a request of its own.
 std::vector<std::string> TakeRequestLines(std::string_view bytes, size_t maxLine, size_t& used);
 
 }  // namespace platform::detail
