@@ -167,8 +167,7 @@ TEST_F(BrowserJourney, TheKeysWorkAfterACopyThroughThePanel) {
   EXPECT_NE(S().WaitForActive("^Find Files$", 10000), 0u) << Context();
 }
 
-// waits for: Stop in the progress window ends the copy and removes the partial file
-TEST_F(BrowserJourney, DISABLED_StopDuringALargeCopyLeavesNothingPartial) {
+TEST_F(BrowserJourney, StopDuringALargeCopyLeavesNothingPartial) {
   // Big enough that its copy still runs when Stop is clicked: a sparse file, which costs
   // the disk nothing, while its copy writes every byte.
   const std::string big = S().Home() + "/Papers/big.bin";
@@ -182,7 +181,14 @@ TEST_F(BrowserJourney, DISABLED_StopDuringALargeCopyLeavesNothingPartial) {
   WindowId progress = S().WaitForWindow("^Tallowfen$");
   ASSERT_NE(progress, 0u) << Context();
   ASSERT_TRUE(S().Click(progress, 190 + 40, 92 + 10));
-  ASSERT_TRUE(S().WaitForNoWindow("^Tallowfen$", 5000)) << "the copy went on; " << Context();
+  // The copy ends at once and its report of what was left comes up in the progress
+  // window's place; answered, nothing of the program's stays up.
+  ASSERT_TRUE(S().WaitUntil([&] {
+    const WindowId active = S().ActiveWindow();
+    return active != 0 && active != progress && S().WindowName(active) == "Tallowfen";
+  }, 15000)) << "the copy went on; " << Context();
+  ASSERT_TRUE(S().Key("Return"));
+  ASSERT_TRUE(S().WaitForNoWindow("^Tallowfen$", 5000)) << Context();
   // Nothing of the copy stays at the target, however far it had come; the source is whole.
   EXPECT_TRUE(S().Stays([&] {
     for (const auto& e : fs::directory_iterator(S().Home() + "/Archive"))
