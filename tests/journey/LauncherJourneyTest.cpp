@@ -2,6 +2,9 @@
 // panels used, and the programs it starts seen through marker programs.
 #include "journey/JourneyTest.h"
 
+#include <functional>
+#include <string>
+
 #include "support/Files.h"
 
 namespace journey_test {
@@ -55,31 +58,45 @@ class LauncherJourney : public JourneyTest {
     return added ? launcher : 0;
   }
 
+  // After a launch the launcher hides; the user calls it back as the hot key does.
+  bool BackAfterLaunch() {
+    if (!S().WaitForNoWindow("^Tallowfen Launcher$", 10000)) return false;
+    const auto ending = S().RunProgramAgain({"--launcher"});
+    return ending && ending->exited && S().WaitForActive("^Tallowfen Launcher$") != 0;
+  }
+
   std::string notes, web, doc, other;
 };
 
 TEST_F(LauncherJourney, ReturnAndDoubleClickLaunchApplicationsAndDocuments) {
-  WindowId launcher = StartToLauncher();
-  ASSERT_NE(launcher, 0u);
-  // The applications list has the keys: Down to Notes Pad, Return launches it alone.
-  ASSERT_TRUE(S().Key({"Down", "Return"}));
-  ASSERT_TRUE(WaitForRuns("notes", 1)) << Context();
-  EXPECT_EQ(Runs("notes").back(), "");
-  // Right to its documents, Return: the document is the one argument.
-  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
-  ASSERT_TRUE(S().Key({"Right", "Return"}));
-  ASSERT_TRUE(WaitForRuns("notes", 2)) << Context();
-  EXPECT_EQ(Runs("notes").back(), other);
-  // A double-click on the second document.
-  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
-  ASSERT_TRUE(S().DoubleClick(launcher, DocumentRow(1).x, DocumentRow(1).y));
-  ASSERT_TRUE(WaitForRuns("notes", 3)) << Context();
-  EXPECT_EQ(Runs("notes").back(), doc);
-  // And one on the application itself.
-  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
-  ASSERT_TRUE(S().DoubleClick(launcher, ProgramRow(1).x, ProgramRow(1).y));
-  ASSERT_TRUE(WaitForRuns("notes", 4)) << Context();
-  EXPECT_EQ(Runs("notes").back(), "");
+  // The launcher hides after each launch, so each way is tried from a fresh start.
+  struct Case {
+    const char* how;
+    std::function<bool(WindowId)> launch;
+    std::string argument;
+  } cases[] = {
+      // The applications list has the keys: Down to Notes Pad, Return launches it alone.
+      {"Return on the application", [&](WindowId) { return S().Key({"Down", "Return"}); }, ""},
+      // Right to its documents, Return: the document is the one argument.
+      {"Return on a document", [&](WindowId) { return S().Key({"Down", "Right", "Return"}); }, other},
+      {"double-click on a document",
+       [&](WindowId w) {
+         return S().Click(w, ProgramRow(1).x, ProgramRow(1).y) && S().DoubleClick(w, DocumentRow(1).x, DocumentRow(1).y);
+       },
+       doc},
+      {"double-click on the application", [&](WindowId w) { return S().DoubleClick(w, ProgramRow(1).x, ProgramRow(1).y); },
+       ""},
+  };
+  size_t runs = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    WindowId launcher = StartToLauncher();
+    ASSERT_NE(launcher, 0u);
+    ASSERT_TRUE(c.launch(launcher));
+    ASSERT_TRUE(WaitForRuns("notes", ++runs)) << Context();
+    EXPECT_EQ(Runs("notes").back(), c.argument);
+    QuitBySignal();
+  }
 }
 
 TEST_F(LauncherJourney, ClickingLaunchLaunchesTheClickedRow) {
@@ -192,11 +209,15 @@ TEST_F(LauncherJourney, TheKeysWorkAfterAddDoc) {
   ASSERT_NE(launcher, 0u);
   ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
   EXPECT_TRUE(S().WaitForNoWindow("^tallowfen$", 5000)) << "a pop-up stayed; " << Context();
-  // The new document launches from its row (the first, by name) in Notes Pad.
-  ASSERT_TRUE(S().DoubleClick(launcher, DocumentRow(0).x, DocumentRow(0).y));
-  EXPECT_TRUE(WaitForRuns("notes", 1)) << Context();
+  // The keys reach the launcher again: Add URL comes at its key, and goes at Escape.
   ASSERT_TRUE(S().Key("ctrl+u"));
   EXPECT_NE(S().WaitForActive("^Tallowfen$", 10000), 0u) << "Add URL did not answer its key; " << Context();
+  ASSERT_TRUE(S().Key("Escape"));
+  ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  // The new document launches from its row (the first, by name) in Notes Pad. (The
+  // launcher then hides, so this comes last.)
+  ASSERT_TRUE(S().DoubleClick(launcher, DocumentRow(0).x, DocumentRow(0).y));
+  EXPECT_TRUE(WaitForRuns("notes", 1)) << Context();
 }
 
 // waits for: the set editor takes the files chosen in its panel
