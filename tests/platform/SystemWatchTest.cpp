@@ -105,7 +105,13 @@ TEST(ProcessList, FindsAChildByExecutableAndWatchSeesItComeAndGo) {
   child.start("/bin/sleep", {"30"});
   ASSERT_TRUE(child.waitForStarted());
   childPid = child.processId();
-  ProcessInfo info = ProcessList::Read(static_cast<int32_t>(childPid));
+  // The parent hears of the exec a moment before the kernel has put the new arguments
+  // in place: a read in that moment finds none, so wait for them.
+  ProcessInfo info;
+  testsupport::WaitUntil([&] {
+    info = ProcessList::Read(static_cast<int32_t>(childPid));
+    return !info.CommandLine.empty();
+  });
   EXPECT_EQ(std::filesystem::canonical(info.Executable), std::filesystem::canonical("/bin/sleep"));
   EXPECT_EQ(info.CommandLine, (std::vector<std::string>{"/bin/sleep", "30"}));
   bool listed = false;

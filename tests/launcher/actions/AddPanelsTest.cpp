@@ -90,7 +90,7 @@ TEST_F(AddPanels, AddAppListsTheApplicationsEveryTimeItOpens) {
     testsupport::Click(*launcher->AddAppBtn);
     QFileDialog* panel = nullptr;
     ASSERT_TRUE(testsupport::WaitUntil([&] { return (panel = testsupport::ActivePanel()) != nullptr; }));
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return Shown(*panel) == system; }, 3000)) << Shown(*panel).size();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Shown(*panel) == system; })) << Shown(*panel).size();
     const QPoint off = panel->frameGeometry().center() - launcher->Widget()->frameGeometry().center();
     EXPECT_LE(off.manhattanLength(), 2) << "not centred over the launcher at " << launcher->Left() << ","
                                         << launcher->Top() << ": off by " << off.x() << "," << off.y();
