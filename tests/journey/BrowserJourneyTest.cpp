@@ -14,11 +14,12 @@ namespace {
 // Under LeakSanitizer the program, quit after a copy through the panel or a stopped copy,
 // still reports the copy batch as leaked at exit; until that is mended these two roads
 // run in the normal build only, and say so here.
-void SkipWhereACopyLeaksAtQuit() {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "a copy's batch is reported leaked at quit under LeakSanitizer (not yet mended)";
+#define SKIP_WHERE_A_COPY_LEAKS_AT_QUIT() \
+  GTEST_SKIP() << "a copy's batch is reported leaked at quit under LeakSanitizer (not yet mended)"
+#else
+#define SKIP_WHERE_A_COPY_LEAKS_AT_QUIT() (void)0
 #endif
-}
 
 class BrowserJourney : public JourneyTest {
  protected:
@@ -166,7 +167,7 @@ TEST_F(BrowserJourney, CopyThenMoveIntoFoldersChosenInThePanel) {
 }
 
 TEST_F(BrowserJourney, TheKeysWorkAfterACopyThroughThePanel) {
-  SkipWhereACopyLeaksAtQuit();
+  SKIP_WHERE_A_COPY_LEAKS_AT_QUIT();
   OpenPapers();
   ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
   ToFolderByPanel(kBrowserCopyLeft, S().Home() + "/Archive");
@@ -178,7 +179,7 @@ TEST_F(BrowserJourney, TheKeysWorkAfterACopyThroughThePanel) {
 }
 
 TEST_F(BrowserJourney, StopDuringALargeCopyLeavesNothingPartial) {
-  SkipWhereACopyLeaksAtQuit();
+  SKIP_WHERE_A_COPY_LEAKS_AT_QUIT();
   // Big enough that its copy still runs when Stop is clicked: a sparse file, which costs
   // the disk nothing, while its copy writes every byte.
   const std::string big = S().Home() + "/Papers/big.bin";
