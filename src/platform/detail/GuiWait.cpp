@@ -1,5 +1,7 @@
 #include "platform/detail/GuiWait.h"
 
+#include <mutex>
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -49,9 +51,33 @@ void WakeGui() {
   if (auto* dispatcher = app->thread()->eventDispatcher()) dispatcher->wakeUp();
 }
 
+namespace {
+
+// A worker may hand work over while the application object is being destroyed; the
+// hand-over and the destruction's first step take turns, so that no work is posted to
+// an object that is going.
+std::mutex g_appMutex;
+bool g_appGoing = false;
+
+void MarkAppGoing() {
+  std::lock_guard<std::mutex> lock(g_appMutex);
+  g_appGoing = true;
+}
+
+// Runs as each application object is made (a test process may make several).
+void WatchApp() {
+  std::lock_guard<std::mutex> lock(g_appMutex);
+  g_appGoing = false;
+  qAddPostRoutine(MarkAppGoing);
+}
+Q_COREAPP_STARTUP_FUNCTION(WatchApp)
+
+}  // namespace
+
 bool PostToGui(std::function<void()> work) {
+  std::lock_guard<std::mutex> lock(g_appMutex);
   auto* app = QCoreApplication::instance();
-  if (!app) return false;
+  if (!app || g_appGoing) return false;
   return QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
 }
 

@@ -5,15 +5,25 @@ namespace platform::detail {
 TimerDriver::TimerDriver(std::function<void()> fire) : timer_(new QTimer) {
   timer_->setSingleShot(true);
   timer_->setTimerType(Qt::PreciseTimer);
-  QObject::connect(timer_, &QTimer::timeout, timer_, std::move(fire));
+  QObject::connect(timer_, &QTimer::timeout, timer_, [firing = firing_, fire = std::move(fire)] {
+    *firing = true;
+    fire();
+    *firing = false;
+  });
 }
 
 TimerDriver::~TimerDriver() {
   // The driver may go while its own timeout is being delivered (a timer destroyed from its
-  // action); the QTimer is therefore only disconnected here and deleted later.
+  // action); the QTimer is then only disconnected here and deleted later. Otherwise it
+  // goes now: a deletion left for later is never done once the event loop has ended, as
+  // at quit.
   timer_->stop();
-  timer_->disconnect();
-  timer_->deleteLater();
+  if (*firing_) {
+    timer_->disconnect();
+    timer_->deleteLater();
+  } else {
+    delete timer_;
+  }
 }
 
 void TimerDriver::Start(int milliseconds) { timer_->start(milliseconds); }

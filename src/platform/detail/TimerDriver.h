@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace platform::detail {
 
@@ -18,6 +19,8 @@ class TimerDriver {
 
  private:
   QTimer* timer_;
+  // Set while the timer's own timeout is being delivered.
+  std::shared_ptr<bool> firing_ = std::make_shared<bool>(false);
 };
 
 }  // namespace platform::detail
