@@ -209,13 +209,15 @@ TEST_F(LauncherJourney, TheKeysWorkAfterAddDoc) {
   ASSERT_NE(launcher, 0u);
   ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
   EXPECT_TRUE(S().WaitForNoWindow("^tallowfen$", 5000)) << "a pop-up stayed; " << Context();
-  // The keys reach the launcher again: Add URL comes at its key, and goes at Escape.
+  // The launcher takes clicks and keys again: a click on the new document's row (the
+  // first, by name), then Add URL comes at its key, and goes at Escape.
+  ASSERT_TRUE(S().Click(launcher, DocumentRow(0).x, DocumentRow(0).y));
   ASSERT_TRUE(S().Key("ctrl+u"));
   EXPECT_NE(S().WaitForActive("^Tallowfen$", 10000), 0u) << "Add URL did not answer its key; " << Context();
   ASSERT_TRUE(S().Key("Escape"));
   ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
-  // The new document launches from its row (the first, by name) in Notes Pad. (The
-  // launcher then hides, so this comes last.)
+  // The new document launches from its row in Notes Pad. (The launcher then hides, so
+  // this comes last.)
   ASSERT_TRUE(S().DoubleClick(launcher, DocumentRow(0).x, DocumentRow(0).y));
   EXPECT_TRUE(WaitForRuns("notes", 1)) << Context();
 }
