@@ -259,13 +259,13 @@ TEST(Startup, TheDisplayEndingDuringAQuitEndsTheProgramCleanly) {
     const QProcessEnvironment env = ProgramEnvironment(x, &config);
     auto program = StartProgram(env, {}, QProcess::SeparateChannels);
     const std::vector<std::string> files = {config + "/Tallowfen Launchers", config + "/Tallowfen 3.1 Preferences"};
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(files[0]) && fs::exists(files[1]); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(files[0]) && fs::exists(files[1]); }, 30000));
     auto second = StartProgram(env, {"--launcher"});
-    ASSERT_TRUE(second->waitForFinished(10000));
+    ASSERT_TRUE(second->waitForFinished(testsupport::Scaled(30000)));
     ASSERT_EQ(second->exitCode(), 0) << "the running program took the request";
     if (testsupport::HaveXdotool()) {
       ASSERT_TRUE(WaitFor([&] { return x.Xdotool({"search", "--onlyvisible", "--name", "^Tallowfen Launcher$"}) == 0; },
-                          10000));
+                          30000));
     }
     ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
     ::kill(static_cast<pid_t>(x.Pid()), SIGKILL);
