@@ -76,7 +76,9 @@ TEST(ProcessWatch, StopsHoweverTheLauncherLeavesTheScreen) {
     ASSERT_TRUE(watching());
     c.leave(w);
     EXPECT_TRUE(testsupport::WaitUntil([&] { return !watching(); }, 2000));
-    // The hot key brings it back, and the watch with it.
+    // The hot key brings it back, and the watch with it. Its action is called here because
+    // this test runs offscreen, where no key can be grabbed; the real key press is driven
+    // on an X server by the hot-key and journey tests.
     app.HandleLauncherKeys();
     EXPECT_TRUE(testsupport::WaitUntil(watching, 2000));
     if (app.Hidden()) app.ShowAgain();
