@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "FolderBenchTree.h"
+#include "app/App.h"
 #include "browser/BrowserWin.h"
-#include "core/App.h"
 #include "core/Globals_State.h"
 #include "core/Prefs.h"
 #include "platform/FolderItem.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "BenchFolder.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "platform/FolderItem.h"
 #include "platform/FunctionThread.h"
 #include "platform/IconSource.h"

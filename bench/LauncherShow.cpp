@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "BenchFolder.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/AppFileTypes.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"

@@ -1,4 +1,4 @@
 // Process entry point.
-#include "core/Startup.h"
+#include "app/Startup.h"
 
 int main(int argc, char** argv) { return _Main(argc, argv); }

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "app/App.h"
 #include "browser/BrowserFileRules.h"
 #include "browser/BrowserWin.h"
 #include "browser/LoadDirectoryTimer.h"
-#include "core/App.h"
-#include "core/Guard.h"
 #include "core/Globals_Volumes.h"
 #include "core/Globals_Windows.h"
+#include "core/Guard.h"
 #include "core/TLFAlertAskConfirmMethods.h"
 #include "core/Utilities_Bundles.h"
 #include "launcher/window/Launcher.h"

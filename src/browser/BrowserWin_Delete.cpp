@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "app/App.h"
 #include "browser/BrowserFileRules.h"
 #include "browser/BrowserWin.h"
 #include "browser/LoadDirectoryTimer.h"
-#include "core/App.h"
 #include "core/Globals_ConfirmDelete.h"
 #include "core/Guard.h"
 #include "core/TLFAlertAskConfirmMethods.h"

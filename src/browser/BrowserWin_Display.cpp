@@ -4,8 +4,8 @@
 #include <charconv>
 #include <unordered_set>
 
+#include "app/App.h"
 #include "browser/BrowserWin.h"
-#include "core/App.h"
 #include "core/Globals_SizeTexts.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"

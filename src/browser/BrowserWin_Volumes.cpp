@@ -3,9 +3,9 @@
 #include <mutex>
 #include <set>
 
+#include "app/App.h"
 #include "browser/BrowserWin.h"
 #include "browser/LoadDirectoryTimer.h"
-#include "core/App.h"
 #include "core/Globals_SizeTexts.h"
 #include "core/Globals_State.h"
 #include "core/Globals_Volumes.h"
@@ -16,8 +16,8 @@
 #include "platform/Date.h"
 #include "platform/FileList.h"
 #include "platform/FolderWatcher.h"
-#include "platform/ListBoxSortOrder.h"
 #include "platform/IconSource.h"
+#include "platform/ListBoxSortOrder.h"
 #include "platform/MenuBar.h"
 #include "platform/PopupMenu.h"
 #include "platform/StaticText.h"

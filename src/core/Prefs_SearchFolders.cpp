@@ -2,7 +2,7 @@
 #include <chrono>
 #include <string>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Guard.h"
 #include "core/KeptAside.h"
 #include "core/Prefs.h"

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals_CopyNames.h"
 #include "core/Globals_Windows.h"
 #include "core/Guard.h"

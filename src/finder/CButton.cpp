@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"
 #include "core/ProjectPictures.h"

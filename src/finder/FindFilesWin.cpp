@@ -2,19 +2,19 @@
 
 #include <utility>
 
-#include "core/App.h"
+#include "app/App.h"
+#include "browser/BrowserWin.h"
 #include "core/BMenu.h"
 #include "core/FolderItemExtns.h"
 #include "core/Globals_Volumes.h"
 #include "core/Globals_Windows.h"
 #include "core/Guard.h"
-#include "core/ShortcutsMenu.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
+#include "core/ShortcutsMenu.h"
 #include "core/SingleWindow.h"
 #include "core/TLFAlertAskConfirmMethods.h"
 #include "core/Utilities_Bundles.h"
-#include "browser/BrowserWin.h"
 #include "finder/CalendarWindow.h"
 #include "finder/HCMenu.h"
 #include "platform/AliasRecord.h"

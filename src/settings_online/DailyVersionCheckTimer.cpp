@@ -1,6 +1,6 @@
 #include "settings_online/DailyVersionCheckTimer.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals_Version.h"
 #include "core/Guard.h"
 #include "platform/Date.h"

@@ -1,6 +1,6 @@
 #include "settings_online/DownloadVersWin.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Guard.h"
 #include "platform/Attention.h"
 #include "settings_online/NMClass.h"

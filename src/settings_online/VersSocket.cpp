@@ -1,7 +1,7 @@
 #include "settings_online/VersSocket.h"
 
 #include "TallowfenVersion.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals_Errors.h"
 #include "core/Globals_Version.h"
 #include "core/Guard.h"

@@ -1,6 +1,6 @@
 #include "settings_online/VersionCheckTimer.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Guard.h"
 #include "settings_online/MakerServer.h"
 #include "settings_online/VersSocket.h"

@@ -1,6 +1,6 @@
 #include "widgets/FileFolderDialog.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Guard.h"
 
 namespace {

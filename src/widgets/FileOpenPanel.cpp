@@ -1,6 +1,6 @@
 #include "widgets/FileOpenPanel.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Guard.h"
 #include "core/SingleStringNotification.h"
 #include "core/VariantNotification.h"

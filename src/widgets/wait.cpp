@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals_SizeTexts.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"

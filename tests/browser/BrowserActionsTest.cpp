@@ -30,19 +30,16 @@
 #include <string>
 #include <vector>
 
-#include "support/AppUnderTest.h"
-#include "support/InputScript.h"
-#include "support/RealInput.h"
-#include "support/Timing.h"
+#include "app/App.h"
 #include "browser/BrowsePrefsDrawer.h"
 #include "browser/BrowserFileRules.h"
 #include "browser/BrowserWin.h"
-#include "core/App.h"
 #include "core/AppFileTypes.h"
 #include "core/Globals_CopyNames.h"
 #include "core/Globals_State.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
+#include "core/VariantNotification.h"
 #include "finder/FileExportWin.h"
 #include "launcher/model/Prefs_Launcher.h"
 #include "launcher/window/Launcher.h"
@@ -54,12 +51,15 @@
 #include "platform/PushButton.h"
 #include "platform/Trash.h"
 #include "support/Alerts.h"
+#include "support/AppUnderTest.h"
+#include "support/InputScript.h"
+#include "support/RealInput.h"
 #include "support/TestEnvironment.h"
+#include "support/Timing.h"
 #include "support/WindowTestSupport.h"
 #include "widgets/FileFolderDialog.h"
 #include "widgets/KeyList.h"
 #include "widgets/OpenPanelResults.h"
-#include "core/VariantNotification.h"
 
 namespace {
 

@@ -21,10 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "support/AppUnderTest.h"
-#include "support/Timing.h"
+#include "app/App.h"
 #include "browser/BrowserWin.h"
-#include "core/App.h"
 #include "core/Globals_State.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
@@ -33,7 +31,9 @@
 #include "platform/PopupMenu.h"
 #include "platform/PushButton.h"
 #include "platform/StaticText.h"
+#include "support/AppUnderTest.h"
 #include "support/TestEnvironment.h"
+#include "support/Timing.h"
 #include "support/WindowTestSupport.h"
 #include "widgets/KeyList.h"
 

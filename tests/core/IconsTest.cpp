@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals_Icons.h"
 #include "platform/FolderItem.h"
 #include "platform/FunctionThread.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "support/AppUnderTest.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/BMenu.h"
 #include "platform/MenuBar.h"
 #include "platform/MenuItem.h"
+#include "support/AppUnderTest.h"
 #include "widgets/QuitCommand.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/AppUnderTest.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/ScriptBridge.h"
 #include "platform/AdminCommand.h"
 #include "platform/Window.h"
+#include "support/AppUnderTest.h"
 #include "support/TestEnvironment.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "support/AppUnderTest.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Prefs.h"
 #include "platform/AliasRecord.h"
 #include "platform/Base64.h"
+#include "support/AppUnderTest.h"
 #include "support/TestEnvironment.h"
 
 namespace fs = std::filesystem;

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-#include "support/AppUnderTest.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals_Version.h"
 #include "core/Prefs.h"
 #include "core/Utilities_SysVers.h"
 #include "platform/Date.h"
 #include "platform/SystemInfo.h"
+#include "support/AppUnderTest.h"
 
 namespace {
 

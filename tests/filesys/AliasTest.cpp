@@ -12,14 +12,14 @@
 #include <sstream>
 #include <string>
 
-#include "support/AppUnderTest.h"
 #include "FilesysTestSupport.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals_CopyNames.h"
 #include "filesys/BundleIcon.h"
 #include "platform/AliasRecord.h"
 #include "platform/FolderItem.h"
 #include "platform/Window.h"
+#include "support/AppUnderTest.h"
 #include "support/TestEnvironment.h"
 
 namespace fs = std::filesystem;

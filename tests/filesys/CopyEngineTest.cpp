@@ -19,11 +19,8 @@
 #include <sstream>
 #include <string>
 
-#include "support/AppUnderTest.h"
-#include "support/Files.h"
-#include "support/Timing.h"
 #include "FilesysTestSupport.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals_State.h"
 #include "core/Globals_Windows.h"
 #include "filesys/FileCopyTimer.h"
@@ -33,7 +30,10 @@
 #include "platform/FileOperation.h"
 #include "platform/FolderItem.h"
 #include "platform/Window.h"
+#include "support/AppUnderTest.h"
+#include "support/Files.h"
 #include "support/TestEnvironment.h"
+#include "support/Timing.h"
 #include "support/WindowTestSupport.h"
 #include "widgets/ConfirmDlg.h"
 #include "widgets/wait.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "finder/FileExportWin.h"
@@ -23,9 +23,9 @@
 #include "finder/FinderFixture.h"
 #include "platform/Date.h"
 #include "platform/Exceptions.h"
-#include "support/InputScript.h"
 #include "support/Alerts.h"
 #include "support/AppUnderTest.h"
+#include "support/InputScript.h"
 #include "support/Permissions.h"
 #include "support/RealInput.h"
 #include "support/TestEnvironment.h"

@@ -21,13 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "support/AppUnderTest.h"
+#include "app/App.h"
 #include "browser/BrowserWin.h"
-#include "widgets/KeyList.h"
-#include "core/App.h"
 #include "core/FolderItemExtns.h"
 #include "core/Globals_State.h"
-#include "widgets/FileFolderDialog.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "core/SingleWindow.h"
@@ -41,11 +38,14 @@
 #include "platform/FolderDrop.h"
 #include "platform/Thread.h"
 #include "settings_online/BugReportWin.h"
+#include "support/AppUnderTest.h"
 #include "support/InputScript.h"
 #include "support/RealInput.h"
 #include "support/TestEnvironment.h"
 #include "support/Timing.h"
 #include "support/WindowTestSupport.h"
+#include "widgets/FileFolderDialog.h"
+#include "widgets/KeyList.h"
 
 using finderfixture::MakeTree;
 using finderfixture::WaitFor;

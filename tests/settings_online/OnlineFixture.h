@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "support/AppUnderTest.h"
-#include "support/Alerts.h"
-#include "support/Timing.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Prefs.h"
 #include "platform/Window.h"
 #include "settings_online/DesktopActions.h"
 #include "settings_online/MakerServer.h"
+#include "support/Alerts.h"
+#include "support/AppUnderTest.h"
+#include "support/Timing.h"
 
 namespace online_test {
 

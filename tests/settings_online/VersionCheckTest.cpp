@@ -6,7 +6,7 @@
 #include <QApplication>
 
 #include "TallowfenVersion.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Prefs.h"
 #include "platform/Date.h"
 #include "platform/HTTPSocket.h"
@@ -15,13 +15,13 @@
 #include "settings_online/DownloadVersWin.h"
 #include "settings_online/NMClass.h"
 #include "settings_online/NetworkAvailabilityTimer.h"
+#include "settings_online/OnlineFixture.h"
 #include "settings_online/PostSocket.h"
 #include "settings_online/VersSocket.h"
 #include "settings_online/VersionCheckTimer.h"
 #include "settings_online/verswin.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/WindowTestSupport.h"
-#include "settings_online/OnlineFixture.h"
 
 namespace {
 

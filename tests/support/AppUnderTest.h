@@ -1,7 +1,7 @@
 #pragma once
 // The application object for a test, made as the program makes it, with a name of its own
 // on its command line.
-#include "core/App.h"
+#include "app/App.h"
 
 namespace testsupport {
 

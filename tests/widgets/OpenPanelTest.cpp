@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "support/AppUnderTest.h"
-#include "support/Timing.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/SingleStringNotification.h"
 #include "platform/Window.h"
+#include "support/AppUnderTest.h"
 #include "support/TestEnvironment.h"
+#include "support/Timing.h"
 #include "widgets/FileFolderDialog.h"
 #include "widgets/FileOpenPanel.h"
 

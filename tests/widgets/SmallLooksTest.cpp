@@ -14,11 +14,11 @@
 #include <memory>
 #include <string>
 
-#include "support/AppUnderTest.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/BMenu.h"
 #include "platform/Application.h"
 #include "platform/FileOperationStatus.h"
+#include "support/AppUnderTest.h"
 #include "widgets/About.h"
 #include "widgets/FileOpenPanel.h"
 #include "widgets/wait.h"

@@ -1,6 +1,6 @@
 #include "launcher/actions/LauncherSetsWin.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals_Errors.h"
 #include "core/Globals_Volumes.h"
 #include "core/Globals_Windows.h"
@@ -13,8 +13,8 @@
 #include "platform/ListBoxDrop.h"
 #include "platform/System.h"
 #include "platform/Text.h"
-#include "widgets/OpenPanelResults.h"
 #include "widgets/DialogPlacement.h"
+#include "widgets/OpenPanelResults.h"
 
 namespace {
 class LauncherSetsWin* g_open = nullptr;

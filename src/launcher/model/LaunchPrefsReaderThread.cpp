@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "core/Guard.h"
-#include "core/Splash.h"
 #include "launcher/model/Prefs_Launcher.h"
 #include "launcher/window/Launcher.h"
+#include "launcher/window/Splash.h"
 #include "platform/Exceptions.h"
 
 void LaunchPrefsReaderThread::Event_Run() {

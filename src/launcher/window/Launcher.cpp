@@ -1,8 +1,7 @@
 #include "launcher/window/Launcher.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/BMenu.h"
-#include "core/CAEvents.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"
 #include "core/PrefIndex.h"
@@ -10,6 +9,7 @@
 #include "core/SingleWindow.h"
 #include "launcher/actions/LauncherActions.h"
 #include "launcher/model/Prefs_Launcher.h"
+#include "launcher/window/CAEvents.h"
 #include "launcher/window/Helper.h"
 #include "launcher/window/IgnoreHold.h"
 #include "launcher/window/LauncherStatus.h"

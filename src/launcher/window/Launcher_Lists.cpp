@@ -2,9 +2,8 @@
 // cache, their row pictures, and their event handlers.
 #include <algorithm>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/AppFileTypes.h"
-#include "core/CAEvents.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"
 #include "core/PrefIndex.h"
@@ -12,6 +11,7 @@
 #include "core/ProjectPictures.h"
 #include "core/Utilities_Bundles.h"
 #include "launcher/model/Prefs_Launcher.h"
+#include "launcher/window/CAEvents.h"
 #include "launcher/window/Helper.h"
 #include "launcher/window/IgnoreHold.h"
 #include "launcher/window/Launcher.h"

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "support/AppUnderTest.h"
-#include "core/App.h"
+#include "LaunchRecorder.h"
+#include "app/App.h"
 #include "launcher/actions/LaunchTargets.h"
 #include "launcher/actions/URLLauncher.h"
 #include "launcher/model/FileDict.h"
-#include "LaunchRecorder.h"
 #include "platform/FolderItem.h"
 #include "platform/LaunchServices.h"
+#include "support/AppUnderTest.h"
 #include "support/TestEnvironment.h"
 
 namespace {

@@ -12,15 +12,15 @@
 #include <functional>
 #include <string>
 
-#include "support/Timing.h"
 #include "ActionsSupport.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/BMenu.h"
 #include "launcher/actions/LauncherUndo.h"
 #include "launcher/model/LauncherFile.h"
 #include "launcher/window/IgnoreHold.h"
 #include "launcher/window/Launcher.h"
 #include "support/RealInput.h"
+#include "support/Timing.h"
 #include "support/WindowTestSupport.h"
 #include "widgets/Asker.h"
 

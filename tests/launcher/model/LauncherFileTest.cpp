@@ -10,8 +10,8 @@
 
 #include "LauncherModelSupport.h"
 #include "core/Globals_DocTypes.h"
-#include "core/Splash.h"
 #include "launcher/model/LaunchPrefsReaderThread.h"
+#include "launcher/window/Splash.h"
 #include "platform/Base64.h"
 #include "platform/Thread.h"
 #include "platform/Window.h"

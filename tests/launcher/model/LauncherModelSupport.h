@@ -13,10 +13,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "support/Files.h"
-#include "support/Alerts.h"
-#include "support/AppUnderTest.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "launcher/model/LauncherFile.h"
@@ -24,6 +21,9 @@
 #include "launcher/model/Prefs_Launcher.h"
 #include "platform/FolderItem.h"
 #include "platform/SpecialFolder.h"
+#include "support/Alerts.h"
+#include "support/AppUnderTest.h"
+#include "support/Files.h"
 #include "support/TestEnvironment.h"
 
 namespace launcher_test {

@@ -18,21 +18,21 @@
 #include <unistd.h>
 #include <vector>
 
-#include "support/Timing.h"
-#include "launcher/StoredEntries.h"
-#include "support/AppUnderTest.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/AppFileTypes.h"
 #include "core/Globals_State.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
+#include "launcher/StoredEntries.h"
 #include "launcher/model/LauncherReferences.h"
 #include "launcher/model/Prefs_Launcher.h"
 #include "launcher/window/Launcher.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 #include "platform/SpecialFolder.h"
+#include "support/AppUnderTest.h"
 #include "support/TestEnvironment.h"
+#include "support/Timing.h"
 
 extern char** environ;
 

@@ -2,22 +2,22 @@
 #include <QTest>
 #include <QWindow>
 
-#include "core/CAEvents.h"
+#include "core/ProjectPictures.h"
 #include "core/SingleWindow.h"
 #include "launcher/actions/LauncherActions.h"
-#include "platform/MenuBar.h"
-#include "platform/ProcessList.h"
-#include "core/ProjectPictures.h"
+#include "launcher/window/CAEvents.h"
 #include "launcher/window/Helper.h"
-#include "support/Alerts.h"
 #include "launcher/window/IgnoreHold.h"
+#include "launcher/window/LauncherWindowSupport.h"
 #include "launcher/window/ObjectDragger.h"
 #include "platform/Graphics.h"
+#include "platform/MenuBar.h"
+#include "platform/ProcessList.h"
 #include "platform/Ref.h"
 #include "settings_online/prefsWin.h"
+#include "support/Alerts.h"
 #include "support/RealInput.h"
 #include "support/WindowTestSupport.h"
-#include "launcher/window/LauncherWindowSupport.h"
 
 using namespace launcher_window_test;
 

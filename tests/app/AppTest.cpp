@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "support/AppUnderTest.h"
-#include "core/App.h"
+#include "app/App.h"
+#include "app/Startup.h"
 #include "core/AppFileTypes.h"
-#include "core/Startup.h"
+#include "support/AppUnderTest.h"
 
 TEST(AppFileTypes, NamesCodesAndLifetime) {
   AppFileTypes::_Initialize();

@@ -1,11 +1,11 @@
 // The application's file commands: the copy and move batches, their shell fallback,
 // removal with the system tools, the private trash, aliases and bundle icons.
-#include "core/App.h"
+#include "app/App.h"
 
 #include "browser/BrowserWin.h"
-#include "core/Globals_Windows.h"
 #include "core/Globals_CopyNames.h"
 #include "core/Globals_Volumes.h"
+#include "core/Globals_Windows.h"
 #include "core/Guard.h"
 #include "core/TLFAlertAskConfirmMethods.h"
 #include "filesys/BundleIcon.h"

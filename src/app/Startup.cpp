@@ -1,9 +1,9 @@
-#include "core/Startup.h"
+#include "app/Startup.h"
 
 #include <cstring>
 #include <string>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/AppFileTypes.h"
 #include "core/BMenu.h"
 #include "core/TLFAlertAskConfirmMethods.h"

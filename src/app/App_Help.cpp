@@ -1,4 +1,4 @@
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Guard.h"
 
 // The desktop finds a program's help through its own documentation; there is no help book

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "LifecycleTestSupport.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/BMenu.h"
 #include "platform/Trash.h"
 #include "support/TestEnvironment.h"

@@ -13,13 +13,13 @@
 #include <string>
 
 #include "LifecycleTestSupport.h"
+#include "app/Startup.h"
 #include "core/Globals_State.h"
 #include "core/Prefs.h"
 #include "core/SingleWindow.h"
-#include "core/Splash.h"
-#include "core/Startup.h"
 #include "launcher/model/Prefs_Launcher.h"
 #include "launcher/window/Launcher.h"
+#include "launcher/window/Splash.h"
 #include "support/TestEnvironment.h"
 #include "support/Timing.h"
 #include "support/Xvfb.h"

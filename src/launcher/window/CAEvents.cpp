@@ -1,4 +1,4 @@
-#include "core/CAEvents.h"
+#include "launcher/window/CAEvents.h"
 
 #include "core/Globals_Windows.h"
 #include "core/Guard.h"

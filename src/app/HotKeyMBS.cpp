@@ -1,10 +1,10 @@
-#include "core/HotKeyMBS.h"
+#include "app/HotKeyMBS.h"
 
 #include <memory>
 
-#include "core/App.h"
+#include "app/App.h"
+#include "app/HotkeyCarbEvts.h"
 #include "core/Guard.h"
-#include "core/HotkeyCarbEvts.h"
 #include "core/OSTypeText.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "support/Files.h"
-#include "support/TestEnvironment.h"
-#include "support/Alerts.h"
-#include "support/AppUnderTest.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "launcher/model/Prefs_Launcher.h"
 #include "platform/FolderItem.h"
 #include "platform/SpecialFolder.h"
+#include "support/Alerts.h"
+#include "support/AppUnderTest.h"
+#include "support/Files.h"
+#include "support/TestEnvironment.h"
 
 struct AppTestPeer {
   static void Open(class App& a) { a.Event_Open(); }

@@ -19,9 +19,9 @@
 #include "LifecycleTestSupport.h"
 #include "core/Globals_State.h"
 #include "core/SingleWindow.h"
-#include "core/Splash.h"
 #include "launcher/model/Prefs_Launcher.h"
 #include "launcher/window/Launcher.h"
+#include "launcher/window/Splash.h"
 #include "support/TestEnvironment.h"
 #include "support/Timing.h"
 

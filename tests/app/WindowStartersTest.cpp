@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "browser/BrowserWin.h"
-#include "core/App.h"
 #include "LifecycleTestSupport.h"
+#include "app/App.h"
+#include "browser/BrowserWin.h"
 #include "core/ErrorException.h"
 #include "core/Globals_State.h"
 #include "core/Globals_Windows.h"
-#include "core/Splash.h"
 #include "finder/FileExportWin.h"
 #include "launcher/window/Launcher.h"
+#include "launcher/window/Splash.h"
 #include "platform/MouseCursor.h"
 #include "platform/SpecialFolder.h"
 #include "platform/Window.h"

@@ -1,4 +1,4 @@
-#include "core/App.h"
+#include "app/App.h"
 
 #include <chrono>
 #include <memory>
@@ -17,7 +17,6 @@
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "core/ProjectPictures.h"
-#include "core/Splash.h"
 #include "core/StackCleaner.h"
 #include "core/TLFAlertAskConfirmMethods.h"
 #include "core/Utilities_SysVers.h"
@@ -26,6 +25,7 @@
 #include "finder/FindFilesWin.h"
 #include "launcher/model/Prefs_Launcher.h"
 #include "launcher/window/Launcher.h"
+#include "launcher/window/Splash.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/Picture.h"
 #include "platform/SpecialFolder.h"

@@ -1,7 +1,7 @@
-#include "core/HotkeyCarbEvts.h"
+#include "app/HotkeyCarbEvts.h"
 
+#include "app/App.h"
 #include "browser/BrowserWin.h"
-#include "core/App.h"
 #include "core/Globals_Windows.h"
 #include "core/OSTypeText.h"
 #include "platform/MountTable.h"

@@ -16,8 +16,8 @@
 #include "core/Globals_State.h"
 #include "core/Prefs.h"
 #include "core/SingleWindow.h"
-#include "core/Splash.h"
 #include "launcher/window/Launcher.h"
+#include "launcher/window/Splash.h"
 #include "settings_online/BugReportWin.h"
 #include "support/WindowTestSupport.h"
 

@@ -12,9 +12,9 @@
 
 #include <string>
 
-#include "core/App.h"
+#include "app/App.h"
+#include "app/HotKeyMBS.h"
 #include "core/Globals_Windows.h"
-#include "core/HotKeyMBS.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "platform/Application.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "LifecycleTestSupport.h"
-#include "core/CAEvents.h"
 #include "core/Globals_State.h"
+#include "launcher/window/CAEvents.h"
 #include "launcher/window/Launcher.h"
 #include "platform/ProcessList.h"
 #include "support/Timing.h"

@@ -1,6 +1,6 @@
 // The application's version texts and the bookkeeping of the update check.
 #include "TallowfenVersion.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Guard.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"

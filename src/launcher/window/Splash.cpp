@@ -1,6 +1,7 @@
-#include "core/Splash.h"
+#include "launcher/window/Splash.h"
 
-#include "core/App.h"
+#include "TallowfenVersion.h"
+#include "app/App.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"
 #include "core/SingleWindow.h"
@@ -9,7 +10,6 @@
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 #include "platform/Text.h"
-#include "TallowfenVersion.h"
 #include "widgets/WindowLimits.h"
 
 namespace {

@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "app/App.h"
 #include "browser/BrowserWin.h"
-#include "core/App.h"
 #include "core/BMenu.h"
 #include "core/Guard.h"
 #include "core/ScriptBridge.h"
 #include "core/TLFAlertAskConfirmMethods.h"
 #include "finder/FindFilesWin.h"
+#include "launcher/window/Launcher.h"
 #include "platform/FolderItem.h"
 #include "platform/Text.h"
 #include "platform/Trash.h"
-#include "launcher/window/Launcher.h"
 #include "settings_online/prefsWin.h"
 #include "widgets/About.h"
 

@@ -9,11 +9,10 @@
 #include <functional>
 #include <string>
 
-#include "support/AppUnderTest.h"
+#include "app/App.h"
 #include "browser/BrowserWin.h"
-#include "core/App.h"
-#include "core/Prefs.h"
 #include "core/BMenu.h"
+#include "core/Prefs.h"
 #include "finder/FileExportWin.h"
 #include "finder/FindFilesWin.h"
 #include "launcher/window/Launcher.h"
@@ -21,6 +20,7 @@
 #include "platform/Window.h"
 #include "settings_online/prefsWin.h"
 #include "settings_online/verswin.h"
+#include "support/AppUnderTest.h"
 #include "support/Timing.h"
 #include "support/WindowTestSupport.h"
 #include "widgets/About.h"

@@ -21,18 +21,18 @@
 #include <string>
 #include <vector>
 
-#include "support/AppUnderTest.h"
+#include "app/App.h"
+#include "app/HotKeyMBS.h"
+#include "app/HotkeyCarbEvts.h"
 #include "browser/BrowserWin.h"
-#include "core/App.h"
 #include "core/Globals_Windows.h"
-#include "core/HotKeyMBS.h"
-#include "core/HotkeyCarbEvts.h"
 #include "core/OSTypeText.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "launcher/window/Launcher.h"
 #include "platform/MountTable.h"
 #include "platform/Window.h"
+#include "support/AppUnderTest.h"
 #include "support/Xvfb.h"
 
 namespace {

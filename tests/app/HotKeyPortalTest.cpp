@@ -7,15 +7,15 @@
 
 #include <string>
 
-#include "support/AppUnderTest.h"
-#include "core/App.h"
+#include "app/App.h"
+#include "app/HotKeyMBS.h"
 #include "core/Globals_Windows.h"
-#include "core/HotKeyMBS.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "launcher/window/Launcher.h"
 #include "platform/Application.h"
 #include "support/Alerts.h"
+#include "support/AppUnderTest.h"
 #include "support/StandInPortal.h"
 
 using testsupport::StandInPortal;

@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "core/App.h"
 #include "LifecycleTestSupport.h"
-#include "core/CAEvents.h"
+#include "app/App.h"
 #include "core/Globals_Processes.h"
 #include "core/Globals_State.h"
+#include "launcher/window/CAEvents.h"
 #include "launcher/window/Launcher.h"
+#include "platform/ProcessList.h"
 #include "settings_online/BugReportWin.h"
 #include "support/Programs.h"
 #include "support/Timing.h"
 #include "support/WindowTestSupport.h"
-#include "platform/ProcessList.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The application object's icon helpers.
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals_Icons.h"
 #include "core/Guard.h"
 #include "platform/IconSource.h"
