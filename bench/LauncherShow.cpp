@@ -76,7 +76,7 @@ double ShowLauncher(bool hotKey) {
   QElapsedTimer t;
   t.start();
   if (hotKey) {
-    App()->HandleLauncherKeys();
+    TheApp()->HandleLauncherKeys();
   } else {
     Launcher()->Show();
     Launcher()->HiliteProgramsList();

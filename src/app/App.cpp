@@ -16,10 +16,10 @@
 #include "core/KeptAside.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
-#include "core/ProjectPictures.h"
 #include "core/StackCleaner.h"
 #include "core/TLFAlertAskConfirmMethods.h"
 #include "core/Utilities_SysVers.h"
+#include "filesys/FileCommands.h"
 #include "filesys/OSXFileInfo.h"
 #include "filesys/ShellTest.h"
 #include "finder/FindFilesWin.h"
@@ -36,12 +36,13 @@
 #include "platform/Window.h"
 #include "settings_online/BugReportWin.h"
 #include "settings_online/DailyVersionCheckTimer.h"
+#include "settings_online/VersionCheck.h"
 
 namespace {
 std::unique_ptr<class App> g_app;
 }
 
-App::App(int& argc, char** argv) : platform::Application(argc, argv) {}
+App::App(int& argc, char** argv) : AppServices(argc, argv) {}
 App::~App() = default;
 
 void App::_Create(int& argc, char** argv) { g_app = std::make_unique<class App>(argc, argv); }
@@ -61,18 +62,14 @@ void App::_Destroy() {
   Globals::CarbonAppEvents = nullptr;
   if (g_app) g_app->MenuBar = nullptr;
   _ReleaseBMenu();
+  FileCommands::_Release();
+  VersionCheck::_Release();
+  // From here on App() raises, as it does before the object is made.
+  if (g_app) AppServices::_Forget(g_app.get());
   g_app.reset();
 }
 
-AppIgnoreHold::AppIgnoreHold() : state_(g_app ? &g_app->Ignore : nullptr) {
-  if (state_) state_->Hold();
-}
-AppIgnoreHold::~AppIgnoreHold() {
-  if (state_ && g_app && state_ == &g_app->Ignore) state_->Release();
-}
-int AppIgnoreHold::Held() { return g_app ? g_app->Ignore.Holds() : 0; }
-
-class App* App() {
+class App* TheApp() {
   if (!g_app) throw platform::NilObjectException("the application object does not exist");
   return g_app.get();
 }
@@ -151,10 +148,10 @@ void App::Event_Open() {
         appIcon = Globals::GetIconByCreatorType("macs", "APPL");
         FolderIcon = Globals::GetIconByCreatorType("macs", "fldr");
         InitAppLaunchWatcher();
-        DailyVersionTimer = platform::New<DailyVersionCheckTimer>();
+        VersionCheck()->DailyVersionTimer = platform::New<DailyVersionCheckTimer>();
         if (Prefs::ShortPrefs.Count() > PrefIndex::kUpdateFrequencyShort &&
             Prefs::ShortPrefs(PrefIndex::kUpdateFrequencyShort) == PrefIndex::kUpdateAtLaunch)
-          DoAutoVersionCheck();
+          VersionCheck()->DoAutoVersionCheck();
         pFront = true;
       },
       [](platform::EndException&) {});
@@ -277,8 +274,6 @@ void App::SplashClosed() {
     HandleLauncherKeys();
   });
 }
-
-platform::Ref<platform::Picture> App::GetSplashArt() { return DrawSplashArt(); }
 
 void App::Event_Close() {
   AppClosing = true;

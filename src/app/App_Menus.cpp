@@ -7,14 +7,20 @@
 #include "app/App.h"
 #include "browser/BrowserWin.h"
 #include "core/BMenu.h"
+#include "core/Globals_CopyNames.h"
+#include "core/Globals_Volumes.h"
+#include "core/Globals_Windows.h"
 #include "core/Guard.h"
 #include "core/ScriptBridge.h"
 #include "core/TLFAlertAskConfirmMethods.h"
+#include "filesys/FileCommands.h"
+#include "filesys/OSXFileInfo.h"
 #include "finder/FindFilesWin.h"
 #include "launcher/window/Launcher.h"
 #include "platform/FolderItem.h"
 #include "platform/Text.h"
 #include "platform/Trash.h"
+#include "settings_online/VersionCheck.h"
 #include "settings_online/prefsWin.h"
 #include "widgets/About.h"
 
@@ -53,7 +59,7 @@ bool App::_EditAboutTallowfen_Action() {
 }
 
 bool App::_EditCheckforlatestversion_Action() {
-  CheckForNewVersion();
+  VersionCheck()->CheckForNewVersion();
   return false;
 }
 
@@ -92,5 +98,39 @@ void App::Event_EnableMenuItems() {
     AppleTallowfenPreferences()->Enable();
     EditAboutTallowfen()->Enable();
     EditCheckforlatestversion()->Enable();
+  });
+}
+
+// Empty Tallowfen Trash: the private trash goes, and a browser showing its volume steps back.
+void App::EmptyTLFTrash() {
+  using platform::FolderItem;
+  Guarded("App.EmptyTLFTrash", [&] {
+    const FolderItem folder = Globals::GetTLFTrashFolder();
+    bool ok = false;
+    if (!folder.IsNil()) {
+      auto wrapper = platform::New<OSXFileInfo>(false);
+      ok = FileCommands()->HardDelete(platform::Array<FolderItem>{folder}, *wrapper);
+    }
+    // Nothing empties it at the next start on this system, so nothing is promised.
+    if (!ok) TLFAlertAskConfirmMethods::myAlert("There was a problem emptying the Tallowfen Trash folder.", true);
+    // A browser in front showing a folder of that volume may list what just went: it
+    // shows the Computer view instead. The trash folder is gone; its parent stands for it.
+    const FolderItem volumeOf = folder.IsNil() ? FolderItem() : folder.Parent();
+    if (!volumeOf.IsNil() && Globals::HasBrowserWin()) {
+      class BrowserWin* browser = BrowserWin();
+      if (browser && browser->isFront && !browser->CurrDirectory.IsNil() &&
+          Globals::IsSameVolume(browser->CurrDirectory, volumeOf))
+        browser->ShowComputer();
+    }
+  });
+}
+
+void App::zz_RecoverTrash(void*) {
+  using platform::FolderItem;
+  Guarded("App.RecoverTrash", [&] {
+    const FolderItem trash = Globals::GetTLFTrashFolder();
+    const FolderItem desktop = Globals::GetSpecialFolder("D");
+    if (trash.IsNil() || desktop.IsNil())
+      TLFAlertAskConfirmMethods::myAlert("There is a problem recovering the Tallowfen trash.", true);
   });
 }

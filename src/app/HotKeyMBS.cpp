@@ -49,8 +49,8 @@ HotKeyMBS::HotKeyMBS(int32_t keyCode) {
   // A desktop that refuses the key says so once; one without desktop-wide shortcuts at
   // all stays quiet, as `tallowfen --launcher` is the way there.
   p->Settled = [](platform::GlobalHotKey::Answer answer) {
-    if (answer == platform::GlobalHotKey::Answer::Refused) App()->HotKeyNotGranted();
-    if (answer == platform::GlobalHotKey::Answer::ChooseInSettings) App()->HotKeyToChooseInSettings();
+    if (answer == platform::GlobalHotKey::Answer::Refused) TheApp()->HotKeyNotGranted();
+    if (answer == platform::GlobalHotKey::Answer::ChooseInSettings) TheApp()->HotKeyToChooseInSettings();
   };
   p->RemoveKey();
   const int evdev = platform::VirtualKeyToEvdev(keyCode);

@@ -39,5 +39,5 @@ void HotkeyCarbEvts::Event_HotKeyPressed(uint32_t signature, uint32_t id) {
   // Only our own key shows the launcher: a press that carries another registration's
   // signature or number was meant for someone else.
   if (platform::TextEquals(StringFromOSTypeMBS(signature), kSignature) && id == kHotKeyID)
-    App()->HandleLauncherKeys();
+    TheApp()->HandleLauncherKeys();
 }

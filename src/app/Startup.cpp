@@ -31,7 +31,7 @@ void _NewAppInstance() {
 void _Startup() {
   _InitFileTypes();
   _NewAppInstance();
-  ::App()->_ApplicationAddMenuHandlers();
+  ::TheApp()->_ApplicationAddMenuHandlers();
 }
 
 bool _BecomeTheInstance(const std::string& request, int* status) {
@@ -62,7 +62,7 @@ int _Main(int argc, char** argv) {
   const std::string request = RequestForRunningInstance(argc, argv);
   if (_BecomeTheInstance(request, &status)) {
     // Nobody ran to take the request: this start does what was asked itself.
-    ::App()->LauncherAtStart = request == "launcher";
+    ::TheApp()->LauncherAtStart = request == "launcher";
     status = ::App()->Run();
   }
   App::_Destroy();

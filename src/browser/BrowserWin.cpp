@@ -1,8 +1,8 @@
 // The browser window: its controls and layout, its lifecycle and saved settings.
 #include "browser/BrowserWin.h"
 
-#include "app/App.h"
 #include "browser/LoadDirectoryTimer.h"
+#include "core/AppServices.h"
 #include "core/BMenu.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"

@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "app/App.h"
 #include "browser/BrowserFileRules.h"
 #include "browser/BrowserWin.h"
 #include "browser/LoadDirectoryTimer.h"
+#include "core/AppServices.h"
 #include "core/Globals_Volumes.h"
 #include "core/Globals_Windows.h"
 #include "core/Guard.h"
 #include "core/TLFAlertAskConfirmMethods.h"
 #include "core/Utilities_Bundles.h"
+#include "filesys/FileCommands.h"
 #include "launcher/window/Launcher.h"
 #include "platform/BevelButton.h"
 #include "platform/MenuItem.h"
@@ -200,7 +201,7 @@ std::string BrowserWin::StartChooser(const std::string& method, const std::strin
 void BrowserWin::CopyItem() {
   Guarded("BrowserWin.CopyItem", [&] {
     if (CurrDirectory.IsNil()) return;
-    if (App()->CopyEngineBusy()) {
+    if (FileCommands()->CopyEngineBusy()) {
       platform::Beep();
       return;
     }
@@ -214,7 +215,7 @@ void BrowserWin::CopyItem() {
 void BrowserWin::MoveItem() {
   Guarded("BrowserWin.MoveItem", [&] {
     if (CurrDirectory.IsNil()) return;
-    if (App()->CopyEngineBusy()) {
+    if (FileCommands()->CopyEngineBusy()) {
       platform::Beep();
       return;
     }
@@ -227,7 +228,7 @@ void BrowserWin::MoveItem() {
 
 void BrowserWin::DoMakeAlias() {
   Guarded("BrowserWin.DoMakeAlias", [&] {
-    if (App()->CopyEngineBusy()) {
+    if (FileCommands()->CopyEngineBusy()) {
       platform::Beep();
       return;
     }
@@ -275,7 +276,7 @@ void BrowserWin::HandleCopyItem(const Array<FolderItem>& files, const Array<Fold
     const FolderItem destination = files(0);
     if (RefuseDestination(destination, items)) return;
     // The engine sets the busy flag itself when, and only when, the batch starts.
-    App()->DoCopy(items, destination, true);
+    FileCommands()->DoCopy(items, destination, true);
   });
 }
 
@@ -284,7 +285,7 @@ void BrowserWin::HandleMoveItem(const Array<FolderItem>& files, const Array<Fold
     if (items.Empty() || files.Empty() || files(0).IsNil()) return;
     const FolderItem destination = files(0);
     if (RefuseDestination(destination, items)) return;
-    App()->DoMove(items, destination);
+    FileCommands()->DoMove(items, destination);
     ShowDirTimer = platform::New<LoadDirectoryTimer>(CurrDirectory);
   });
 }
@@ -307,7 +308,7 @@ void BrowserWin::HandleDoMakeAlias(const Array<FolderItem>& files, const Array<F
     }
     int32_t failures = 0;
     for (int32_t i = 0; i <= last; ++i)
-      if (!App()->MakeFileAlias(items(i), destination, name)) ++failures;
+      if (!FileCommands()->MakeFileAlias(items(i), destination, name)) ++failures;
     if (failures > 0)
       TLFAlertAskConfirmMethods::myAlert(
           "There was a problem making an alias for " + std::to_string(failures) + " file(s)", true);
@@ -340,11 +341,11 @@ void BrowserWin::HandleCopyToFolder(const FolderItem& folder) {
   Guarded("BrowserWin.HandleCopyToFolder", [&] {
     if (folder.IsNil()) return;
     const Array<FolderItem> items = Collect(lb, *this, true);
-    if (items.Empty() || App()->CopyEngineBusy()) {
+    if (items.Empty() || FileCommands()->CopyEngineBusy()) {
       platform::Beep();
       return;
     }
     if (RefuseDestination(folder, items)) return;
-    App()->DoCopy(items, folder, true);
+    FileCommands()->DoCopy(items, folder, true);
   });
 }

@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "app/App.h"
 #include "browser/BrowserFileRules.h"
 #include "browser/BrowserWin.h"
 #include "browser/LoadDirectoryTimer.h"
+#include "core/AppServices.h"
 #include "core/Globals_ConfirmDelete.h"
 #include "core/Guard.h"
 #include "core/TLFAlertAskConfirmMethods.h"
+#include "filesys/FileCommands.h"
 #include "filesys/OSXFileInfo.h"
 #include <cstdlib>
 #include "platform/Trash.h"
@@ -84,7 +85,7 @@ void BrowserWin::DeleteItem() {
     if (!toDelete.Empty()) {
       auto wrapper = platform::New<OSXFileInfo>(false);
       for (const FolderItem& item : toDelete)
-        if (!App()->HardDelete(Array<FolderItem>{item}, *wrapper)) failed.push_back(item.DisplayName());
+        if (!FileCommands()->HardDelete(Array<FolderItem>{item}, *wrapper)) failed.push_back(item.DisplayName());
     }
     if (!failed.empty()) {
       std::string names;

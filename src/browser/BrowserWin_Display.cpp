@@ -4,8 +4,8 @@
 #include <charconv>
 #include <unordered_set>
 
-#include "app/App.h"
 #include "browser/BrowserWin.h"
+#include "core/AppServices.h"
 #include "core/Globals_SizeTexts.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"
@@ -122,7 +122,7 @@ void BrowserWin::ShowDirectory(const FolderItem& folder, const FolderItem& toSel
 int32_t BrowserWin::RowCount() const { return lb ? lb->ListCount() : 0; }
 
 Ref<Picture> BrowserWin::GenericIcon(const ListedFacts& f) const {
-  class App* app = App();
+  AppServices* app = App();
   if (f.isApp) return app->appIcon;
   if (f.directory) return app->FolderIcon;
   return app->docIcon;

@@ -1,7 +1,7 @@
 // Folder navigation, the path pop-up, special folders and the shortcut keys.
-#include "app/App.h"
 #include "browser/BrowserWin.h"
 #include "browser/LoadDirectoryTimer.h"
+#include "core/AppServices.h"
 #include "core/Globals_State.h"
 #include "core/Globals_Volumes.h"
 #include "core/Guard.h"

@@ -3,9 +3,9 @@
 #include <mutex>
 #include <set>
 
-#include "app/App.h"
 #include "browser/BrowserWin.h"
 #include "browser/LoadDirectoryTimer.h"
+#include "core/AppServices.h"
 #include "core/Globals_SizeTexts.h"
 #include "core/Globals_State.h"
 #include "core/Globals_Volumes.h"

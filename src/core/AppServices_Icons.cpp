@@ -1,5 +1,6 @@
-// The application object's icon helpers.
-#include "app/App.h"
+// The application object's icon helpers, which every list of items uses.
+#include "core/AppServices.h"
+
 #include "core/Globals_Icons.h"
 #include "core/Guard.h"
 #include "platform/IconSource.h"
@@ -7,7 +8,7 @@
 #include "platform/Picture.h"
 #include "platform/Thread.h"
 
-bool App::SetIcon(const platform::FolderItem& item, int32_t row, platform::ListBox& list, int32_t /*size*/) {
+bool AppServices::SetIcon(const platform::FolderItem& item, int32_t row, platform::ListBox& list, int32_t /*size*/) {
   return Guarded("App:SetIcon", [&] {
     if (item.IsNil()) return false;
     const platform::IconKey key = platform::IconSource::IconFor(item.Path());
@@ -24,7 +25,7 @@ bool App::SetIcon(const platform::FolderItem& item, int32_t row, platform::ListB
   });
 }
 
-int32_t App::SetIcons(const std::vector<std::pair<platform::FolderItem, int32_t>>& rows, platform::ListBox& list) {
+int32_t AppServices::SetIcons(const std::vector<std::pair<platform::FolderItem, int32_t>>& rows, platform::ListBox& list) {
   return Guarded("App:SetIcons", [&] {
     std::vector<platform::IconKey> keys;
     std::vector<int32_t> at;
@@ -48,8 +49,8 @@ int32_t App::SetIcons(const std::vector<std::pair<platform::FolderItem, int32_t>
   });
 }
 
-platform::Ref<platform::Picture> App::GetBigIconPic(const platform::FolderItem& item) {
+platform::Ref<platform::Picture> AppServices::GetBigIconPic(const platform::FolderItem& item) {
   return Guarded("App:GetBigIconPic", [&] { return Utilities::GetIcon(item, 64); });
 }
 
-platform::FolderItem App::zz_GetTLFFavoritesFolderItem() { return {}; }
+platform::FolderItem AppServices::zz_GetTLFFavoritesFolderItem() { return {}; }

@@ -1,7 +1,7 @@
 #include "core/Globals_Windows.h"
 
-#include "app/App.h"
 #include "browser/BrowserWin.h"
+#include "core/AppServices.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"
 #include "finder/FileExportWin.h"

@@ -2,7 +2,7 @@
 #include <chrono>
 #include <string>
 
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/Guard.h"
 #include "core/KeptAside.h"
 #include "core/Prefs.h"

@@ -2,11 +2,12 @@
 
 #include <cerrno>
 
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/Globals_CopyNames.h"
 #include "core/Globals_Windows.h"
 #include "core/Guard.h"
 #include "core/TLFAlertAskConfirmMethods.h"
+#include "filesys/FileCommands.h"
 
 using platform::FolderItem;
 
@@ -128,7 +129,7 @@ void FileCopyTimer::AddError(const FolderItem& item, int32_t code) {
     // The shell fallback aims at the name the engine chose, never at an entry the user
     // was not asked about.
     const std::string name = copier ? copier->TargetName : std::string();
-    if (ShellMayDo(code) && App()->ShellCopyMove(item, dest, MoveItems ? "Move" : "Copy", name)) return;
+    if (ShellMayDo(code) && FileCommands()->ShellCopyMove(item, dest, MoveItems ? "Move" : "Copy", name)) return;
     if (item.IsNil()) return;
     for (auto& f : ErrorDict) {
       if (f.path == item.Path()) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"
 #include "core/ProjectPictures.h"

@@ -1,6 +1,6 @@
 #include "finder/FileExportWin.h"
 
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/Guard.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/App.h"
 #include "browser/BrowserWin.h"
+#include "core/AppServices.h"
 #include "core/BMenu.h"
 #include "core/FolderItemExtns.h"
 #include "core/Globals_Volumes.h"

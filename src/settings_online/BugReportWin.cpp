@@ -1,6 +1,6 @@
 #include "settings_online/BugReportWin.h"
 
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/Globals_Errors.h"
 #include "core/Globals_Version.h"
 #include "core/Guard.h"
@@ -17,6 +17,7 @@
 #include "platform/Text.h"
 #include "settings_online/DesktopActions.h"
 #include "settings_online/MakerServer.h"
+#include "settings_online/VersionCheck.h"
 
 using TLFAlertAskConfirmMethods::myAlert;
 
@@ -52,7 +53,7 @@ std::string ToAscii(const std::string& text) {
 // system's description cannot be had.
 std::string SystemText() {
   try {
-    return App()->GetSystemVersionString();
+    return VersionCheck()->GetSystemVersionString();
   } catch (...) {
     return "unknown";
   }

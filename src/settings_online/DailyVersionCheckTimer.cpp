@@ -1,10 +1,11 @@
 #include "settings_online/DailyVersionCheckTimer.h"
 
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/Globals_Version.h"
 #include "core/Guard.h"
 #include "platform/Date.h"
 #include "settings_online/MakerServer.h"
+#include "settings_online/VersionCheck.h"
 
 DailyVersionCheckTimer::DailyVersionCheckTimer() { init(); }
 
@@ -17,8 +18,8 @@ void DailyVersionCheckTimer::Event_Action() {
   Reported("DailyVersionCheckTimer.Action", [this] {
     const double now = platform::Date().TotalSeconds();
     Period = MakerServer::Times().dailyTick;
-    class App* app = App();
-    if (Globals::VersionCheckDue(app->VersionCheckPrefSetting(), app->LastVersionCheckTime(), now, Globals::IsBeta()))
-      app->DoAutoVersionCheck();
+    class VersionCheck* check = VersionCheck();
+    if (Globals::VersionCheckDue(check->VersionCheckPrefSetting(), check->LastVersionCheckTime(), now, Globals::IsBeta()))
+      check->DoAutoVersionCheck();
   });
 }

@@ -1,10 +1,11 @@
 #include "settings_online/DownloadVersWin.h"
 
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/Guard.h"
 #include "platform/Attention.h"
 #include "settings_online/NMClass.h"
 #include "settings_online/PostSocket.h"
+#include "settings_online/VersionCheck.h"
 
 DownloadVersWin::DownloadVersWin() : platform::Window(Frame::MovableModal) {
   SetTitle("Update Available");
@@ -31,7 +32,7 @@ platform::Ref<PostSocket> DownloadVersWin::init(const std::string& offer, const 
   st0->SetText(offer);
   ef->SetText(notes);
   // The new notice goes up before the last offer's is withdrawn.
-  App()->UpdateNotifier = platform::New<NMClass>(128, offer);
+  VersionCheck()->UpdateNotifier = platform::New<NMClass>(128, offer);
   platform::RequestAttention(*this);
   ShowModal();
   return Result;

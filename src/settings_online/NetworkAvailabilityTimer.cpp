@@ -1,8 +1,9 @@
 #include "settings_online/NetworkAvailabilityTimer.h"
 
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/Guard.h"
 #include "settings_online/MakerServer.h"
+#include "settings_online/VersionCheck.h"
 #include "settings_online/VersionCheckTimer.h"
 #include "settings_online/isOnlineStream.h"
 #include "settings_online/verswin.h"
@@ -32,7 +33,7 @@ void NetworkAvailabilityTimer::Event_Action() {
       return;
     }
     if (checker->isOnlineResult == isOnlineStream::kOnline) {
-      App()->HasNetworkConnection = true;
+      VersionCheck()->HasNetworkConnection = true;
       Mode = ModeOff;
       checker.reset();
       VersionChecker = std::make_shared<VersionCheckTimer>(ownerWin);

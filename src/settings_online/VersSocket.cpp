@@ -1,7 +1,7 @@
 #include "settings_online/VersSocket.h"
 
 #include "TallowfenVersion.h"
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/Globals_Errors.h"
 #include "core/Globals_Version.h"
 #include "core/Guard.h"
@@ -13,6 +13,7 @@
 #include "settings_online/MakerServer.h"
 #include "settings_online/PostSocket.h"
 #include "settings_online/UpdatePostDictionary.h"
+#include "settings_online/VersionCheck.h"
 #include "settings_online/verswin.h"
 
 VersSocket::VersSocket(platform::WindowWeakRef<class verswin> ownerWindow) : owner(ownerWindow) {}
@@ -24,8 +25,8 @@ VersionReply::Version VersSocket::OwnVersion() {
 platform::HTTPSocket::Form VersSocket::VersionForm() const {
   const platform::Date now;
   const std::string tab = "\t";
-  const std::string info = App()->GetVersionCheckVersion() + tab + now.SQLDateTime() +
-                           Utilities::GMTOffsetWithFormat(&now) + tab + App()->GetSystemVersionString() + tab +
+  const std::string info = VersionCheck()->GetVersionCheckVersion() + tab + now.SQLDateTime() +
+                           Utilities::GMTOffsetWithFormat(&now) + tab + VersionCheck()->GetSystemVersionString() + tab +
                            Globals::VersionString() + tab + platform::HTTPSocket::LocalAddress();
   return {{"info", info}, {"appName", Globals::IsBeta() ? "Tallowfen Beta" : "Tallowfen"}};
 }
@@ -62,7 +63,7 @@ void VersSocket::OnReply(const platform::HTTPSocket::Reply& reply) {
     // Only an answer that names a version counts as a check made: a failed one is tried
     // again at the schedule's next tick instead of a day or a week later.
     if (outcome.kind == VersionReply::Outcome::Newer || outcome.kind == VersionReply::Outcome::Current)
-      App()->UpdateLastVersionCheck();
+      VersionCheck()->UpdateLastVersionCheck();
     CompareVersion(outcome);
   });
 }
@@ -108,9 +109,9 @@ void VersSocket::Offer(const std::string& text, const std::string& notes) {
 
 void VersSocket::DownloadUpdate(const platform::Ref<PostSocket>& request) {
   Guarded("VersSocket.DownloadUpdate", [&] {
-    UpdatePostDictionary form(Globals::GetUpdateAppName(), App()->GetVersionCheckVersion());
+    UpdatePostDictionary form(Globals::GetUpdateAppName(), VersionCheck()->GetVersionCheckVersion());
     request->SetFormData(form.Fields());
-    App()->UpdateDownload = request;
+    VersionCheck()->UpdateDownload = request;
     request->Post(MakerServer::Url("/cgi-bin/download.php"));
   });
 }

@@ -1,9 +1,10 @@
 #include "settings_online/VersionCheckTimer.h"
 
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/Guard.h"
 #include "settings_online/MakerServer.h"
 #include "settings_online/VersSocket.h"
+#include "settings_online/VersionCheck.h"
 #include "settings_online/verswin.h"
 
 VersionCheckTimer::VersionCheckTimer(platform::WindowWeakRef<class verswin> ownerWindow) : owner(ownerWindow) {
@@ -16,7 +17,7 @@ VersionCheckTimer::~VersionCheckTimer() = default;
 
 void VersionCheckTimer::Event_Action() {
   Reported("VersionCheckTimer.Action", [this] {
-    if (!App()->HasNetworkConnection) return;
+    if (!VersionCheck()->HasNetworkConnection) return;
     sock = std::make_shared<VersSocket>(owner);
     sock->CheckVersion();
   });

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/App.h"
 #include "browser/BrowserWin.h"
+#include "core/AppServices.h"
 #include "core/Globals_Windows.h"
 #include "core/Guard.h"
 #include "core/PrefIndex.h"

@@ -1,6 +1,6 @@
 #include "widgets/FileFolderDialog.h"
 
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/Guard.h"
 
 namespace {

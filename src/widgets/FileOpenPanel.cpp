@@ -1,6 +1,6 @@
 #include "widgets/FileOpenPanel.h"
 
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/Guard.h"
 #include "core/SingleStringNotification.h"
 #include "core/VariantNotification.h"

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/Globals_SizeTexts.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"
+#include "filesys/FileCommands.h"
 #include "widgets/WindowLimits.h"
 
 namespace {
@@ -50,7 +51,7 @@ void wait::StopBtn_Action() {
   Reported("wait.StopBtn.Action", [&] {
     // A second press while the batch winds down would stop it twice.
     StopBtn->SetEnabled(false);
-    App()->StopCopier();
+    FileCommands()->StopCopier();
   });
 }
 

@@ -50,7 +50,7 @@ struct AppMenus : ::testing::Test {
     Prefs::SizeArrays();
     Prefs::ShortPrefs(9) = 2;
     App()->MenuBar = BMenu();
-    App()->_ApplicationAddMenuHandlers();
+    TheApp()->_ApplicationAddMenuHandlers();
   }
   void TearDown() override {
     while (platform::Window::WindowCount() > 0) platform::Window::WindowAt(0)->Close();

@@ -3,6 +3,8 @@
 #include "app/App.h"
 #include "app/Startup.h"
 #include "core/AppFileTypes.h"
+#include "filesys/FileCommands.h"
+#include "settings_online/VersionCheck.h"
 #include "support/AppUnderTest.h"
 
 TEST(AppFileTypes, NamesCodesAndLifetime) {
@@ -27,17 +29,17 @@ TEST(AppFileTypes, NamesCodesAndLifetime) {
 TEST(App, OneObjectWithFreshState) {
   EXPECT_THROW(App(), platform::NilObjectException);
   testsupport::CreateApp();
-  class App* app = App();
+  class App* app = TheApp();
   EXPECT_EQ(app, App());
   EXPECT_EQ(app, platform::Application::Instance());
   EXPECT_TRUE(app->WindowStack.empty());
   EXPECT_FALSE(app->isQuitting || app->Ignore || app->working || app->AppClosing ||
-               app->HideFlag || app->FileOpenDialog || app->HasNetworkConnection ||
-               app->StopCopying || app->isFront());
+               app->HideFlag || app->FileOpenDialog || VersionCheck()->HasNetworkConnection ||
+               FileCommands()->StopCopying || app->isFront());
   EXPECT_EQ(app->BrowserRef, 0);
   EXPECT_TRUE(app->LauncherHiliteProgram.empty());
   EXPECT_TRUE(app->fInfo.IsNil() && app->HotKey.IsNil() && app->appIcon.IsNil() &&
-              app->DailyVersionTimer.IsNil());
+              VersionCheck()->DailyVersionTimer.IsNil());
   App::_Destroy();
   EXPECT_THROW(App(), platform::NilObjectException);
 }
@@ -46,7 +48,7 @@ TEST(App, OneObjectWithFreshState) {
 // the other, and a hold ends however its operation does.
 TEST(App, IgnoreIsHeldByPanelsAndCountedHoldsApart) {
   testsupport::CreateApp();
-  class App* app = App();
+  class App* app = TheApp();
   {
     AppIgnoreHold removing;
     app->Ignore = true;   // a panel asked for during the operation

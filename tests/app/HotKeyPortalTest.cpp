@@ -47,7 +47,7 @@ class PortalHotKeyApp : public ::testing::Test {
     platform::Application::CloseAllWindows();
     App::_Destroy();
   }
-  bool Answered() { return !App()->HotKey.IsNil() && !App()->HotKey->Pending(); }
+  bool Answered() { return !TheApp()->HotKey.IsNil() && !TheApp()->HotKey->Pending(); }
 
   StandInPortal portal;
 };
@@ -58,7 +58,7 @@ TEST_F(PortalHotKeyApp, PressBringsUpTheLauncher) {
   Alerts alerts;
   App()->InitMyHotKey(0);
   ASSERT_TRUE(WaitUntil([&] { return Answered(); }));
-  EXPECT_NE(App()->HotKey->KeyRef(), 0);
+  EXPECT_NE(TheApp()->HotKey->KeyRef(), 0);
   ASSERT_EQ(portal.binds.size(), 1u);
   // Shift with the backslash key types a bar, which is what the desktops' grabbers match.
   EXPECT_EQ(portal.binds[0].trigger, "CTRL+bar");
@@ -74,7 +74,7 @@ TEST_F(PortalHotKeyApp, RefusalIsToldOncePerRunAndAChangedKeyIsAskedAgain) {
   App()->InitMyHotKey(0);
   ASSERT_TRUE(WaitUntil([&] { return alerts.Texts().size() == 1; }));
   EXPECT_NE(alerts.Texts()[0].find("tallowfen --launcher"), std::string::npos) << alerts.Texts()[0];
-  EXPECT_EQ(App()->HotKey->KeyRef(), 0);
+  EXPECT_EQ(TheApp()->HotKey->KeyRef(), 0);
   // No retries while the desktop was deciding: one bind for one registration.
   EXPECT_EQ(portal.binds.size(), 1u);
 
@@ -86,7 +86,7 @@ TEST_F(PortalHotKeyApp, RefusalIsToldOncePerRunAndAChangedKeyIsAskedAgain) {
   // Refused again, but the user has been told already in this run (the decision is made
   // as the answer is taken in, so nothing can come later).
   EXPECT_EQ(alerts.Texts().size(), 1u);
-  EXPECT_EQ(App()->HotKey->KeyRef(), 0);
+  EXPECT_EQ(TheApp()->HotKey->KeyRef(), 0);
 }
 
 TEST_F(PortalHotKeyApp, ABackendThatRegistersOnlyTheSessionsShortcutsGrantsTheKey) {
@@ -94,7 +94,7 @@ TEST_F(PortalHotKeyApp, ABackendThatRegistersOnlyTheSessionsShortcutsGrantsTheKe
   Alerts alerts;
   App()->InitMyHotKey(0);
   ASSERT_TRUE(WaitUntil([&] { return Answered(); }));
-  EXPECT_NE(App()->HotKey->KeyRef(), 0);
+  EXPECT_NE(TheApp()->HotKey->KeyRef(), 0);
   portal.Press();
   ASSERT_TRUE(WaitUntil([] { return Globals::HasLauncherWin(); }));
   EXPECT_TRUE(alerts.Texts().empty());
@@ -107,10 +107,10 @@ TEST_F(PortalHotKeyApp, AKeyLeftToTheUserIsExplainedAndTakenWhenChosen) {
   ASSERT_TRUE(WaitUntil([&] { return alerts.Texts().size() == 1; }));
   EXPECT_TRUE(alerts.Said("shortcut settings")) << alerts.Texts()[0];
   EXPECT_FALSE(alerts.Said("did not grant")) << alerts.Texts()[0];
-  EXPECT_EQ(App()->HotKey->KeyRef(), 0);
+  EXPECT_EQ(TheApp()->HotKey->KeyRef(), 0);
 
   portal.ChooseKey();
-  ASSERT_TRUE(WaitUntil([&] { return App()->HotKey->KeyRef() != 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return TheApp()->HotKey->KeyRef() != 0; }));
   portal.Press();
   ASSERT_TRUE(WaitUntil([] { return Globals::HasLauncherWin(); }));
   EXPECT_EQ(alerts.Texts().size(), 1u);
@@ -123,7 +123,7 @@ TEST_F(PortalHotKeyApp, TheSessionKeepsItsNameAcrossBindsAndPortalRestarts) {
   ASSERT_TRUE(WaitUntil([&] { return portal.sessionsCreated == 2 && Answered(); }));
   portal.Leave();
   portal.Return();
-  ASSERT_TRUE(WaitUntil([&] { return portal.sessionsCreated == 3 && App()->HotKey->KeyRef() != 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return portal.sessionsCreated == 3 && TheApp()->HotKey->KeyRef() != 0; }));
   ASSERT_EQ(portal.sessionTokens.size(), 3);
   EXPECT_EQ(portal.sessionTokens.count(portal.sessionTokens[0]), 3) << portal.sessionTokens.join(u' ').toStdString();
 }

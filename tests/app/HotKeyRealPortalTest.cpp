@@ -57,7 +57,7 @@ class RealPortalHotKey : public ::testing::Test {
     Prefs::BoolPrefs(PrefIndex::kHotKeyControlBool) = false;
     App()->InitMyHotKey(0);
   }
-  bool Granted() { return !App()->HotKey.IsNil() && !App()->HotKey->Pending() && App()->HotKey->KeyRef() != 0; }
+  bool Granted() { return !TheApp()->HotKey.IsNil() && !TheApp()->HotKey->Pending() && TheApp()->HotKey->KeyRef() != 0; }
   // Presses `keys` on the X server and waits for the launcher.
   bool PressShowsLauncher(const char* keys) {
     platform::Application::CloseAllWindows();

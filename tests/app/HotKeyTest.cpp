@@ -121,14 +121,14 @@ TEST_F(HotKeyFixture, NoKeySetRegistersNothingButVolumeNoticesStillReachTheBrows
   AlertCatcher alerts;
   App()->InitMyHotKey(0);
   QTest::qWait(50);
-  EXPECT_TRUE(App()->HotKey.IsNil());
+  EXPECT_TRUE(TheApp()->HotKey.IsNil());
   EXPECT_TRUE(alerts.texts.empty());
-  ASSERT_FALSE(App()->VolumeEvents.IsNil());
-  EXPECT_TRUE(App()->VolumeEvents->Listening());
+  ASSERT_FALSE(TheApp()->VolumeEvents.IsNil());
+  EXPECT_TRUE(TheApp()->VolumeEvents->Listening());
   // The listener is made once for the run, however often the key is registered.
-  auto listener = App()->VolumeEvents;
+  auto listener = TheApp()->VolumeEvents;
   App()->InitMyHotKey(0);
-  EXPECT_TRUE(App()->VolumeEvents == listener);
+  EXPECT_TRUE(TheApp()->VolumeEvents == listener);
 
   platform::MountEntry stick;
   stick.MountPoint = "/media/user/STICK";
@@ -172,8 +172,8 @@ TEST_F(HotKeyFixture, WithoutDesktopWideKeysThereIsNoAlert) {
   QTest::qWait(50);
   EXPECT_TRUE(alerts.texts.empty());
   // The last, failed object stays until the next registration replaces it.
-  ASSERT_FALSE(App()->HotKey.IsNil());
-  EXPECT_EQ(App()->HotKey->KeyRef(), 0);
+  ASSERT_FALSE(TheApp()->HotKey.IsNil());
+  EXPECT_EQ(TheApp()->HotKey->KeyRef(), 0);
 }
 
 // ---- on a real X server ----
@@ -230,7 +230,7 @@ TEST(HotKeyChild, DISABLED_Run) {
     AlertCatcher alerts;
     App()->InitMyHotKey(0);
     QTest::qWait(100);
-    std::cout << "ALERTS " << alerts.texts.size() << " KEYREF " << App()->HotKey->KeyRef() << std::endl;
+    std::cout << "ALERTS " << alerts.texts.size() << " KEYREF " << TheApp()->HotKey->KeyRef() << std::endl;
     EXPECT_EQ(alerts.texts.size(), 1u);
     if (!alerts.texts.empty()) {
       EXPECT_EQ(alerts.texts[0], kAlertText);
@@ -239,7 +239,7 @@ TEST(HotKeyChild, DISABLED_Run) {
     return;
   }
   App()->InitMyHotKey(0);
-  ASSERT_NE(App()->HotKey->KeyRef(), 0);
+  ASSERT_NE(TheApp()->HotKey->KeyRef(), 0);
   int shown = 0;
   QTimer poll;
   poll.setInterval(20);
@@ -250,7 +250,7 @@ TEST(HotKeyChild, DISABLED_Run) {
     CloseLaunchers();
     if (shown == 1) {
       App()->InitMyHotKey(0);
-      EXPECT_NE(App()->HotKey->KeyRef(), 0);
+      EXPECT_NE(TheApp()->HotKey->KeyRef(), 0);
       std::cout << "AGAIN" << std::endl;
     } else {
       QCoreApplication::exit(0);

@@ -34,7 +34,7 @@ namespace lifecycle_test {
 
 inline class App& MakeApp() {
   testsupport::CreateApp();
-  return *App();
+  return *TheApp();
 }
 
 // For tests that open windows without the Open event: what the program has by then,

@@ -20,6 +20,7 @@
 #include "launcher/model/Prefs_Launcher.h"
 #include "launcher/window/Launcher.h"
 #include "launcher/window/Splash.h"
+#include "settings_online/VersionCheck.h"
 #include "support/TestEnvironment.h"
 #include "support/Timing.h"
 #include "support/Xvfb.h"
@@ -85,7 +86,7 @@ TEST(Startup, OpeningShowsTheSplashHidesAndAReopenBringsTheDefaultWindows) {
   EXPECT_TRUE(app.isFront());
   EXPECT_TRUE(app.gTLFTrashFolder.Directory());
   EXPECT_TRUE(app.docIcon && app.appIcon && app.FolderIcon);
-  EXPECT_TRUE(app.DailyVersionTimer);
+  EXPECT_TRUE(VersionCheck()->DailyVersionTimer);
   class Splash* splash = OpenWindowOf<class Splash>();
   ASSERT_NE(splash, nullptr);
   EXPECT_TRUE(splash->Visible());

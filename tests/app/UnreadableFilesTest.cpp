@@ -19,6 +19,7 @@
 #include "launcher/window/Launcher.h"
 #include "launcher/window/Splash.h"
 #include "settings_online/BugReportWin.h"
+#include "settings_online/VersionCheck.h"
 #include "support/WindowTestSupport.h"
 
 namespace {
@@ -64,7 +65,7 @@ class UnreadableFiles : public ::testing::Test {
     EXPECT_TRUE(app->VolumeEvents) << "the hot-key step ran";
     EXPECT_TRUE(Globals::CarbonAppEvents) << "the launch watcher started";
     EXPECT_TRUE(app->docIcon && app->appIcon && app->FolderIcon);
-    EXPECT_TRUE(app->DailyVersionTimer);
+    EXPECT_TRUE(VersionCheck()->DailyVersionTimer);
     EXPECT_TRUE(app->isFront());
   }
 

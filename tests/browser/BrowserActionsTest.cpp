@@ -40,6 +40,7 @@
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "core/VariantNotification.h"
+#include "filesys/FileCommands.h"
 #include "finder/FileExportWin.h"
 #include "launcher/model/Prefs_Launcher.h"
 #include "launcher/window/Launcher.h"
@@ -453,7 +454,7 @@ TEST_F(Actions, CopyMoveAndAliasActOnTheItemsCollectedWithTheRequest) {
   // The selection changes while the chooser is open: the answer acts on what was collected.
   Select(w, {"sub"});
   AnswerChooser(dir + "/dest");
-  ASSERT_TRUE(WaitFor([&] { return !App()->CopyEngineBusy() && Exists(dir + "/dest/say \"hi\".txt"); }));
+  ASSERT_TRUE(WaitFor([&] { return !FileCommands()->CopyEngineBusy() && Exists(dir + "/dest/say \"hi\".txt"); }));
   EXPECT_EQ(ReadAll(dir + "/dest/a.txt"), "aaa");
   EXPECT_FALSE(Exists(dir + "/dest/sub"));
   EXPECT_TRUE(Exists(dir + "/src/a.txt"));
@@ -463,7 +464,7 @@ TEST_F(Actions, CopyMoveAndAliasActOnTheItemsCollectedWithTheRequest) {
   Select(w, {"a.txt"});
   Choose("BrowserCopy");
   AnswerChooser(dir + "/src");
-  ASSERT_TRUE(WaitFor([&] { return !App()->CopyEngineBusy() && FolderItem(dir + "/src").Count() == 4; }));
+  ASSERT_TRUE(WaitFor([&] { return !FileCommands()->CopyEngineBusy() && FolderItem(dir + "/src").Count() == 4; }));
   EXPECT_TRUE(Exists(dir + "/src/a.txt"));
 
   // A destination that is a selected item, or inside one, is refused before the batch.
@@ -489,7 +490,7 @@ TEST_F(Actions, CopyMoveAndAliasActOnTheItemsCollectedWithTheRequest) {
   Select(w, {"sub", "say \"hi\".txt"});
   Choose("BrowserMove");
   AnswerChooser(dir + "/dest");
-  ASSERT_TRUE(WaitFor([&] { return !App()->CopyEngineBusy() && Exists(dir + "/dest/sub/inner.txt"); }));
+  ASSERT_TRUE(WaitFor([&] { return !FileCommands()->CopyEngineBusy() && Exists(dir + "/dest/sub/inner.txt"); }));
   EXPECT_FALSE(Exists(dir + "/src/sub"));
   EXPECT_FALSE(Exists(dir + "/src/say \"hi\".txt"));
   EXPECT_TRUE(WaitFor([&] { return !w->Listing() && Names(w).count("sub") == 0; }));
@@ -519,7 +520,7 @@ TEST_F(Actions, CopyMoveAndAliasActOnTheItemsCollectedWithTheRequest) {
                                                  platform::Array<FolderItem>{FolderItem(dir + "/dest")}, 1);
   w->HandleNotification(platform::New<VariantNotification>(results, nullptr, tag, ""));
   QApplication::processEvents();
-  EXPECT_FALSE(App()->CopyEngineBusy());
+  EXPECT_FALSE(FileCommands()->CopyEngineBusy());
   EXPECT_EQ(FolderItem(dir + "/dest").Count(), 4);
 }
 
@@ -799,7 +800,7 @@ TEST_F(Actions, EmptyingThePrivateTrashTurnsAFrontBrowserOnItsVolumeToTheCompute
   Show(w, dir);
   w->isFront = true;
   ASSERT_FALSE(Globals::GetTLFTrashFolder().IsNil());
-  App()->EmptyTLFTrash();
+  TheApp()->EmptyTLFTrash();
   EXPECT_TRUE(WaitFor([&] { return !w->Listing() && w->CurrDirectory.IsNil() && w->lb->ListCount() > 0; }));
 }
 

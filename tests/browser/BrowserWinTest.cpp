@@ -27,6 +27,7 @@
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "filesys/EjecterButton.h"
+#include "filesys/FileCommands.h"
 #include "platform/FolderItem.h"
 #include "platform/PopupMenu.h"
 #include "platform/PushButton.h"
@@ -465,8 +466,8 @@ TEST_F(Browser, ARefreshAfterACopyKeepsTheRowTheUserSelectedMeanwhile) {
   const uint64_t before = w->DisplayGeneration();
   platform::Array<FolderItem> items;
   items.Append(FolderItem(dir + "/a.txt"));
-  App()->DoCopy(items, FolderItem(dir + "/Archive"), true);
-  ASSERT_TRUE(WaitFor([&] { return !App()->CopyEngineBusy() && !App()->working; }));
+  FileCommands()->DoCopy(items, FolderItem(dir + "/Archive"), true);
+  ASSERT_TRUE(WaitFor([&] { return !FileCommands()->CopyEngineBusy() && !App()->working; }));
   ClickRow(w, "c.txt");
   ASSERT_TRUE(WaitFor([&] { return w->DisplayGeneration() > before && !w->Listing(); }));
   EXPECT_EQ(SelectedName(w), "c.txt");

@@ -10,6 +10,7 @@
 #include "core/Utilities_SysVers.h"
 #include "platform/Date.h"
 #include "platform/SystemInfo.h"
+#include "settings_online/VersionCheck.h"
 #include "support/AppUnderTest.h"
 
 namespace {
@@ -92,19 +93,19 @@ TEST(VersionSchedule, DueByFrequencyAndTimePassed) {
 
 TEST_F(VersionSettings, CheckSettingsBeforeAndAfterTheSettingsAreRead) {
   // Before the settings are read there is no index 36 and no last-check record.
-  EXPECT_EQ(App()->VersionCheckPrefSetting(), -1);
-  App()->SetVersionCheckPrefSetting(2);
+  EXPECT_EQ(VersionCheck()->VersionCheckPrefSetting(), -1);
+  VersionCheck()->SetVersionCheckPrefSetting(2);
   EXPECT_TRUE(Prefs::ShortPrefs.Empty());
   const double before = platform::Date().TotalSeconds();
-  EXPECT_NEAR(App()->LastVersionCheckTime(), before, 5);
+  EXPECT_NEAR(VersionCheck()->LastVersionCheckTime(), before, 5);
 
   Prefs::SizeArrays();
-  App()->SetVersionCheckPrefSetting(3);
-  EXPECT_EQ(App()->VersionCheckPrefSetting(), 3);
+  VersionCheck()->SetVersionCheckPrefSetting(3);
+  EXPECT_EQ(VersionCheck()->VersionCheckPrefSetting(), 3);
   EXPECT_EQ(Prefs::ShortPrefs(36), 3);
-  EXPECT_EQ(App()->LastVersionCheckTime(), 0);  // never checked: due at the next tick
-  App()->UpdateLastVersionCheck();
+  EXPECT_EQ(VersionCheck()->LastVersionCheckTime(), 0);  // never checked: due at the next tick
+  VersionCheck()->UpdateLastVersionCheck();
   EXPECT_NEAR(Prefs::DoublePrefs(2), platform::Date().TotalSeconds(), 5);
-  EXPECT_FALSE(Globals::VersionCheckDue(Globals::kDaily, App()->LastVersionCheckTime(),
+  EXPECT_FALSE(Globals::VersionCheckDue(Globals::kDaily, VersionCheck()->LastVersionCheckTime(),
                                         platform::Date().TotalSeconds(), false));
 }

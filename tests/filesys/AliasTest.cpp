@@ -16,6 +16,7 @@
 #include "app/App.h"
 #include "core/Globals_CopyNames.h"
 #include "filesys/BundleIcon.h"
+#include "filesys/FileCommands.h"
 #include "platform/AliasRecord.h"
 #include "platform/FolderItem.h"
 #include "platform/Window.h"
@@ -48,30 +49,30 @@ struct Aliases : ::testing::Test {
 TEST_F(Aliases, MakeFileAliasIsALinkToTheAbsolutePath) {
   Write(src + "/doc.txt", "d");
   Write(src + "/other.txt", "o");
-  EXPECT_TRUE(App()->MakeFileAlias(FolderItem(src + "/doc.txt"), FolderItem(dst), ""));
+  EXPECT_TRUE(FileCommands()->MakeFileAlias(FolderItem(src + "/doc.txt"), FolderItem(dst), ""));
   EXPECT_EQ(fs::read_symlink(dst + "/doc.txt"), src + "/doc.txt");
-  EXPECT_TRUE(App()->MakeFileAlias(FolderItem(src + "/doc.txt"), FolderItem(dst), "named"));
+  EXPECT_TRUE(FileCommands()->MakeFileAlias(FolderItem(src + "/doc.txt"), FolderItem(dst), "named"));
   EXPECT_EQ(fs::read_symlink(dst + "/named"), src + "/doc.txt");
   for (const auto& e : fs::directory_iterator(dst))
     EXPECT_EQ(e.path().filename().string().rfind(".tallowfen", 0), std::string::npos) << "no temporary left";
 
   // The same alias again: success, untouched.
-  EXPECT_TRUE(App()->MakeFileAlias(FolderItem(src + "/doc.txt"), FolderItem(dst), ""));
-  EXPECT_FALSE(App()->MakeFileAlias(FolderItem(src + "/doc.txt"), FolderItem(), ""));
+  EXPECT_TRUE(FileCommands()->MakeFileAlias(FolderItem(src + "/doc.txt"), FolderItem(dst), ""));
+  EXPECT_FALSE(FileCommands()->MakeFileAlias(FolderItem(src + "/doc.txt"), FolderItem(), ""));
 
   // A link to another item, or a plain file, of that name is no alias of this item.
   for (const char* taken : {"named", "plain"}) {
     if (std::string(taken) == "plain") Write(dst + "/plain", "p");
     message->clear();
     auto watch = filesystest::CaptureNextMessage(message);
-    EXPECT_FALSE(App()->MakeFileAlias(FolderItem(src + "/other.txt"), FolderItem(dst), taken)) << taken;
+    EXPECT_FALSE(FileCommands()->MakeFileAlias(FolderItem(src + "/other.txt"), FolderItem(dst), taken)) << taken;
     EXPECT_EQ(*message, "Can't overwrite existing file.") << taken;
   }
   EXPECT_EQ(fs::read_symlink(dst + "/named"), src + "/doc.txt");
 
   // A folder gets a link as well.
   fs::create_directories(src + "/Folder");
-  EXPECT_TRUE(App()->MakeFileAlias(FolderItem(src + "/Folder"), FolderItem(dst), ""));
+  EXPECT_TRUE(FileCommands()->MakeFileAlias(FolderItem(src + "/Folder"), FolderItem(dst), ""));
   EXPECT_TRUE(fs::is_directory(dst + "/Folder"));
   EXPECT_TRUE(fs::is_symlink(dst + "/Folder"));
 }
@@ -80,9 +81,9 @@ TEST_F(Aliases, StoredRecordsLeadBackToTheItem) {
   Write(src + "/kept", "k");
   const auto record = platform::AliasRecord::Make(FolderItem(src + "/kept"));
   ASSERT_TRUE(record.has_value());
-  EXPECT_EQ(App()->Get10Alias(record->Serialize()), FolderItem(src + "/kept"));
-  EXPECT_TRUE(App()->Get10Alias("not a record").IsNil());
-  EXPECT_TRUE(App()->Get10Alias("").IsNil());
+  EXPECT_EQ(FileCommands()->Get10Alias(record->Serialize()), FolderItem(src + "/kept"));
+  EXPECT_TRUE(FileCommands()->Get10Alias("not a record").IsNil());
+  EXPECT_TRUE(FileCommands()->Get10Alias("").IsNil());
 }
 
 TEST(BundleIcon, IconFileNameTable) {
@@ -113,23 +114,23 @@ TEST_F(Aliases, GetBundleICNSReadsOnlyAFileInsideResources) {
   fs::create_directories(app + "/Contents/Resources");
   Write(app + "/Contents/Info.plist", "<key>CFBundleIconFile</key>\n<string>tool.icns</string>");
   Write(app + "/Contents/Resources/tool.icns", std::string("icns\0\x01", 6));
-  EXPECT_EQ(App()->GetBundleICNS(FolderItem(app)), std::string("icns\0\x01", 6));
+  EXPECT_EQ(FileCommands()->GetBundleICNS(FolderItem(app)), std::string("icns\0\x01", 6));
 
   // No extension added: a name without it names a file without it.
   Write(app + "/Contents/Info.plist", "<key>CFBundleIconFile</key>\n<string>tool</string>");
-  EXPECT_EQ(App()->GetBundleICNS(FolderItem(app)), "");
+  EXPECT_EQ(FileCommands()->GetBundleICNS(FolderItem(app)), "");
 
   // A link inside Resources leads nowhere, even to a real icon.
   Write(src + "/secret", "secret");
   fs::create_symlink(src + "/secret", app + "/Contents/Resources/link.icns");
   Write(app + "/Contents/Info.plist", "<key>CFBundleIconFile</key>\n<string>link.icns</string>");
-  EXPECT_EQ(App()->GetBundleICNS(FolderItem(app)), "");
+  EXPECT_EQ(FileCommands()->GetBundleICNS(FolderItem(app)), "");
 
   // Nor does a Resources folder that is itself a link.
   fs::rename(app + "/Contents/Resources", src + "/Elsewhere");
   fs::create_symlink(src + "/Elsewhere", app + "/Contents/Resources");
   Write(app + "/Contents/Info.plist", "<key>CFBundleIconFile</key>\n<string>tool.icns</string>");
-  EXPECT_EQ(App()->GetBundleICNS(FolderItem(app)), "");
+  EXPECT_EQ(FileCommands()->GetBundleICNS(FolderItem(app)), "");
   fs::remove(app + "/Contents/Resources");
   fs::rename(src + "/Elsewhere", app + "/Contents/Resources");
 
@@ -139,25 +140,25 @@ TEST_F(Aliases, GetBundleICNSReadsOnlyAFileInsideResources) {
   }
   fs::resize_file(app + "/Contents/Resources/huge.icns", (16u << 20) + 1);
   Write(app + "/Contents/Info.plist", "<key>CFBundleIconFile</key>\n<string>huge.icns</string>");
-  EXPECT_EQ(App()->GetBundleICNS(FolderItem(app)), "");
+  EXPECT_EQ(FileCommands()->GetBundleICNS(FolderItem(app)), "");
 
   // The first item of Contents with "plist" in its name is the one read.
   Write(app + "/Contents/A.plist", "<key>CFBundleIconFile</key>\n<string>tool.icns</string>");
-  EXPECT_EQ(App()->GetBundleICNS(FolderItem(app)).size(), 6u);
-  EXPECT_EQ(App()->GetBundleICNS(FolderItem(src + "/missing")), "");
+  EXPECT_EQ(FileCommands()->GetBundleICNS(FolderItem(app)).size(), 6u);
+  EXPECT_EQ(FileCommands()->GetBundleICNS(FolderItem(src + "/missing")), "");
 }
 
 TEST_F(Aliases, EmptyTLFTrashRemovesTheFolderOrSaysItCouldNot) {
   FolderItem trash = Globals::GetTLFTrashFolder();
   ASSERT_FALSE(trash.IsNil());
   Write(trash.Path() + "/left over", "x");
-  App()->EmptyTLFTrash();
+  TheApp()->EmptyTLFTrash();
   EXPECT_FALSE(fs::exists(trash.Path()));
 
   // A file where the folder should be: it cannot be made, so it cannot be emptied.
   Write(trash.Path(), "a file");
   auto watch = filesystest::CaptureNextMessage(message);
-  App()->EmptyTLFTrash();
+  TheApp()->EmptyTLFTrash();
   EXPECT_EQ(*message, "There was a problem emptying the Tallowfen Trash folder.");
   EXPECT_TRUE(fs::is_regular_file(trash.Path()));
 }

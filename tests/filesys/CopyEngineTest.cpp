@@ -23,6 +23,7 @@
 #include "app/App.h"
 #include "core/Globals_State.h"
 #include "core/Globals_Windows.h"
+#include "filesys/FileCommands.h"
 #include "filesys/FileCopyTimer.h"
 #include "filesys/OSXFileInfo.h"
 #include "platform/AdminCommand.h"
@@ -82,7 +83,7 @@ struct CopyEngine : ::testing::Test {
   }
   void TearDown() override {
     platform::FileOperation::SetPacingForTesting(0, 0);
-    WaitFor([] { return !App()->CopyEngineBusy(); });
+    WaitFor([] { return !FileCommands()->CopyEngineBusy(); });
     messageWatch.reset();
     while (platform::Window::WindowCount() > 0) platform::Window::WindowAt(0)->Close();
     App::_Destroy();
@@ -101,10 +102,10 @@ struct CopyEngine : ::testing::Test {
   // Starts a batch and waits for its end.
   void Run(const platform::Array<FolderItem>& items, bool move) {
     if (move)
-      App()->DoMove(items, FolderItem(dst));
+      FileCommands()->DoMove(items, FolderItem(dst));
     else
-      App()->DoCopy(items, FolderItem(dst), true);
-    ASSERT_TRUE(WaitFor([] { return !App()->CopyEngineBusy(); })) << "the batch never ended";
+      FileCommands()->DoCopy(items, FolderItem(dst), true);
+    ASSERT_TRUE(WaitFor([] { return !FileCommands()->CopyEngineBusy(); })) << "the batch never ended";
     EXPECT_FALSE(App()->working);
     EXPECT_EQ(PartialEntries(dst), 0);
   }
@@ -184,15 +185,15 @@ TEST_F(CopyEngine, ItemsRunFromTheEndAndTheCallersListStaysAsItWas) {
 
 TEST_F(CopyEngine, RefusalsBeepAndLeaveNoFlag) {
   App()->working = true;  // as the browser sets it before asking
-  App()->DoCopy({}, FolderItem(dst), true);
+  FileCommands()->DoCopy({}, FolderItem(dst), true);
   EXPECT_FALSE(App()->working);
-  EXPECT_TRUE(App()->CopyMover.IsNil());
+  EXPECT_TRUE(FileCommands()->CopyMover.IsNil());
   App()->working = true;
-  App()->DoCopy(Items({src + "/missing", src}), FolderItem(dst), true);
+  FileCommands()->DoCopy(Items({src + "/missing", src}), FolderItem(dst), true);
   EXPECT_FALSE(App()->working);
-  App()->DoMove(Items({src}), FolderItem(dst + "/missing"));
+  FileCommands()->DoMove(Items({src}), FolderItem(dst + "/missing"));
   EXPECT_FALSE(App()->working);
-  EXPECT_TRUE(App()->CopyMover.IsNil());
+  EXPECT_TRUE(FileCommands()->CopyMover.IsNil());
 }
 
 TEST_F(CopyEngine, NoCopyOrMoveIntoTheItemItself) {
@@ -202,10 +203,10 @@ TEST_F(CopyEngine, NoCopyOrMoveIntoTheItemItself) {
     message->clear();
     WatchMessage();
     if (move)
-      App()->DoMove(Items({src + "/Tree"}), FolderItem(src + "/Tree/inner"));
+      FileCommands()->DoMove(Items({src + "/Tree"}), FolderItem(src + "/Tree/inner"));
     else
-      App()->DoCopy(Items({src + "/Tree"}), FolderItem(src + "/Tree"), true);
-    ASSERT_TRUE(WaitFor([] { return !App()->CopyEngineBusy(); }));
+      FileCommands()->DoCopy(Items({src + "/Tree"}), FolderItem(src + "/Tree"), true);
+    ASSERT_TRUE(WaitFor([] { return !FileCommands()->CopyEngineBusy(); }));
     ASSERT_TRUE(WaitFor([&] { return !message->empty(); }));
     EXPECT_EQ(*message, "There was a problem copying the following item(s):\n\nTree");
     EXPECT_EQ(Read(src + "/Tree/inner/f"), "x");
@@ -219,14 +220,14 @@ TEST_F(CopyEngine, StopCancelsTheItemAndListsWhatWasLeft) {
   Write(src + "/small.txt", "s");
   Write(src + "/big.bin", std::string(8 << 20, 'b'));
   platform::FileOperation::SetPacingForTesting(64 << 10, 20);  // about 2.5 s for the big file
-  App()->DoCopy(Items({src + "/small.txt", src + "/big.bin"}), FolderItem(dst), true);
+  FileCommands()->DoCopy(Items({src + "/small.txt", src + "/big.bin"}), FolderItem(dst), true);
   ASSERT_TRUE(App()->working);
   ASSERT_TRUE(WaitFor([&] { return PartialEntries(dst) > 0; })) << "the big file never started";
   PressStop();
   EXPECT_EQ(*message, "These items were not copied because the copy was stopped:\nbig.bin\nsmall.txt");
   EXPECT_EQ(Globals::waitWin.Get(), nullptr);
   EXPECT_FALSE(App()->working);
-  EXPECT_FALSE(App()->CopyEngineBusy());
+  EXPECT_FALSE(FileCommands()->CopyEngineBusy());
   ASSERT_TRUE(WaitFor([&] { return PartialEntries(dst) == 0; })) << "the partial copy stayed";
   // Late reports of the stopped item bring nothing back.
   QApplication::processEvents();
@@ -267,7 +268,7 @@ TEST_F(CopyEngine, AFullVolumeKeepsNothingOfTheFailedItems) {
   for (const char* operation : {"Copy", "Move"})
     for (const std::string name : {"payload.bin", "Folder"}) {
       SCOPED_TRACE(std::string(operation) + " " + name + " with the system tools");
-      EXPECT_FALSE(App()->ShellCopyMove(FolderItem(src + "/" + name), FolderItem(dst), operation, ""));
+      EXPECT_FALSE(FileCommands()->ShellCopyMove(FolderItem(src + "/" + name), FolderItem(dst), operation, ""));
       EXPECT_EQ(Entries(dst), 1);
       EXPECT_EQ(Read(src + "/payload.bin"), payload);
       EXPECT_EQ(Entries(src + "/Folder"), 50);
@@ -283,7 +284,7 @@ TEST_F(CopyEngine, StopEndsAMoveToAnotherVolumeAndKeepsTheSource) {
   const std::string payload(4 << 20, 'm');
   Write(src + "/movie.bin", payload);
   platform::FileOperation::SetPacingForTesting(64 << 10, 20);  // over a second for the file
-  App()->DoMove(Items({src + "/movie.bin"}), FolderItem(dst));
+  FileCommands()->DoMove(Items({src + "/movie.bin"}), FolderItem(dst));
   ASSERT_TRUE(WaitFor([&] { return PartialEntries(dst) > 0; })) << "the move never started copying";
   PressStop();
   EXPECT_EQ(*message, "These items were not moved because the move was stopped:\nmovie.bin");
@@ -296,14 +297,14 @@ TEST_F(CopyEngine, ASecondBatchIsRefusedWhileOneRuns) {
   Write(src + "/big.bin", std::string(2 << 20, 'b'));
   Write(src + "/other", "o");
   platform::FileOperation::SetPacingForTesting(64 << 10, 10);
-  App()->DoCopy(Items({src + "/big.bin"}), FolderItem(dst), true);
-  ASSERT_TRUE(App()->CopyEngineBusy());
-  auto first = App()->CopyMover;
-  App()->DoCopy(Items({src + "/other"}), FolderItem(dst), true);
-  EXPECT_EQ(App()->CopyMover, first);
+  FileCommands()->DoCopy(Items({src + "/big.bin"}), FolderItem(dst), true);
+  ASSERT_TRUE(FileCommands()->CopyEngineBusy());
+  auto first = FileCommands()->CopyMover;
+  FileCommands()->DoCopy(Items({src + "/other"}), FolderItem(dst), true);
+  EXPECT_EQ(FileCommands()->CopyMover, first);
   EXPECT_TRUE(App()->working);
-  EXPECT_FALSE(App()->MakeFileAlias(FolderItem(src + "/other"), FolderItem(dst), ""));
-  ASSERT_TRUE(WaitFor([] { return !App()->CopyEngineBusy(); }));
+  EXPECT_FALSE(FileCommands()->MakeFileAlias(FolderItem(src + "/other"), FolderItem(dst), ""));
+  ASSERT_TRUE(WaitFor([] { return !FileCommands()->CopyEngineBusy(); }));
   EXPECT_EQ(fs::file_size(dst + "/big.bin"), 2u << 20);
   EXPECT_FALSE(fs::exists(dst + "/other"));
 }
@@ -317,21 +318,21 @@ TEST_F(CopyEngine, AwkwardNamesAreCopiedMovedAliasedAndDeleted) {
   fs::create_directories(dst + "/aliases");
   platform::Array<FolderItem> all;
   for (const auto& n : names) all.Append(FolderItem(src + "/" + n));
-  App()->DoCopy(all, FolderItem(dst + "/copies"), true);
-  ASSERT_TRUE(WaitFor([] { return !App()->CopyEngineBusy(); }));
+  FileCommands()->DoCopy(all, FolderItem(dst + "/copies"), true);
+  ASSERT_TRUE(WaitFor([] { return !FileCommands()->CopyEngineBusy(); }));
   for (const auto& n : names) EXPECT_EQ(Read(dst + "/copies/" + n), n) << n;
 
   // The shell fallback, which the engine uses for an item it could not do.
   fs::create_directories(dst + "/shell");
   for (const auto& n : names) {
-    EXPECT_TRUE(App()->ShellCopyMove(FolderItem(dst + "/copies/" + n), FolderItem(dst + "/shell"), "copy", "")) << n;
+    EXPECT_TRUE(FileCommands()->ShellCopyMove(FolderItem(dst + "/copies/" + n), FolderItem(dst + "/shell"), "copy", "")) << n;
     EXPECT_EQ(Read(dst + "/shell/" + n), n) << n;
-    EXPECT_TRUE(App()->MakeFileAlias(FolderItem(src + "/" + n), FolderItem(dst + "/aliases"), "")) << n;
+    EXPECT_TRUE(FileCommands()->MakeFileAlias(FolderItem(src + "/" + n), FolderItem(dst + "/aliases"), "")) << n;
     EXPECT_EQ(fs::read_symlink(dst + "/aliases/" + n).string(), src + "/" + n) << n;
   }
 
-  App()->DoMove(all, FolderItem(dst + "/moved"));
-  ASSERT_TRUE(WaitFor([] { return !App()->CopyEngineBusy(); }));
+  FileCommands()->DoMove(all, FolderItem(dst + "/moved"));
+  ASSERT_TRUE(WaitFor([] { return !FileCommands()->CopyEngineBusy(); }));
   for (const auto& n : names) {
     EXPECT_EQ(Read(dst + "/moved/" + n), n) << n;
     EXPECT_FALSE(fs::exists(src + "/" + n)) << n;
@@ -340,7 +341,7 @@ TEST_F(CopyEngine, AwkwardNamesAreCopiedMovedAliasedAndDeleted) {
   OSXFileInfo wrapper(false);
   platform::Array<FolderItem> doomed;
   for (const auto& n : names) doomed.Append(FolderItem(dst + "/shell/" + n));
-  EXPECT_TRUE(App()->HardDelete(doomed, wrapper));
+  EXPECT_TRUE(FileCommands()->HardDelete(doomed, wrapper));
   for (const auto& n : names) EXPECT_FALSE(fs::exists(dst + "/shell/" + n)) << n;
   // The others were left alone.
   for (const auto& n : names) EXPECT_TRUE(fs::exists(dst + "/copies/" + n)) << n;
@@ -383,8 +384,8 @@ TEST_F(CopyEngine, UnreadableSourceIsReportedOnce) {
   Write(src + "/fine", "f");
   fs::permissions(src + "/secret", fs::perms::none);
   WatchMessage();
-  App()->DoCopy(Items({src + "/fine", src + "/secret"}), FolderItem(dst), true);
-  ASSERT_TRUE(WaitFor([] { return !App()->CopyEngineBusy(); }));
+  FileCommands()->DoCopy(Items({src + "/fine", src + "/secret"}), FolderItem(dst), true);
+  ASSERT_TRUE(WaitFor([] { return !FileCommands()->CopyEngineBusy(); }));
   ASSERT_TRUE(WaitFor([&] { return !message->empty(); }));
   platform::AdminCommand::SetLauncherForTesting("");
   EXPECT_EQ(*message, "There was a problem copying the following item(s):\n\nsecret");
@@ -419,22 +420,22 @@ TEST_F(CopyEngine, ShellFallbackNeverMergesOrOverwrites) {
   Write(src + "/Docs/a", "new");
   fs::create_directories(dst + "/Docs");
   Write(dst + "/Docs/a", "old");
-  EXPECT_FALSE(App()->ShellCopyMove(FolderItem(src + "/Docs"), FolderItem(dst), "Copy", ""));
-  EXPECT_FALSE(App()->ShellCopyMove(FolderItem(src + "/Docs"), FolderItem(dst), "Move", ""));
+  EXPECT_FALSE(FileCommands()->ShellCopyMove(FolderItem(src + "/Docs"), FolderItem(dst), "Copy", ""));
+  EXPECT_FALSE(FileCommands()->ShellCopyMove(FolderItem(src + "/Docs"), FolderItem(dst), "Move", ""));
   EXPECT_EQ(Read(dst + "/Docs/a"), "old");
   EXPECT_FALSE(fs::exists(dst + "/Docs/Docs"));
-  EXPECT_TRUE(App()->ShellCopyMove(FolderItem(src + "/Docs"), FolderItem(dst), "copy", "Docs copy"));
+  EXPECT_TRUE(FileCommands()->ShellCopyMove(FolderItem(src + "/Docs"), FolderItem(dst), "copy", "Docs copy"));
   EXPECT_EQ(Read(dst + "/Docs copy/a"), "new");
-  EXPECT_TRUE(App()->ShellCopyMove(FolderItem(src + "/Docs"), FolderItem(dst), "MOVE", "Docs moved"));
+  EXPECT_TRUE(FileCommands()->ShellCopyMove(FolderItem(src + "/Docs"), FolderItem(dst), "MOVE", "Docs moved"));
   EXPECT_EQ(Read(dst + "/Docs moved/a"), "new");
   EXPECT_FALSE(fs::exists(src + "/Docs"));
-  EXPECT_FALSE(App()->ShellCopyMove(FolderItem(dst + "/Docs moved"), FolderItem(dst + "/Docs moved"), "Copy", "x"));
-  EXPECT_FALSE(App()->ShellCopyMove(FolderItem(dst + "/Docs moved"), FolderItem(dst), "Delete", "y"));
+  EXPECT_FALSE(FileCommands()->ShellCopyMove(FolderItem(dst + "/Docs moved"), FolderItem(dst + "/Docs moved"), "Copy", "x"));
+  EXPECT_FALSE(FileCommands()->ShellCopyMove(FolderItem(dst + "/Docs moved"), FolderItem(dst), "Delete", "y"));
 
   // Removal: missing items are skipped, an empty list is no failure.
   OSXFileInfo wrapper(false);
-  EXPECT_TRUE(App()->HardDelete({}, wrapper));
-  EXPECT_TRUE(App()->HardDelete(Items({dst + "/missing", dst + "/Docs copy"}), wrapper));
+  EXPECT_TRUE(FileCommands()->HardDelete({}, wrapper));
+  EXPECT_TRUE(FileCommands()->HardDelete(Items({dst + "/missing", dst + "/Docs copy"}), wrapper));
   EXPECT_FALSE(fs::exists(dst + "/Docs copy"));
 }
 
@@ -446,9 +447,9 @@ TEST_F(CopyEngine, LargeItemsShowTheProgressWindowUntilTheEnd) {
       if (dynamic_cast<class wait*>(platform::Window::WindowAt(i))) return true;
     return false;
   };
-  App()->DoCopy(Items({src + "/big.bin"}), FolderItem(dst), true);
+  FileCommands()->DoCopy(Items({src + "/big.bin"}), FolderItem(dst), true);
   EXPECT_TRUE(WaitFor(waitOpen)) << "no progress window for 2 MB";
-  ASSERT_TRUE(WaitFor([] { return !App()->CopyEngineBusy(); }));
+  ASSERT_TRUE(WaitFor([] { return !FileCommands()->CopyEngineBusy(); }));
   EXPECT_TRUE(WaitFor([&] { return !waitOpen(); }));
   EXPECT_EQ(fs::file_size(dst + "/big.bin"), 2u << 20);
 }

@@ -382,7 +382,7 @@ TEST_F(FindFilesWindow, FileFindFilesShowsTheWindowModallyAndFileCloseClosesIt) 
     EXPECT_EQ(FindFilesWin(), &w) << "one window";
     w._FileClose_Action();
   });
-  App()->_FileFindFiles_Action();
+  TheApp()->_FileFindFiles_Action();
   EXPECT_TRUE(wasModal);
   EXPECT_EQ(OpenWindowOf<class FindFilesWin>(), nullptr);
   EXPECT_EQ(Prefs::ShortPrefs(PrefIndex::kFinderHeightShort), 335) << "closing stored the settings";

@@ -19,6 +19,7 @@
 #include "platform/Window.h"
 #include "settings_online/DesktopActions.h"
 #include "settings_online/MakerServer.h"
+#include "settings_online/VersionCheck.h"
 #include "support/Alerts.h"
 #include "support/AppUnderTest.h"
 #include "support/Timing.h"
@@ -76,9 +77,9 @@ struct OnlineTest : ::testing::Test {
 
   void TearDown() override {
     while (platform::Window::WindowCount() > 0) platform::Window::WindowAt(0)->Close();
-    App()->NetChecker = nullptr;
-    App()->UpdateDownload = nullptr;
-    App()->UpdateNotifier = nullptr;
+    VersionCheck()->NetChecker = nullptr;
+    VersionCheck()->UpdateDownload = nullptr;
+    VersionCheck()->UpdateNotifier = nullptr;
     QTest::qWait(1);
     App::_Destroy();
     MakerServer::Times() = MakerServer::Timings{};

@@ -10,22 +10,23 @@
 
 #include <fstream>
 
+#include "app/App.h"
 #include "browser/BrowserWin.h"
-#include "widgets/KeyList.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "platform/CheckBox.h"
-#include "platform/RadioButton.h"
-#include "platform/TabPanel.h"
-#include "support/TestEnvironment.h"
-#include "platform/Window.h"
 #include "platform/Exceptions.h"
 #include "platform/KeyCodes.h"
+#include "platform/RadioButton.h"
+#include "platform/TabPanel.h"
+#include "platform/Window.h"
 #include "settings_online/BugReportWin.h"
 #include "settings_online/OnlineFixture.h"
 #include "settings_online/UpdateCheckPopupMenu.h"
 #include "settings_online/prefsWin.h"
+#include "support/TestEnvironment.h"
 #include "support/WindowTestSupport.h"
+#include "widgets/KeyList.h"
 
 namespace {
 
@@ -253,7 +254,7 @@ TEST_F(PrefsWin, AFailingStepOfClosingDoesNotStopTheOthers) {
   class prefsWin* w = Open();
   ShowTab(w, 2);
   Click(w->FileIconRB[1]);
-  App()->HotKey = nullptr;
+  TheApp()->HotKey = nullptr;
   ShortPrefs(10) = 40;
   // Storing the window's place fails: its settings are missing. The failure is reported
   // in a bug report; Cancel it.
@@ -264,7 +265,7 @@ TEST_F(PrefsWin, AFailingStepOfClosingDoesNotStopTheOthers) {
   // The browser was refreshed and the hot key registered anew all the same (it may not
   // be grabbed on this display).
   EXPECT_TRUE(WaitFor([&] { return browser->DisplayGeneration() > displays; }));
-  EXPECT_TRUE(App()->HotKey);
+  EXPECT_TRUE(TheApp()->HotKey);
 }
 
 TEST_F(PrefsWin, AFillThatFailsLeavesTheControlsStoring) {

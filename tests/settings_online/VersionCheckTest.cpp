@@ -18,6 +18,7 @@
 #include "settings_online/OnlineFixture.h"
 #include "settings_online/PostSocket.h"
 #include "settings_online/VersSocket.h"
+#include "settings_online/VersionCheck.h"
 #include "settings_online/VersionCheckTimer.h"
 #include "settings_online/verswin.h"
 #include "support/LoopbackHttpServer.h"
@@ -48,20 +49,20 @@ TEST_F(OnlineTest, DailyTickAsksTheScheduleAndStartsAnAutomaticCheckWhenDue) {
                         {0, 1e9, false},  {3, 1e9, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE("frequency " + std::to_string(c.frequency) + " age " + std::to_string(c.age));
-    App()->NetChecker = nullptr;
+    VersionCheck()->NetChecker = nullptr;
     Prefs::ShortPrefs(36) = c.frequency;
     Prefs::DoublePrefs(2) = platform::Date().TotalSeconds() - c.age;
     DailyVersionCheckTimer timer;
     EXPECT_EQ(static_cast<int32_t>(timer.Period), MakerServer::Times().dailyFirstTick);
     timer.Event_Action();
-    EXPECT_EQ(static_cast<bool>(App()->NetChecker), c.starts);
-    if (App()->NetChecker) {
-      EXPECT_FALSE(App()->NetChecker->ownerWin.Get());
+    EXPECT_EQ(static_cast<bool>(VersionCheck()->NetChecker), c.starts);
+    if (VersionCheck()->NetChecker) {
+      EXPECT_FALSE(VersionCheck()->NetChecker->ownerWin.Get());
     }
     // After the first look the schedule looks every hour.
     EXPECT_EQ(static_cast<int32_t>(timer.Period), 3600000);
   }
-  App()->NetChecker = nullptr;
+  VersionCheck()->NetChecker = nullptr;
 }
 
 // ---- the manual check ----
@@ -110,8 +111,8 @@ TEST_F(OnlineTest, EveryAnswerGivesExactlyOneOutcome) {
     if (c.offer) {
       EXPECT_TRUE(alerts.texts.empty());
       EXPECT_EQ(offered, "There is a newer version of Tallowfen available (version " + Newer() + ").");
-      ASSERT_TRUE(App()->UpdateNotifier);
-      EXPECT_EQ(App()->UpdateNotifier->Text(), offered);
+      ASSERT_TRUE(VersionCheck()->UpdateNotifier);
+      EXPECT_EQ(VersionCheck()->UpdateNotifier->Text(), offered);
       EXPECT_EQ(server.CountFor(kDownloadPath), 0);  // No posts nothing
     } else {
       ASSERT_EQ(alerts.texts.size(), 1u);
@@ -210,10 +211,10 @@ TEST_F(OnlineTest, AutomaticCheckShowsNothingAndRecordsOnlyAnAnsweredCheck) {
     server.Set(kVersionPath, c.answer);
     Prefs::DoublePrefs(2) = 12345;
     online_test::AlertRecorder alerts;
-    App()->DoAutoVersionCheck();
+    VersionCheck()->DoAutoVersionCheck();
     ASSERT_TRUE(WaitFor([&] { return server.CountFor(kVersionPath) == 1; }));
     ASSERT_TRUE(WaitFor([&] {
-      auto* t = App()->NetChecker->RequestTimer();
+      auto* t = VersionCheck()->NetChecker->RequestTimer();
       return t && t->Request() && !t->Request()->Busy();
     }));
     online_test::Settle(100);
@@ -231,10 +232,10 @@ TEST_F(OnlineTest, OfflineProbeGivesUpSilently) {
   }
   setenv("TALLOWFEN_SERVER", unused.c_str(), 1);
   online_test::AlertRecorder alerts;
-  App()->DoAutoVersionCheck();
-  ASSERT_TRUE(WaitFor([] { return !App()->NetChecker->Probing(); }));
-  EXPECT_FALSE(App()->NetChecker->RequestTimer());
-  EXPECT_FALSE(App()->HasNetworkConnection);
+  VersionCheck()->DoAutoVersionCheck();
+  ASSERT_TRUE(WaitFor([] { return !VersionCheck()->NetChecker->Probing(); }));
+  EXPECT_FALSE(VersionCheck()->NetChecker->RequestTimer());
+  EXPECT_FALSE(VersionCheck()->HasNetworkConnection);
   EXPECT_TRUE(alerts.texts.empty());
   unsetenv("TALLOWFEN_SERVER");
 }
@@ -265,7 +266,7 @@ TEST_F(OnlineTest, DownloadOpensTheLinkOfTheAnswerOrSaysThereIsNone) {
     auto request = platform::New<PostSocket>();
     VersSocket::DownloadUpdate(request);
     request = nullptr;  // the application holds it now
-    ASSERT_TRUE(WaitFor([] { return !App()->UpdateDownload->Busy(); }));
+    ASSERT_TRUE(WaitFor([] { return !VersionCheck()->UpdateDownload->Busy(); }));
     online_test::Settle(50);
     EXPECT_EQ(opened, c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened});
     if (c.message.empty()) EXPECT_TRUE(alerts.texts.empty());
@@ -303,14 +304,14 @@ TEST_F(OnlineTest, EachOfferReplacesTheLastOnesNotice) {
     testsupport::WhenModal<DownloadVersWin>([](DownloadVersWin& w) { w.pb1->Push(); });
     auto* offer = platform::Window::Launch<DownloadVersWin>();
     EXPECT_FALSE(offer->init(text, ""));  // No: no download request
-    ASSERT_TRUE(App()->UpdateNotifier);
-    EXPECT_EQ(App()->UpdateNotifier->Text(), text);
-    if (first.expired() && std::string(text) == "first offer") first = App()->UpdateNotifier.Shared();
+    ASSERT_TRUE(VersionCheck()->UpdateNotifier);
+    EXPECT_EQ(VersionCheck()->UpdateNotifier->Text(), text);
+    if (first.expired() && std::string(text) == "first offer") first = VersionCheck()->UpdateNotifier.Shared();
   }
   // The first offer's notice went when the second one's took its place; answering an
   // offer leaves its own notice up.
   EXPECT_TRUE(first.expired());
-  EXPECT_EQ(App()->UpdateNotifier->Text(), "second offer");
+  EXPECT_EQ(VersionCheck()->UpdateNotifier->Text(), "second offer");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // in the window.
 #include "launcher/actions/LauncherActions.h"
 
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/BMenu.h"
 #include "core/Globals_State.h"
 #include "core/Globals_Urls.h"

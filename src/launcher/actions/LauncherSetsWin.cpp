@@ -1,6 +1,6 @@
 #include "launcher/actions/LauncherSetsWin.h"
 
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/Globals_Errors.h"
 #include "core/Globals_Volumes.h"
 #include "core/Globals_Windows.h"

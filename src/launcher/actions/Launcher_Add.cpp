@@ -4,7 +4,7 @@
 // items are the same when they are the same file (device and inode), so two names that
 // differ only in letter case are two files. Each change reaches the launcher file when
 // it is made.
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/Globals_Bundles.h"
 #include "core/Globals_SettingsApp.h"
 #include "core/Globals_Urls.h"

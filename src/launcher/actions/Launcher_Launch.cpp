@@ -1,7 +1,7 @@
 // Launching what the launcher lists: applications, documents with their application,
 // web and mail links, settings panels, the file manager and whole sets; and another
 // application once, from an open panel.
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/Globals_Processes.h"
 #include "core/Globals_State.h"
 #include "core/Globals_Urls.h"

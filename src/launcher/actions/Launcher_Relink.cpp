@@ -5,7 +5,7 @@
 // file and is never offered for relinking.
 #include <any>
 
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/Guard.h"
 #include "launcher/actions/LaunchTargets.h"
 #include "launcher/model/Prefs_Launcher.h"

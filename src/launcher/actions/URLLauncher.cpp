@@ -1,6 +1,6 @@
 #include "launcher/actions/URLLauncher.h"
 
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/Globals_Urls.h"
 #include "core/Guard.h"
 #include "core/TLFAlertAskConfirmMethods.h"

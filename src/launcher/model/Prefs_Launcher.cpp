@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/Globals_Bundles.h"
 #include "core/Globals_Icons.h"
 #include "core/Globals_SettingsApp.h"

@@ -2,7 +2,7 @@
 // The launcher's holds: App.Ignore's counted hold (AppIgnoreHold, in core/App.h), so that a
 // question, a removal or the window's opening can never leave the launcher deaf to keys,
 // and the wait cursor.
-#include "app/App.h"
+#include "core/AppServices.h"
 
 // The wait cursor while it lives.
 class WaitCursorHold {

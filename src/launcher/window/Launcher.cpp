@@ -1,6 +1,6 @@
 #include "launcher/window/Launcher.h"
 
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/BMenu.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"

@@ -1,6 +1,6 @@
 // The launcher window's command buttons, their states and captions, the focus between
 // the two lists, and its menu and keyboard commands.
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"
 #include "core/TLFAlertAskConfirmMethods.h"

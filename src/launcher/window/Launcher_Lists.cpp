@@ -2,8 +2,8 @@
 // cache, their row pictures, and their event handlers.
 #include <algorithm>
 
-#include "app/App.h"
 #include "core/AppFileTypes.h"
+#include "core/AppServices.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"
 #include "core/PrefIndex.h"

@@ -1,7 +1,7 @@
 #include "launcher/window/Splash.h"
 
 #include "TallowfenVersion.h"
-#include "app/App.h"
+#include "core/AppServices.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"
 #include "core/SingleWindow.h"

@@ -1,11 +1,11 @@
-// The application's file commands: the copy and move batches, their shell fallback,
-// removal with the system tools, the private trash, aliases and bundle icons.
-#include "app/App.h"
+// The file commands that the windows share: the copy and move batches, their shell
+// fallback, removal with the system tools, aliases and bundle icons.
+#include "filesys/FileCommands.h"
 
-#include "browser/BrowserWin.h"
-#include "core/Globals_CopyNames.h"
+#include <memory>
+
+#include "core/AppServices.h"
 #include "core/Globals_Volumes.h"
-#include "core/Globals_Windows.h"
 #include "core/Guard.h"
 #include "core/TLFAlertAskConfirmMethods.h"
 #include "filesys/BundleIcon.h"
@@ -34,48 +34,57 @@ bool InsideItem(const FolderItem& folder, const FolderItem& item) {
   return false;
 }
 
+std::unique_ptr<class FileCommands> g_engine;
+
 }  // namespace
 
-bool App::CopyEngineBusy() const { return CopyMover && CopyMover->Running(); }
+class FileCommands* FileCommands() {
+  if (!g_engine) g_engine = std::make_unique<class FileCommands>();
+  return g_engine.get();
+}
 
-static void StartBatch(class App& app, const char* tag, const platform::Array<FolderItem>& items,
+void FileCommands::_Release() { g_engine.reset(); }
+
+bool FileCommands::CopyEngineBusy() const { return CopyMover && CopyMover->Running(); }
+
+static void StartBatch(class FileCommands& engine, const char* tag, const platform::Array<FolderItem>& items,
                        const FolderItem& destination, bool move) {
   Guarded(tag, [&] {
-    if (app.CopyEngineBusy()) {
+    if (engine.CopyEngineBusy()) {
       // The running batch keeps its flag and its list.
       platform::Beep();
       return;
     }
     if (items.Empty() || !Usable(items(0)) || !Usable(destination)) {
       platform::Beep();
-      app.working = false;
+      App()->working = false;
       return;
     }
-    app.working = true;
+    App()->working = true;
     try {
-      app.CopyMover = platform::New<FileCopyTimer>(items, destination, move, false);
+      engine.CopyMover = platform::New<FileCopyTimer>(items, destination, move, false);
     } catch (...) {
-      app.working = false;
+      App()->working = false;
       throw;
     }
   });
 }
 
-void App::DoCopy(const platform::Array<FolderItem>& items, const FolderItem& destination, bool) {
+void FileCommands::DoCopy(const platform::Array<FolderItem>& items, const FolderItem& destination, bool) {
   StartBatch(*this, "App.DoCopy", items, destination, false);
 }
 
-void App::DoMove(const platform::Array<FolderItem>& items, const FolderItem& destination) {
+void FileCommands::DoMove(const platform::Array<FolderItem>& items, const FolderItem& destination) {
   StartBatch(*this, "App.DoMove", items, destination, true);
 }
 
-void App::StopCopier() {
+void FileCommands::StopCopier() {
   Guarded("me.StopCopier", [&] {
     if (CopyMover) CopyMover->Kill();
   });
 }
 
-bool App::ShellCopyMove(const FolderItem& item, const FolderItem& destination, const std::string& operation,
+bool FileCommands::ShellCopyMove(const FolderItem& item, const FolderItem& destination, const std::string& operation,
                         const std::string& newName) {
   return Guarded("App.ShellCopyMove", [&] {
     if (item.IsNil() || destination.IsNil() || operation.empty()) return false;
@@ -102,7 +111,7 @@ bool App::ShellCopyMove(const FolderItem& item, const FolderItem& destination, c
   });
 }
 
-bool App::HardDelete(const platform::Array<FolderItem>& items, OSXFileInfo& wrapper) {
+bool FileCommands::HardDelete(const platform::Array<FolderItem>& items, OSXFileInfo& wrapper) {
   return Guarded("App.HardDelete", [&] {
     int32_t failures = 0;
     for (const auto& item : items) {
@@ -114,38 +123,7 @@ bool App::HardDelete(const platform::Array<FolderItem>& items, OSXFileInfo& wrap
   });
 }
 
-void App::EmptyTLFTrash() {
-  Guarded("App.EmptyTLFTrash", [&] {
-    const FolderItem folder = Globals::GetTLFTrashFolder();
-    bool ok = false;
-    if (!folder.IsNil()) {
-      auto wrapper = platform::New<OSXFileInfo>(false);
-      ok = HardDelete(platform::Array<FolderItem>{folder}, *wrapper);
-    }
-    // Nothing empties it at the next start on this system, so nothing is promised.
-    if (!ok) TLFAlertAskConfirmMethods::myAlert("There was a problem emptying the Tallowfen Trash folder.", true);
-    // A browser in front showing a folder of that volume may list what just went: it
-    // shows the Computer view instead. The trash folder is gone; its parent stands for it.
-    const FolderItem volumeOf = folder.IsNil() ? FolderItem() : folder.Parent();
-    if (!volumeOf.IsNil() && Globals::HasBrowserWin()) {
-      class BrowserWin* browser = BrowserWin();
-      if (browser && browser->isFront && !browser->CurrDirectory.IsNil() &&
-          Globals::IsSameVolume(browser->CurrDirectory, volumeOf))
-        browser->ShowComputer();
-    }
-  });
-}
-
-void App::zz_RecoverTrash(void*) {
-  Guarded("App.RecoverTrash", [&] {
-    const FolderItem trash = Globals::GetTLFTrashFolder();
-    const FolderItem desktop = Globals::GetSpecialFolder("D");
-    if (trash.IsNil() || desktop.IsNil())
-      TLFAlertAskConfirmMethods::myAlert("There is a problem recovering the Tallowfen trash.", true);
-  });
-}
-
-bool App::MakeFileAlias(const FolderItem& item, const FolderItem& folder, const std::string& givenName) {
+bool FileCommands::MakeFileAlias(const FolderItem& item, const FolderItem& folder, const std::string& givenName) {
   return Guarded("App.MakeFileAlias", [&] {
     if (CopyEngineBusy()) {
       platform::Beep();
@@ -168,7 +146,7 @@ bool App::MakeFileAlias(const FolderItem& item, const FolderItem& folder, const 
   });
 }
 
-std::string App::GetBundleICNS(const FolderItem& bundle) {
+std::string FileCommands::GetBundleICNS(const FolderItem& bundle) {
   return Guarded("App.GetBundleICNS", [&]() -> std::string {
     if (bundle.IsNil()) return {};
     const FolderItem contents = bundle.TrueChild("Contents");
@@ -190,7 +168,7 @@ std::string App::GetBundleICNS(const FolderItem& bundle) {
   });
 }
 
-FolderItem App::Get10Alias(const std::string& record) {
+FolderItem FileCommands::Get10Alias(const std::string& record) {
   return Guarded("App:Get10Alias", [&] {
     const auto parsed = platform::AliasRecord::TryParse(record);
     return parsed ? parsed->Resolve() : FolderItem();
