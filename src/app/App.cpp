@@ -16,6 +16,7 @@
 #include "core/KeptAside.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
+#include "core/SingleWindow.h"
 #include "core/StackCleaner.h"
 #include "core/TLFAlertAskConfirmMethods.h"
 #include "core/Utilities_SysVers.h"
@@ -261,6 +262,17 @@ void App::ShowWindows() {
     }
     WindowStack.clear();
   });
+}
+
+void App::FileOperationRuns() {
+  if (Globals::HasBrowserWin()) ::BrowserWin()->BrowserIgnore = true;
+}
+
+void App::FileOperationEnded() {
+  if (auto* browser = FindWindow<class BrowserWin>(false)) {
+    browser->BrowserIgnore = false;
+    browser->ShowDelayedFolder(browser->CurrDirectory);
+  }
 }
 
 void App::HideMe() {

@@ -41,6 +41,8 @@ class App : public AppServices {
   // launcher then shows once the splash has closed, as a running program would show it.
   bool LauncherAtStart = false;
   void SplashClosed() override;
+  void FileOperationRuns() override;
+  void FileOperationEnded() override;
   // ---- end lifecycle ----
 
   // ---- application menu commands ----

@@ -2,8 +2,8 @@
 
 #include "app/App.h"
 #include "browser/BrowserWin.h"
-#include "core/Globals_Windows.h"
 #include "core/OSTypeText.h"
+#include "filesys/Globals_Windows.h"
 #include "platform/MountTable.h"
 #include "platform/Text.h"
 

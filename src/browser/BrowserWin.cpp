@@ -257,3 +257,7 @@ void BrowserWin::PrefsDiscloser_Open() { PrefsDiscloser->SetHelpTag("Shows view 
 
 
 class BrowserWin* BrowserWin() { return OpenOrMakeWindow<class BrowserWin>(); }
+
+namespace Globals {
+bool HasBrowserWin() { return FindWindow<class BrowserWin>(false) != nullptr; }
+}  // namespace Globals

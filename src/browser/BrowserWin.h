@@ -347,3 +347,9 @@ class BrowserWin : public WinCheckWin, public Receiver {
 
 // The single browser window: the open one, or a new one.
 class BrowserWin* BrowserWin();
+
+namespace Globals {
+// Whether such a window is open. It looks in the window list only, so it is safe
+// where no window may be made.
+bool HasBrowserWin();
+}  // namespace Globals

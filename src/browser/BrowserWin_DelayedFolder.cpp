@@ -1,8 +1,8 @@
 // The browser's deferred display.
 #include "browser/BrowserWin.h"
 #include "browser/LoadDirectoryTimer.h"
-#include "core/Globals_Windows.h"
 #include "core/Guard.h"
+#include "filesys/Globals_Windows.h"
 
 LoadDirectoryTimer::LoadDirectoryTimer(const platform::FolderItem& folder) { init(folder); }
 

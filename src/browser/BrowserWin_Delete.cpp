@@ -8,11 +8,11 @@
 #include "browser/BrowserWin.h"
 #include "browser/LoadDirectoryTimer.h"
 #include "core/AppServices.h"
-#include "core/Globals_ConfirmDelete.h"
 #include "core/Guard.h"
 #include "core/TLFAlertAskConfirmMethods.h"
 #include "filesys/FileCommands.h"
 #include "filesys/OSXFileInfo.h"
+#include "widgets/Globals_ConfirmDelete.h"
 #include <cstdlib>
 #include "platform/Trash.h"
 #include "widgets/KeyList.h"

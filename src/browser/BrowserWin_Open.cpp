@@ -15,6 +15,7 @@
 #include "platform/PushButton.h"
 #include "platform/System.h"
 #include "platform/Text.h"
+#include "widgets/AskConfirm.h"
 #include "widgets/KeyList.h"
 
 using platform::FolderItem;

@@ -40,6 +40,11 @@ class AppServices : public platform::Application, public AppState {
   // negative), retrying at once up to five times in all; callers pass 0. Also makes sure
   // the volume listener runs.
   virtual void InitMyHotKey(int32_t attempt) = 0;
+  // A file operation reports how far it is: an open browser leaves its listing alone
+  // until the operation has ended. Never makes a browser.
+  virtual void FileOperationRuns() = 0;
+  // The file operation has ended: an open browser may show its folder again.
+  virtual void FileOperationEnded() = 0;
 
   // The application object is going: App() raises from now on.
   static void _Forget(AppServices* app);

@@ -69,18 +69,6 @@ std::string MakeCopyName(const std::string& name) {
   return Guarded("Globals.MakeCopyName", [&] { return NextCopyName(name); });
 }
 
-bool GetOverwritePermission(const platform::FolderItem& item) {
-  return Guarded("App.GetOverwritePermission", [&] {
-    if (!item.Exists()) return true;
-    std::string question = std::string("Do you want to replace the ") +
-                           (item.Directory() ? "folder" : "file") + " \"" + item.DisplayName() +
-                           "\" currently in this location?";
-    // It may have gone while the question was made; then nothing would be replaced.
-    if (!item.Exists()) return true;
-    return TLFAlertAskConfirmMethods::MyConfirm(question, false, nullptr, false);
-  });
-}
-
 platform::FolderItem GetTLFTrashFolder() {
   return Guarded("Globals.GetTLFTrashFolder", [] {
     platform::FolderItem temporary = platform::SpecialFolder::Temporary();

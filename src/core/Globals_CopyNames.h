@@ -14,8 +14,6 @@ std::string MakeCopyName(const platform::FolderItem& item);
 // The same rule on a bare name.
 std::string MakeCopyName(const std::string& name);
 
-// Asks whether `item` may be replaced; True without asking when nothing is there.
-bool GetOverwritePermission(const platform::FolderItem& item);
 
 // The program's private trash folder "TLFTrash" among its temporary items, made when
 // missing. It must be a real folder of this user's, reachable by nobody else; nil when

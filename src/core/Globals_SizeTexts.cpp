@@ -3,10 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/Globals_Bundles.h"
 #include "core/Guard.h"
-#include "filesys/DirectoryEntry.h"
-#include "platform/LaunchServices.h"
 
 namespace Globals {
 
@@ -56,27 +53,6 @@ std::string FormatBytes(int64_t bytes) {
   // The sign goes in front of the rounded magnitude, so a small negative count reads -0.
   double megabytes = std::fabs(static_cast<double>(bytes)) / kMega;
   return (bytes < 0 ? "-" : "") + Grouped(std::llround(megabytes)) + " MB";
-}
-
-std::string FileTypeDescr(const DirectoryEntry& entry) {
-  return Guarded("Globals.FileTypeDescr", [&]() -> std::string {
-    if (entry.Alias) return "Alias";
-    if (entry.Directory) return "Folder";
-    std::string type = GetFileType(entry.item);
-    std::string creator = GetFileCreator(entry.item);
-    // Linux files rarely carry the old codes; their MIME type says what they are.
-    if (type.empty() && creator.empty()) {
-      std::string mime = platform::LaunchServices::MimeTypeOf(entry.item.Path());
-      return mime.empty() ? "N/A" : mime;
-    }
-    return type + "/" + creator;
-  });
-}
-
-std::string FileSizeStr(const DirectoryEntry& entry) {
-  if (entry.Alias) return std::to_string(entry.TrueItem.Length()) + " bytes";
-  if (entry.Directory) return std::to_string(entry.item.Count()) + " items";
-  return FormatSize(static_cast<double>(entry.item.Length()));
 }
 
 }  // namespace Globals

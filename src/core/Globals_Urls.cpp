@@ -1,6 +1,5 @@
 #include "core/Globals_Urls.h"
 
-#include "launcher/actions/URLAsker.h"
 
 #include "core/Guard.h"
 #include "platform/Text.h"
@@ -80,15 +79,6 @@ std::string ParseMailLink(const std::string& text) {
     // The domain needs something between its first "." and the next one (or the end).
     if (local.empty() || platform::NthField(domain, ".", 2).empty()) return "";
     return platform::Trim(link);
-  });
-}
-
-std::string AskURL(std::string& name, const std::string& link) {
-  return Guarded("Globals.AskURL", [&]() -> std::string {
-    platform::Array<std::string> answer = URLAsker()->init(name, link);
-    if (answer.Count() < 2) return "";
-    name = answer(0);
-    return CheckURL(answer(1));
   });
 }
 

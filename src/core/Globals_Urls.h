@@ -19,9 +19,4 @@ std::string CheckURL(const std::string& text);
 std::string ParseWebURL(const std::string& text);
 // "mailto:" and the address found in `text`, or "" when it is no plausible address.
 std::string ParseMailLink(const std::string& text);
-// Asks for a link's name and URL in the link dialog. After OK `name` takes the typed
-// name and the result is the cleaned link (which may be "" when it is no usable link);
-// after Cancel the result is "" and `name` keeps its value.
-std::string AskURL(std::string& name, const std::string& link);
-
 }  // namespace Globals

@@ -11,6 +11,17 @@ T* OpenWindowOf() {
   return nullptr;
 }
 
+// The first window of class T in the window list, front to back (visible ones only when
+// asked), or nullptr. Never makes one.
+template <class T>
+T* FindWindow(bool mustBeVisible) {
+  for (int32_t i = 0; i < platform::Window::WindowCount(); ++i) {
+    auto* w = dynamic_cast<T*>(platform::Window::WindowAt(i));
+    if (w && (!mustBeVisible || w->Visible())) return w;
+  }
+  return nullptr;
+}
+
 // The open window of class T, or a new one (which deletes itself when it closes).
 template <class T>
 T* OpenOrMakeWindow() {

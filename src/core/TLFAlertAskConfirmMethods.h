@@ -1,9 +1,12 @@
 #pragma once
-// The message helpers through which every part of the program shows a message, asks for
-// one line of text or asks a Yes/No question, so that all of them look and behave alike.
-// Each is modal and returns once its dialog has closed.
-#include <cstdint>
+// The message helpers through which every part of the program shows a message, so that
+// all of them look and behave alike; the questions (one line of text, Yes/No) are in
+// widgets/AskConfirm.h, beside their dialogs. Each is modal and returns once its dialog
+// has closed.
 #include <string>
+#include <type_traits>
+
+#include "platform/Thread.h"
 
 namespace platform {
 class Window;
@@ -11,20 +14,21 @@ class Window;
 
 namespace TLFAlertAskConfirmMethods {
 
+// Runs `body` on the GUI thread, where dialogs live, and gives back its result; a worker
+// that asks waits there for the answer.
+template <class F>
+auto OnGui(F&& body) -> decltype(body()) {
+  if constexpr (std::is_void_v<decltype(body())>) {
+    platform::Thread::OnMain(body);
+  } else {
+    decltype(body()) result{};
+    platform::Thread::OnMain([&] { result = body(); });
+    return result;
+  }
+}
+
 // Shows `message` in a message box, sounding the system beep first when asked.
 void myAlert(const std::string& message, bool beep);
-
-// Asks for one line of text in the shared question window: `defaultText` comes selected,
-// the characters in `refused` cannot be typed, at most `limit` characters fit (0: no
-// limit). Centred over `parent` when one is given. Returns the text confirmed with OK,
-// or "" for Cancel. `unused` has no effect.
-std::string ask(const std::string& prompt, const std::string& defaultText, const std::string& refused,
-                int32_t limit, bool unused, platform::Window* parent);
-
-// Asks a Yes/No question; true for Yes. With a parent window the confirmation sheet is
-// used, which with `autoNo` answers No by itself after 5 seconds; without one the modal
-// confirmation dialog. Beeps first when asked.
-bool MyConfirm(const std::string& prompt, bool beep, platform::Window* parent, bool autoNo);
 
 // Puts `child` over the middle of `parent`; nothing when either is missing.
 void CenterInWindow(platform::Window* parent, platform::Window* child);

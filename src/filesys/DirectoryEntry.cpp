@@ -1,7 +1,10 @@
 #include "filesys/DirectoryEntry.h"
 
+#include "core/Globals_Bundles.h"
+#include "core/Globals_SizeTexts.h"
 #include "core/Guard.h"
 #include "core/Utilities_Bundles.h"
+#include "platform/LaunchServices.h"
 
 DirectoryEntry::DirectoryEntry(int32_t rowID, const platform::FolderItem& item_,
                                const platform::FolderItem& trueItem, const platform::FolderItem& listedIn) {
@@ -20,3 +23,28 @@ DirectoryEntry::DirectoryEntry(int32_t rowID, const platform::FolderItem& item_,
     where = listedIn;
   });
 }
+
+namespace Globals {
+
+std::string FileTypeDescr(const DirectoryEntry& entry) {
+  return Guarded("Globals.FileTypeDescr", [&]() -> std::string {
+    if (entry.Alias) return "Alias";
+    if (entry.Directory) return "Folder";
+    std::string type = GetFileType(entry.item);
+    std::string creator = GetFileCreator(entry.item);
+    // Linux files rarely carry the old codes; their MIME type says what they are.
+    if (type.empty() && creator.empty()) {
+      std::string mime = platform::LaunchServices::MimeTypeOf(entry.item.Path());
+      return mime.empty() ? "N/A" : mime;
+    }
+    return type + "/" + creator;
+  });
+}
+
+std::string FileSizeStr(const DirectoryEntry& entry) {
+  if (entry.Alias) return std::to_string(entry.TrueItem.Length()) + " bytes";
+  if (entry.Directory) return std::to_string(entry.item.Count()) + " items";
+  return FormatSize(static_cast<double>(entry.item.Length()));
+}
+
+}  // namespace Globals

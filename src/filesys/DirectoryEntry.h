@@ -34,3 +34,15 @@ class DirectoryEntry {
   std::string Type;
   bool Bundle = false;
 };
+
+namespace Globals {
+
+// The kind text of a listed entry: "Alias", "Folder", or the item's type and creator
+// codes ("APPL/...") — where the item has no codes, its MIME type; "N/A" when it has
+// neither.
+std::string FileTypeDescr(const DirectoryEntry& entry);
+// The size text of the exported file list: an alias's target size in bytes ("5000
+// bytes"), a folder's item count ("3 items"), else FormatSize of the item's size.
+std::string FileSizeStr(const DirectoryEntry& entry);
+
+}  // namespace Globals

@@ -15,6 +15,7 @@
 #include "platform/FileOperation.h"
 #include "platform/System.h"
 #include "platform/Text.h"
+#include "widgets/AskConfirm.h"
 
 using platform::FolderItem;
 
@@ -174,3 +175,19 @@ FolderItem FileCommands::Get10Alias(const std::string& record) {
     return parsed ? parsed->Resolve() : FolderItem();
   });
 }
+
+namespace Globals {
+
+bool GetOverwritePermission(const platform::FolderItem& item) {
+  return Guarded("App.GetOverwritePermission", [&] {
+    if (!item.Exists()) return true;
+    std::string question = std::string("Do you want to replace the ") +
+                           (item.Directory() ? "folder" : "file") + " \"" + item.DisplayName() +
+                           "\" currently in this location?";
+    // It may have gone while the question was made; then nothing would be replaced.
+    if (!item.Exists()) return true;
+    return TLFAlertAskConfirmMethods::MyConfirm(question, false, nullptr, false);
+  });
+}
+
+}  // namespace Globals

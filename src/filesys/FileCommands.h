@@ -47,3 +47,10 @@ class FileCommands {
 
 // The one copy engine, made at first use.
 class FileCommands* FileCommands();
+
+namespace Globals {
+
+// Asks whether `item` may be replaced; True without asking when nothing is there.
+bool GetOverwritePermission(const platform::FolderItem& item);
+
+}  // namespace Globals

@@ -1,8 +1,8 @@
 #include "filesys/FileCopier.h"
 
-#include "browser/BrowserWin.h"
+#include "core/AppServices.h"
 #include "core/Guard.h"
-#include "core/Globals_Windows.h"
+#include "filesys/Globals_Windows.h"
 
 using platform::FolderItem;
 
@@ -40,8 +40,7 @@ void FileCopier::Event_StatusChanged(const Status& status) {
     if (Ignored) return;
     status_ = status;
     done = false;
-    // Only a browser that is open; a status report never makes one.
-    if (Globals::HasBrowserWin()) BrowserWin()->BrowserIgnore = true;
+    App()->FileOperationRuns();
     switch (status.Stage) {
       case platform::FileOperationStatus::StageFinished:
         done = true;

@@ -4,10 +4,10 @@
 
 #include "core/AppServices.h"
 #include "core/Globals_CopyNames.h"
-#include "core/Globals_Windows.h"
 #include "core/Guard.h"
 #include "core/TLFAlertAskConfirmMethods.h"
 #include "filesys/FileCommands.h"
+#include "filesys/Globals_Windows.h"
 
 using platform::FolderItem;
 

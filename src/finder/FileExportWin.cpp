@@ -186,3 +186,7 @@ void FileExportWin::HandleNotification(const platform::Ref<Notification>&) {
 }
 
 FileExportWin* FileExportWin::Instance() { return OpenOrMakeWindow<FileExportWin>(); }
+
+namespace Globals {
+bool HasExportWin() { return FindWindow<FileExportWin>(false) != nullptr; }
+}  // namespace Globals

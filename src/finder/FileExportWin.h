@@ -69,3 +69,9 @@ class FileExportWin : public platform::Window, public Receiver, public ExportOwn
   bool exporting_ = false;
   bool filling_ = false;
 };
+
+namespace Globals {
+// Whether such a window is open. It looks in the window list only, so it is safe
+// where no window may be made.
+bool HasExportWin();
+}  // namespace Globals

@@ -4,12 +4,12 @@
 
 #include "browser/BrowserWin.h"
 #include "core/AppServices.h"
-#include "core/Globals_Windows.h"
 #include "core/Guard.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "core/SingleWindow.h"
 #include "core/TLFAlertAskConfirmMethods.h"
+#include "filesys/Globals_Windows.h"
 #include "platform/KeyText.h"
 #include "platform/Keyboard.h"
 #include "platform/MenuBar.h"

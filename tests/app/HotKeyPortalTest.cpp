@@ -9,9 +9,9 @@
 
 #include "app/App.h"
 #include "app/HotKeyMBS.h"
-#include "core/Globals_Windows.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
+#include "filesys/Globals_Windows.h"
 #include "launcher/window/Launcher.h"
 #include "platform/Application.h"
 #include "support/Alerts.h"

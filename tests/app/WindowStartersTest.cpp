@@ -9,7 +9,8 @@
 #include "browser/BrowserWin.h"
 #include "core/ErrorException.h"
 #include "core/Globals_State.h"
-#include "core/Globals_Windows.h"
+#include "filesys/Globals_Windows.h"
+#include "filesys/wait.h"
 #include "finder/FileExportWin.h"
 #include "launcher/window/Launcher.h"
 #include "launcher/window/Splash.h"
@@ -17,7 +18,6 @@
 #include "platform/SpecialFolder.h"
 #include "platform/Window.h"
 #include "widgets/FileFolderDialog.h"
-#include "widgets/wait.h"
 
 #include <QApplication>
 

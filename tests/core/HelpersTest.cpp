@@ -16,20 +16,22 @@
 
 #include "core/BitMap.h"
 #include "core/ErrorException.h"
-#include "core/Globals_ConfirmDelete.h"
 #include "core/Globals_CopyNames.h"
 #include "core/Globals_SizeTexts.h"
 #include "core/Globals_Urls.h"
 #include "core/TLFAlertAskConfirmMethods.h"
 #include "core/Utilities_Conversions.h"
+#include "filesys/FileCommands.h"
 #include "platform/SpecialFolder.h"
 #include "platform/Window.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowTestSupport.h"
+#include "widgets/AskConfirm.h"
 #include "widgets/Asker.h"
 #include "widgets/ConfirmDlg.h"
 #include "widgets/ConfirmDlgSheet.h"
 #include "widgets/DeleteConfirm.h"
+#include "widgets/Globals_ConfirmDelete.h"
 
 TEST(Conversions, NumbersFlagsAndDigits) {
   EXPECT_TRUE(Utilities::NumToBool(-1));

@@ -21,11 +21,13 @@
 
 #include "FilesysTestSupport.h"
 #include "app/App.h"
+#include "browser/BrowserWin.h"
 #include "core/Globals_State.h"
-#include "core/Globals_Windows.h"
 #include "filesys/FileCommands.h"
 #include "filesys/FileCopyTimer.h"
+#include "filesys/Globals_Windows.h"
 #include "filesys/OSXFileInfo.h"
+#include "filesys/wait.h"
 #include "platform/AdminCommand.h"
 #include "platform/Array.h"
 #include "platform/FileOperation.h"
@@ -37,7 +39,6 @@
 #include "support/Timing.h"
 #include "support/WindowTestSupport.h"
 #include "widgets/ConfirmDlg.h"
-#include "widgets/wait.h"
 
 namespace fs = std::filesystem;
 using platform::FolderItem;

@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "core/Globals_Urls.h"
+#include "filesys/wait.h"
 #include "launcher/actions/URLAsker.h"
 #include "support/WindowTestSupport.h"
 #include "widgets/About.h"
+#include "widgets/AskConfirm.h"
 #include "widgets/Asker.h"
 #include "widgets/ConfirmDlg.h"
 #include "widgets/DeleteConfirm.h"
-#include "widgets/wait.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "QuestionTestSupport.h"
+#include "widgets/AskConfirm.h"
 #include "widgets/ConfirmDlg.h"
 #include "widgets/ConfirmDlgSheet.h"
 #include "widgets/DeleteConfirm.h"

@@ -16,12 +16,12 @@
 
 #include "app/App.h"
 #include "core/BMenu.h"
+#include "filesys/wait.h"
 #include "platform/Application.h"
 #include "platform/FileOperationStatus.h"
 #include "support/AppUnderTest.h"
 #include "widgets/About.h"
 #include "widgets/FileOpenPanel.h"
-#include "widgets/wait.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <cstdlib>
 
 #include "QuestionTestSupport.h"
+#include "filesys/wait.h"
 #include "widgets/About.h"
 #include "widgets/ConfirmDlg.h"
 #include "widgets/ConfirmDlgSheet.h"
 #include "widgets/DeleteConfirm.h"
-#include "widgets/wait.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Globals_State.h"
-#include "widgets/wait.h"
+#include "filesys/wait.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "platform/MenuBar.h"
 #include "platform/System.h"
 #include "platform/Text.h"
+#include "widgets/AskConfirm.h"
 #include "widgets/OpenPanelResults.h"
 
 

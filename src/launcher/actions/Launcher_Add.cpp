@@ -8,12 +8,13 @@
 #include "core/Globals_Bundles.h"
 #include "core/Globals_SettingsApp.h"
 #include "core/Globals_Urls.h"
-#include "core/Globals_Windows.h"
 #include "core/Guard.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "core/TLFAlertAskConfirmMethods.h"
+#include "filesys/Globals_Windows.h"
 #include "launcher/actions/LauncherActions.h"
+#include "launcher/actions/URLAsker.h"
 #include "launcher/model/LauncherReferences.h"
 #include "launcher/model/Prefs_Launcher.h"
 #include "launcher/window/IgnoreHold.h"
@@ -23,6 +24,7 @@
 #include "platform/SpecialFolder.h"
 #include "platform/System.h"
 #include "platform/Text.h"
+#include "widgets/AskConfirm.h"
 #include "widgets/FileOpenPanel.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include "core/Globals_Processes.h"
 #include "core/Globals_State.h"
 #include "core/Globals_Urls.h"
-#include "core/Globals_Windows.h"
 #include "core/Guard.h"
 #include "core/ProjectPictures.h"
 #include "core/TLFAlertAskConfirmMethods.h"
+#include "filesys/Globals_Windows.h"
 #include "launcher/actions/LaunchTargets.h"
 #include "launcher/actions/RunningPrograms.h"
 #include "launcher/actions/URLLauncher.h"
@@ -20,6 +20,7 @@
 #include "platform/System.h"
 #include "platform/Text.h"
 #include "platform/WindowManager.h"
+#include "widgets/AskConfirm.h"
 
 namespace {
 

@@ -40,6 +40,7 @@ void Launcher::HandleEditSet(const platform::Ref<FolderArray>& set) {
 #include "core/TLFAlertAskConfirmMethods.h"
 #include "launcher/actions/LauncherSetsWin.h"
 #include "platform/SpecialFolder.h"
+#include "widgets/AskConfirm.h"
 
 namespace {
 platform::FolderItem SetStartFolder(const platform::FolderItem& last) {

@@ -5,8 +5,8 @@
 #include "core/SingleWindow.h"
 #include "platform/Keyboard.h"
 #include "platform/Text.h"
-#include "widgets/QuitCommand.h"
 #include "widgets/DialogPlacement.h"
+#include "widgets/QuitCommand.h"
 
 URLAsker::URLAsker() : ModalTypeWindow(Frame::ModalDialog) {
   SetTitle("Untitled");
@@ -128,3 +128,16 @@ platform::Array<std::string> URLAsker::init(const std::string& name, const std::
     return answer;
   });
 }
+
+namespace Globals {
+
+std::string AskURL(std::string& name, const std::string& link) {
+  return Guarded("Globals.AskURL", [&]() -> std::string {
+    platform::Array<std::string> answer = URLAsker()->init(name, link);
+    if (answer.Count() < 2) return "";
+    name = answer(0);
+    return CheckURL(answer(1));
+  });
+}
+
+}  // namespace Globals

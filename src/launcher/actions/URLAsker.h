@@ -51,3 +51,12 @@ class URLAsker : public ModalTypeWindow {
 
 // The link dialog that is open, or a new one.
 class URLAsker* URLAsker();
+
+namespace Globals {
+
+// Asks for a link's name and URL in the link dialog. After OK `name` takes the typed
+// name and the result is the cleaned link (which may be "" when it is no usable link);
+// after Cancel the result is "" and `name` keeps its value.
+std::string AskURL(std::string& name, const std::string& link);
+
+}  // namespace Globals

@@ -1,7 +1,7 @@
 #include "launcher/window/CAEvents.h"
 
-#include "core/Globals_Windows.h"
 #include "core/Guard.h"
+#include "filesys/Globals_Windows.h"
 #include "launcher/window/Launcher.h"
 #include "platform/ProcessList.h"
 

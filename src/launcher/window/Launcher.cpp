@@ -338,3 +338,7 @@ bool Launcher::WorkerBusy() const { return status_->Busy(); }
 int32_t Launcher::StatusHandOffs() const { return status_->HandOffs(); }
 
 class Launcher* Launcher() { return OpenOrMakeWindow<class Launcher>(); }
+
+namespace Globals {
+bool HasLauncherWin() { return FindWindow<class Launcher>(true) != nullptr; }
+}  // namespace Globals

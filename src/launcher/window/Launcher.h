@@ -348,3 +348,9 @@ class LauncherIgnoreHold {
 
 // The single launcher window: the open one, or a new one.
 class Launcher* Launcher();
+
+namespace Globals {
+// Whether such a window is open and visible. It looks in the window list only, so it is safe
+// where no window may be made.
+bool HasLauncherWin();
+}  // namespace Globals

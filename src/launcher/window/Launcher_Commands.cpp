@@ -12,6 +12,7 @@
 #include "platform/System.h"
 #include "platform/Text.h"
 #include "settings_online/prefsWin.h"
+#include "widgets/AskConfirm.h"
 
 namespace {
 const char* const kEditSet = "Edit Set";

@@ -127,3 +127,9 @@ bool Splash::Event_KeyDown(const std::string& key) {
 }
 
 class Splash* Splash() { return OpenOrMakeWindow<class Splash>(); }
+
+namespace Globals {
+bool HasSplashWin() {
+  return Guarded("Globals.HasSplashWin", [] { return FindWindow<class Splash>(true) != nullptr; });
+}
+}  // namespace Globals

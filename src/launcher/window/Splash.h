@@ -56,3 +56,9 @@ class Splash : public WinCheckWin {
 
 // The open splash window, or a new one.
 class Splash* Splash();
+
+namespace Globals {
+// Whether such a window is open and visible. It looks in the window list only, so it is safe
+// where no window may be made.
+bool HasSplashWin();
+}  // namespace Globals

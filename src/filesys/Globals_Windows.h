@@ -1,7 +1,8 @@
 #pragma once
-// Window presence tests that never make a window, the progress window of file
-// operations with the step that ends a file operation's busy state, and the starters of
-// the open panel, whose answer arrives later by notification.
+// The progress window of file operations with the step that ends a file operation's busy
+// state, and the starters of the open panel, whose answer arrives later by notification.
+// (The window presence tests, Globals::HasBrowserWin and its kind, are in the header of
+// each window.)
 #include <string>
 
 #include "platform/Array.h"
@@ -13,13 +14,6 @@ class Window;
 }
 
 namespace Globals {
-
-// Whether such a window is open (the launcher and splash only when also visible). They
-// look in the window list only, so they are safe where no window may be made.
-bool HasBrowserWin();
-bool HasLauncherWin();
-bool HasExportWin();
-bool HasSplashWin();
 
 // Operations at least this large show the progress window.
 constexpr int64_t kWaitWinMinBytes = 1000000;

@@ -1,4 +1,4 @@
-#include "widgets/wait.h"
+#include "filesys/wait.h"
 
 #include <cmath>
 #include <string>

@@ -1,4 +1,4 @@
-#include "core/Globals_ConfirmDelete.h"
+#include "widgets/Globals_ConfirmDelete.h"
 
 #include "core/Guard.h"
 #include "widgets/DeleteConfirm.h"

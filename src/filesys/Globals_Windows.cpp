@@ -1,31 +1,16 @@
-#include "core/Globals_Windows.h"
+#include "filesys/Globals_Windows.h"
 
-#include "browser/BrowserWin.h"
 #include "core/AppServices.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"
-#include "finder/FileExportWin.h"
-#include "launcher/window/Launcher.h"
-#include "launcher/window/Splash.h"
+#include "filesys/wait.h"
 #include "platform/Exceptions.h"
 #include "platform/MouseCursor.h"
 #include "platform/Window.h"
 #include "widgets/FileFolderDialog.h"
-#include "widgets/wait.h"
 
 namespace Globals {
 namespace {
-
-// The first window of class T in the window list, front to back (visible ones only when
-// asked), or nullptr. Never makes one.
-template <class T>
-T* FindWindow(bool mustBeVisible) {
-  for (int32_t i = 0; i < platform::Window::WindowCount(); ++i) {
-    auto* w = dynamic_cast<T*>(platform::Window::WindowAt(i));
-    if (w && (!mustBeVisible || w->Visible())) return w;
-  }
-  return nullptr;
-}
 
 bool IsLargeOperation(const platform::FileOperationStatus& status) {
   return status.TotalBytes >= kWaitWinMinBytes || status.TotalObjects >= kWaitWinMinObjects;
@@ -43,13 +28,6 @@ void StartPanel(const char* tag, F&& start) {
 }
 
 }  // namespace
-
-bool HasBrowserWin() { return FindWindow<class BrowserWin>(false) != nullptr; }
-bool HasLauncherWin() { return FindWindow<class Launcher>(true) != nullptr; }
-bool HasExportWin() { return FindWindow<FileExportWin>(false) != nullptr; }
-bool HasSplashWin() {
-  return Guarded("Globals.HasSplashWin", [] { return FindWindow<class Splash>(true) != nullptr; });
-}
 
 void ShowWaitWin(const std::string& name, const std::string& operation, const platform::FileOperationStatus* status) {
   Guarded("Globals.ShowWaitWin(String,Double)", [&] {
@@ -71,10 +49,7 @@ void KillWaitShower() {
   if (class wait* win = waitWin.Get()) win->Close();
   waitWin = nullptr;
   App()->working = false;
-  if (auto* browser = FindWindow<class BrowserWin>(false)) {
-    browser->BrowserIgnore = false;
-    browser->ShowDelayedFolder(browser->CurrDirectory);
-  }
+  App()->FileOperationEnded();
 }
 
 void OpenFile(const std::string& prompt, const platform::Array<std::string>& types,
