@@ -14,10 +14,10 @@ class DropJourney : public JourneyTest {
   void SetUp() override {
     JourneyTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    notes = S().MarkerApplication("notes", "Notes Pad", "%F", "text/plain;");
-    web = S().MarkerApplication("web", "Web Reader", "%u", "x-scheme-handler/https;");
     doc = S().Home() + "/Documents/seed order.txt";
     ASSERT_TRUE(testsupport::WriteBytes(doc, "beans\nkale\n"));
+    notes = S().MarkerApplication("notes", "Notes Pad", "%F", "text/plain;");
+    web = S().MarkerApplication("web", "Web Reader", "%u", "x-scheme-handler/https;");
     // Rows: 0 File Manager, 1 Notes Pad, 2 Web Reader; no documents yet.
     WriteLauncherList({{"Notes Pad", notes, {}}, {"Web Reader", web, {}}});
     launcher = StartToLauncher();
