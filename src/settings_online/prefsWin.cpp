@@ -303,10 +303,13 @@ bool prefsWin::_FileClose_Action() {
 prefsWin::BrowserRefresh prefsWin::RefreshDecision(const RefreshFacts& f) {
   // Nothing is refreshed without a browser: closing the preferences never opens one.
   if (!f.browserOpen) return BrowserRefresh::None;
-  // A column turned on is empty in the rows listed before: they are listed again.
-  const bool changed = f.iconNow != f.iconThen || f.invisNow != f.invisThen || f.unixNow != f.unixThen ||
-                       f.columnTurnedOn;
-  if (!changed) return BrowserRefresh::None;
+  const bool viewChanged = f.iconNow != f.iconThen || f.invisNow != f.invisThen || f.unixNow != f.unixThen;
+  // A column turned on is empty in the rows listed before: they are listed again, in the
+  // folder shown, since no view filter changed that could hide it.
+  if (!viewChanged) {
+    if (!f.columnTurnedOn) return BrowserRefresh::None;
+    return f.hasFolder ? BrowserRefresh::ShowFolder : BrowserRefresh::ShowComputer;
+  }
   if (!f.hasFolder || (!f.folderVisible && !f.invisNow) || !f.unixNow) return BrowserRefresh::ShowComputer;
   return BrowserRefresh::ShowFolder;
 }

@@ -1,5 +1,11 @@
 // Find Files and the export of a folder's list, as a user drives them: the folder chosen,
-// the criteria clicked and typed, Find, Show in Browser; Export File List and its panel.
+// the criteria clicked and typed, a day picked on the calendar, Find, Show in Browser;
+// Export File List and its panel.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "journey/JourneyTest.h"
@@ -9,6 +15,43 @@ namespace fs = std::filesystem;
 
 namespace journey_test {
 namespace {
+
+// A day of a month as this machine's clock and zone have it.
+struct Day {
+  int year = 0, month = 0, day = 0;
+  bool operator==(const Day&) const = default;
+};
+
+Day Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday};
+}
+
+// Noon of `day` of `month`, local time.
+std::time_t Noon(Day month, int day) {
+  std::tm t{};
+  t.tm_year = month.year - 1900;
+  t.tm_mon = month.month - 1;
+  t.tm_mday = day;
+  t.tm_hour = 12;
+  t.tm_isdst = -1;
+  return std::mktime(&t);
+}
+
+// The weekday of the first of the month, 0 for Sunday.
+int FirstWeekday(Day month) {
+  std::tm t{};
+  const std::time_t noon = Noon(month, 1);
+  localtime_r(&noon, &t);
+  return t.tm_wday;
+}
+
+bool SetModified(const std::string& path, std::time_t when) {
+  const timespec times[2] = {{when, 0}, {when, 0}};
+  return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
 
 class FindFilesJourney : public JourneyTest {
  protected:
@@ -79,6 +122,18 @@ class FindFilesJourney : public JourneyTest {
     }, 10000);
   }
 
+  // Clicks the pop-up at `x`, `y` and moves `down` rows from the one it shows before
+  // choosing.
+  bool Choose(WindowId finder, int x, int y, int down) {
+    if (!S().Click(finder, x, y) || !S().WaitForWindow("^tallowfen$", 5000)) return false;
+    std::vector<std::string> keys(static_cast<size_t>(down), "Down");
+    keys.push_back("Return");
+    return S().Keys(keys) && S().WaitForNoWindow("^tallowfen$", 5000);
+  }
+  // What the found list shows in its row `row` (the first at 0).
+  std::string FoundRow(WindowId finder, int row) { return S().Picture(finder, FoundRowArea(row)); }
+  journey::Rect FoundRowArea(int row) { return {510, 50 + 17 * row, 100, 10}; }
+
   WindowId launcher = 0;
 };
 
@@ -129,6 +184,56 @@ TEST_F(FindFilesJourney, BrowseChoosesTheFolderInThePanel) {
   WindowId browser = ShowFirstFoundInBrowser(finder);
   ASSERT_NE(browser, 0u) << Context();
   EXPECT_TRUE(TrashSelection(browser, "garden/report two.txt")) << Context();
+}
+
+TEST_F(FindFilesJourney, ADayPickedOnTheCalendarFindsWhatWasModifiedAfterOrBeforeIt) {
+  const std::string early = S().Home() + "/Garden/seed list early.txt", late = S().Home() + "/Garden/seed list late.txt";
+  ASSERT_TRUE(testsupport::WriteBytes(early, "beans\n"));
+  ASSERT_TRUE(testsupport::WriteBytes(late, "kale\n"));
+  WindowId finder = OpenFindFiles();
+  ASSERT_NE(finder, 0u);
+  // Home by the Shortcuts button; "Name contains seed list".
+  ASSERT_TRUE(Choose(finder, 465, 80, 1)) << Context();
+  ASSERT_TRUE(S().Click(finder, 27, 144));
+  ASSERT_TRUE(Choose(finder, 214, 142, 1)) << Context();
+  ASSERT_TRUE(S().Click(finder, 394, 142));
+  ASSERT_TRUE(S().Type("seed list"));
+  // "Modification date is after" the day picked on the calendar, which shows today's
+  // month: its 15th.
+  ASSERT_TRUE(S().Click(finder, 27, 175));
+  ASSERT_TRUE(Choose(finder, 214, 175, 2)) << Context();
+  const Day month = Today();
+  ASSERT_TRUE(S().Click(finder, 482, 176));
+  const WindowId calendar = S().WaitForActive("^Calendar$", 10000);
+  ASSERT_NE(calendar, 0u) << "no calendar; " << Context();
+  // Its grid: seven columns from Sunday, 24 wide from x 12; rows 18 high below y 84.
+  const int cell = FirstWeekday(month) + 14;
+  ASSERT_TRUE(S().Click(calendar, 12 + 24 * (cell % 7) + 6, 94 + 18 * (cell / 7)));
+  ASSERT_TRUE(S().WaitForNoWindow("^Calendar$", 5000)) << Context();
+  if (!(Today() == month)) GTEST_SKIP() << "the month turned while the calendar was up";
+  // The files' times, on either side of the day picked.
+  ASSERT_TRUE(SetModified(early, Noon(month, 10)));
+  ASSERT_TRUE(SetModified(late, Noon(month, 20)));
+  const int narrow = Width(finder);
+  ASSERT_TRUE(ClickUntil(finder, {narrow - 60, 305}, [&] { return Width(finder) > narrow; }))
+      << "nothing was found; " << Context();
+  ASSERT_TRUE(S().WaitUntil([&] { return S().ShowsSomething(finder, FoundRowArea(0)); })) << Context();
+  EXPECT_FALSE(S().ShowsSomething(finder, FoundRowArea(1))) << "more than one was found after the day";
+  const std::string after = FoundRow(finder, 0);
+  // "Is before" the same day finds the other file alone.
+  ASSERT_TRUE(S().Click(finder, 214, 175));
+  ASSERT_NE(S().WaitForWindow("^tallowfen$", 5000), 0u) << Context();
+  ASSERT_TRUE(S().Key({"Up", "Return"}));
+  ASSERT_TRUE(ClickUntil(finder, {Width(finder) - 60, 305}, [&] {
+    const std::string now = FoundRow(finder, 0);
+    return now != after && S().ShowsSomething(finder, FoundRowArea(0));
+  })) << "the search before the day found the same; " << Context();
+  EXPECT_FALSE(S().ShowsSomething(finder, FoundRowArea(1))) << "more than one was found before the day";
+  // What it found is the early file: shown in the browser, it is what the trash gets.
+  WindowId browser = ShowFirstFoundInBrowser(finder);
+  ASSERT_NE(browser, 0u) << Context();
+  EXPECT_TRUE(TrashSelection(browser, "seed list early.txt")) << Context();
+  EXPECT_TRUE(fs::exists(late));
 }
 
 using ExportJourney = FindFilesJourney;

@@ -305,6 +305,16 @@ std::optional<Ending> Session::RunProgramAgain(const std::vector<std::string>& a
 
 std::string Session::ProgramLog() const { return ReadFile(root_ + "/logs/program.log"); }
 
+bool Session::StartOther(const std::vector<std::string>& argv) {
+  if (argv.empty()) return Fail("nothing to start");
+  const std::string name = fs::path(argv[0]).filename().string();
+  const pid_t pid = Spawn(argv, root_ + "/logs/" + name + ".log");
+  if (pid <= 0) return Fail(name + " could not be started");
+  // Ended before the desktop it runs on (StopAll goes from the last started).
+  children_.push_back({pid, name});
+  return true;
+}
+
 int Session::Run(const std::vector<std::string>& argv, std::string* out, int ms) {
   int fds[2];
   if (::pipe(fds) != 0) return -1;

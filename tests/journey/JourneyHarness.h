@@ -88,6 +88,9 @@ class Session {
   std::string ProgramLog() const;
 
   // ---- Other programs on the display ----
+  // Starts argv with the session's environment, to run beside the program (another
+  // program's window, a drag source) until the Session ends; whether it started.
+  bool StartOther(const std::vector<std::string>& argv);
   // Runs argv to its end with the session's environment; its exit status (-1 when it could
   // not run or did not end in time), its output in `out`.
   int Run(const std::vector<std::string>& argv, std::string* out = nullptr, int ms = 10000);

@@ -2,6 +2,7 @@
 // panels used, and the programs it starts seen through marker programs.
 #include "journey/JourneyTest.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -224,19 +225,18 @@ TEST_F(LauncherJourney, DISABLED_TheKeysWorkAfterAddDoc) {
   EXPECT_TRUE(WaitForRuns("notes", 1)) << Context();
 }
 
-// waits for: the set editor takes the files chosen in its panel
-TEST_F(LauncherJourney, DISABLED_NewSetWithTwoFilesFromThePanelThenLaunchIt) {
+TEST_F(LauncherJourney, NewSetWithTwoFilesFromThePanelThenLaunchIt) {
   // The documents open in the desktop's application for their type.
   S().SetDefaultBrowser("notes", {"text/plain"});
   WindowId launcher = StartToLauncher();
   ASSERT_NE(launcher, 0u);
   ASSERT_TRUE(S().Key("ctrl+s"));
-  // The set's name first, then the editor.
-  ASSERT_NE(S().WaitForActive("^(?!Tallowfen Launcher$)"), 0u) << Context();
-  if (S().WaitForActive("^Launcher Sets$", 2000) == 0) {
-    ASSERT_TRUE(S().Type("Morning"));
-    ASSERT_TRUE(S().Key("Return"));
-  }
+  // The set's name is asked first, then the editor comes up for its items.
+  const WindowId asker = S().WaitForActive("^(?!Tallowfen Launcher$)");
+  ASSERT_NE(asker, 0u) << Context();
+  ASSERT_NE(S().WindowName(asker), "Launcher Sets") << "the editor came without asking for the set's name";
+  ASSERT_TRUE(S().Type("Morning"));
+  ASSERT_TRUE(S().Key("Return"));
   WindowId editor = S().WaitForActive("^Launcher Sets$");
   ASSERT_NE(editor, 0u) << Context();
   // Add (no menu bar here), both files at once in the panel's name field.
@@ -245,17 +245,24 @@ TEST_F(LauncherJourney, DISABLED_NewSetWithTwoFilesFromThePanelThenLaunchIt) {
   ASSERT_TRUE(S().Type("\"" + doc + "\" \"" + other + "\""));
   ASSERT_TRUE(S().Key("Return"));
   ASSERT_EQ(S().WaitForActive("^Launcher Sets$"), editor) << "the editor did not come back; " << Context();
-  // Done makes the set, with both files.
+  // Done makes the set, under the name given, with both files.
   ASSERT_TRUE(S().Click(editor, 20 + 40, 261 + 10));
-  ASSERT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "Morning"); }, 10000)) << Context();
+  ASSERT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"Morning\""); }, 10000))
+      << Context();
   const std::string list = testsupport::ReadBytes(LauncherListPath());
-  const size_t set = list.find("Morning");
-  EXPECT_NE(list.find("letter.txt", set), std::string::npos) << list;
-  EXPECT_NE(list.find("shopping list.txt", set), std::string::npos) << list;
-  // Launched from its row (after the applications), it opens both.
+  const size_t set = list.find("FileName=\"Morning\"");
+  EXPECT_NE(list.find("FileName=\"letter.txt\"", set), std::string::npos) << list;
+  EXPECT_NE(list.find("FileName=\"shopping list.txt\"", set), std::string::npos) << list;
+  // Launched from its row (sets sort among the applications by name: File Manager,
+  // Morning, ...), it opens both, each in its own run, and nothing else.
   ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
-  ASSERT_TRUE(S().DoubleClick(launcher, ProgramRow(3).x, ProgramRow(3).y));
+  ASSERT_TRUE(S().DoubleClick(launcher, ProgramRow(1).x, ProgramRow(1).y));
   ASSERT_TRUE(WaitForRuns("notes", 2)) << Context();
+  std::vector<std::string> runs = Runs("notes");
+  std::sort(runs.begin(), runs.end());
+  EXPECT_EQ(runs, (std::vector<std::string>{other, doc}));
+  EXPECT_TRUE(S().MarkerRuns("web").empty());
+  EXPECT_TRUE(S().WaitForNoWindow("^Tallowfen Launcher$", 10000)) << Context();
 }
 
 TEST_F(LauncherJourney, AddAppThroughItsPanelNamesTheApplication) {

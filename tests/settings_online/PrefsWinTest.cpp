@@ -224,6 +224,13 @@ TEST_F(PrefsWin, BrowserRefreshDecisionTable) {
          return f;
        }(),
        R::ShowFolder},
+      {[&] {  // ... also while UNIX files stay hidden, as they are at first
+         auto f = facts(true, 0, false, false, true, true);
+         f.unixThen = false;
+         f.columnTurnedOn = true;
+         return f;
+       }(),
+       R::ShowFolder},
   };
   for (size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(prefsWin::RefreshDecision(cases[i].f), cases[i].expected) << "case " << i;

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QUrl>
+#include <QWindow>
 
 #include "platform/BenchTrace.h"
 #include "platform/Color.h"
@@ -149,6 +150,35 @@ bool ListBoxView::viewportEvent(QEvent* e) {
     trace_.clear();
   }
   return result;
+}
+
+// A list disabled while it is empty (the launcher's documents) still takes the drops it
+// accepts, as the framework's lists did: a drop is how its first row may come. Qt passes
+// no drag to a disabled widget, so the drags over it are taken at its window first.
+void ListBoxView::WatchWindowForDrops() {
+  if (QWindow* handle = window()->windowHandle()) handle->installEventFilter(this);
+}
+
+void ListBoxView::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::EnabledChange && !isEnabled()) WatchWindowForDrops();
+  QTreeView::changeEvent(e);
+}
+
+void ListBoxView::showEvent(QShowEvent* e) {
+  WatchWindowForDrops();
+  QTreeView::showEvent(e);
+}
+
+bool ListBoxView::eventFilter(QObject* watched, QEvent* e) {
+  const bool drag = e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove || e->type() == QEvent::Drop;
+  if (!drag || !watched->isWindowType() || isEnabled() || !isVisible() || !viewport()->acceptDrops())
+    return QTreeView::eventFilter(watched, e);
+  auto* d = static_cast<QDropEvent*>(e);
+  const QPoint at = viewport()->mapFrom(window(), d->position().toPoint());
+  if (!viewport()->rect().contains(at)) return QTreeView::eventFilter(watched, e);
+  if (e->type() == QEvent::Drop) dropEvent(d);
+  else dragMoveEvent(static_cast<QDragMoveEvent*>(d));
+  return true;
 }
 
 void ListBoxView::TraceAfterPaint(const std::string& what) {

@@ -36,6 +36,9 @@ class ListBoxView : public QTreeView {
  protected:
   bool event(QEvent* e) override;
   bool viewportEvent(QEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
@@ -49,6 +52,8 @@ class ListBoxView : public QTreeView {
  private:
   bool OfferMouseDown(QMouseEvent* e);
   bool ReadDrop(const QMimeData* mime, ListBoxDrop& drop) const;
+  // A disabled list still takes the drops it accepts (below).
+  void WatchWindowForDrops();
 
   ListBox* owner_;
   ListBoxModel* model_;

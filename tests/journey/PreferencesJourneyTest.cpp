@@ -1,0 +1,101 @@
+// The preferences as a user changes them: a check box of the Preferences window clicked,
+// seen in the open browser, and kept across a restart with the browser's folder.
+#include "journey/JourneyTest.h"
+#include "support/Files.h"
+
+namespace journey_test {
+namespace {
+
+class PreferencesJourney : public JourneyTest {
+ protected:
+  void SetUp() override {
+    JourneyTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // Sorted by name, the home folder shows: 0 Archive, 1 Papers, 2 zebra.txt.
+    ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/Archive/old.txt", "old\n"));
+    ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/Papers/notes.txt", "notes\n"));
+    ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/zebra.txt", "stripes\n"));
+    ASSERT_NE(StartToLauncher(), 0u);
+    browser = OpenBrowserAtHome(kHomeRows);
+    ASSERT_NE(browser, 0u);
+  }
+
+  // The browser list's header right of the names, where the other columns' titles are
+  // (the pointer out of the way, so that no section is drawn hovered; the name's sort mark
+  // left out).
+  std::string Header() {
+    S().ParkPointer();
+    const Point top = BelowMenuBar(22, 75);
+    return S().Picture(browser, journey::Rect{top.x + 300, top.y + 2, 172, 14});
+  }
+
+  // Edit > Tallowfen Preferences from the browser, which opens on the Browser page; the
+  // Size check box clicked; closed.
+  void ToggleSizeColumn() {
+    ASSERT_TRUE(S().Key("ctrl+comma"));
+    const WindowId prefs = S().WaitForActive("^Tallowfen Preferences$");
+    ASSERT_NE(prefs, 0u) << Context();
+    ASSERT_TRUE(S().Click(prefs, kSizeBox.x, kSizeBox.y));
+    ASSERT_TRUE(S().Key("ctrl+w"));
+    ASSERT_EQ(S().WaitForActive("^Browser"), browser) << Context();
+  }
+
+  // The preferences window's places (it has no menu bar).
+  static constexpr Point kSizeBox{209 + 8, 71 + 10}, kGeneralTab{30, 13}, kOpenToBrowser{132 + 8, 93 + 10};
+  static constexpr int kHomeRows = 3;
+  WindowId browser = 0;
+};
+
+TEST_F(PreferencesJourney, AColumnTurnedOffAndOnIsSeenInTheOpenBrowser) {
+  const std::string before = Header();
+  ASSERT_FALSE(before.empty());
+  // Off: the header changes as the preferences close; on again: it is as it was.
+  for (const char* step : {"off", "on"}) {
+    SCOPED_TRACE(step);
+    ToggleSizeColumn();
+    ASSERT_TRUE(S().WaitUntil([&] { return (Header() == before) == (std::string(step) == "on"); }, 10000))
+        << "the browser's columns did not follow the preferences; " << Context();
+  }
+  // The list under the header is the same folder's.
+  EXPECT_TRUE(WaitForBrowserRows(browser, kHomeRows)) << Context();
+}
+
+TEST_F(PreferencesJourney, ARestartBringsTheBrowserBackAtItsFolderWithThePreferences) {
+  // Papers, opened by a double-click; the Size column off; "Open to: Browser".
+  ASSERT_TRUE(S().DoubleClick(browser, BrowserRow(1).x, BrowserRow(1).y));
+  ASSERT_TRUE(WaitForBrowserRows(browser, 1)) << "Papers did not open; " << Context();
+  const std::string before = Header();
+  ASSERT_TRUE(S().Key("ctrl+comma"));
+  const WindowId prefs = S().WaitForActive("^Tallowfen Preferences$");
+  ASSERT_NE(prefs, 0u) << Context();
+  ASSERT_TRUE(S().Click(prefs, kSizeBox.x, kSizeBox.y));
+  ASSERT_TRUE(S().Click(prefs, kGeneralTab.x, kGeneralTab.y));
+  ASSERT_TRUE(S().Click(prefs, kOpenToBrowser.x, kOpenToBrowser.y));
+  ASSERT_TRUE(S().Key("ctrl+w"));
+  ASSERT_EQ(S().WaitForActive("^Browser"), browser) << Context();
+  ASSERT_TRUE(S().WaitUntil([&] { return Header() != before; }, 10000)) << Context();
+  const std::string changed = Header();
+  const auto place = S().Geometry(browser);
+  ASSERT_TRUE(place);
+  QuitBySignal();
+
+  // Started again, then called up: the browser comes (not the launcher), where it was,
+  // at Papers, with the Size column still off.
+  ASSERT_TRUE(S().StartProgram());
+  ASSERT_NE(S().WaitForAnyWindow(), 0u) << "no splash; " << Context();
+  ASSERT_TRUE(S().WaitUntil([&] { return S().VisibleWindows().empty(); })) << "the splash stayed; " << Context();
+  const auto second = S().RunProgramAgain({});
+  ASSERT_TRUE(second && second->exited) << "the second start did not end";
+  browser = S().WaitForActive("^Browser");
+  ASSERT_NE(browser, 0u) << Context();
+  EXPECT_FALSE(S().WaitForWindow("^Tallowfen Launcher$", 0)) << Context();
+  EXPECT_TRUE(WaitForBrowserRows(browser, 1)) << "the browser did not come back at Papers; " << Context();
+  EXPECT_TRUE(S().WaitUntil([&] { return Header() == changed; }, 10000)) << "the Size column came back";
+  const auto now = S().Geometry(browser);
+  ASSERT_TRUE(now);
+  EXPECT_NEAR(now->x, place->x, 2);
+  EXPECT_NEAR(now->y, place->y, 2);
+}
+
+}  // namespace
+}  // namespace journey_test
