@@ -8,25 +8,19 @@
 set(FLOORS
   "platform 1"         # Qt and the system; includes no folder of ours
   "core 2"             # the ground: Globals, Utilities, Prefs, errors, menus, the shared state
-  "widgets 3"          # window bases, dialogs, composite controls, the message questions
+  "widgets 3"          # window bases, dialogs, composite controls, the questions
   "filesys 4"          # listed items, folder chains, the shell wrapper, the file commands
-  "browser 5"          # the windows of the program, each a room of its own
-  "launcher 5"
-  "finder 5"
-  "settings_online 5"
-  "app 6"              # the application object: the composition root
-  "main.cpp 7")        # the process entry point        # the process entry point
+  "launcher 5"         # the launcher window with its model and actions, the splash
+  "browser 6"          # the browser: adds to the launcher
+  "finder 7"           # Find Files and the export: reveal in the browser
+  "settings_online 7"  # the preferences, the version check, the bug report: redraw the browser
+  "app 8"              # the application object: the composition root
+  "main.cpp 9")        # the process entry point
 
 # Allowed includes against the floors, as "including file -> included header", each with
-# the reason it stays. Keep this list short: a new line needs a reason a reader accepts.
+# the reason it stays on a line of its own above it. None today: a window that opens
+# another room's window asks the application object (core/AppServices.h). Keep it so.
 set(EXCEPTIONS
-  # One window opens or refreshes another on the user's command: sideways on floor 5.
-  "src/browser/BrowserWin_Actions.cpp -> launcher/window/Launcher.h"          # Add to Launcher of the browser's items
-  "src/browser/BrowserWin_Menus.cpp -> settings_online/prefsWin.h"            # the browser's own preferences page
-  "src/browser/BrowserWin_Reveal.cpp -> finder/FileExportWin.h"               # Export List of the browser's folder
-  "src/finder/FindFilesWin.cpp -> browser/BrowserWin.h"                       # a found item is revealed in the browser
-  "src/launcher/window/Launcher_Commands.cpp -> settings_online/prefsWin.h"   # the launcher's own preferences page
-  "src/settings_online/prefsWin.cpp -> browser/BrowserWin.h"                  # changed view settings redraw the open browser
   )
 
 # Includes against the floors that are still to be moved to their floor. The list only

@@ -58,6 +58,8 @@ class App : public AppServices {
   bool _EditCheckforlatestversion_Action();
   bool _FileFindFiles_Action();
   bool _FileEmptyTrash_Action();
+  void ShowPreferences(int32_t page) override;
+  void ExportFileList(const platform::FolderItem& folder) override;
   // Enables the application's own items and the browser's View and Sort submenus.
   void Event_EnableMenuItems() override;
   // Removes the private trash folder; tells the user when that fails.

@@ -15,6 +15,7 @@
 #include "filesys/FileCommands.h"
 #include "filesys/Globals_Windows.h"
 #include "filesys/OSXFileInfo.h"
+#include "finder/FileExportWin.h"
 #include "finder/FindFilesWin.h"
 #include "launcher/window/Launcher.h"
 #include "platform/FolderItem.h"
@@ -52,6 +53,10 @@ bool App::_AppleTallowfenPreferences_Action() {
   prefsWin()->init(0);
   return false;
 }
+
+void App::ShowPreferences(int32_t page) { prefsWin()->init(page); }
+
+void App::ExportFileList(const platform::FolderItem& folder) { FileExportWin::Instance()->init(folder); }
 
 bool App::_EditAboutTallowfen_Action() {
   About()->Init();

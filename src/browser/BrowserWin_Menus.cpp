@@ -3,12 +3,12 @@
 #include <string>
 
 #include "browser/BrowserWin.h"
+#include "core/AppServices.h"
 #include "core/Guard.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "platform/MenuBar.h"
 #include "platform/MenuItem.h"
-#include "settings_online/prefsWin.h"
 #include "widgets/KeyList.h"
 
 using platform::Ref;
@@ -110,7 +110,7 @@ bool BrowserWin::_ViewAll_Action() {
   return false;
 }
 bool BrowserWin::_AppleTallowfenPreferences_Action() {
-  prefsWin()->init(2);
+  App()->ShowPreferences(2);
   return true;
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "browser/BrowserWin.h"
+#include "core/AppServices.h"
 #include "core/Guard.h"
 #include "core/TLFAlertAskConfirmMethods.h"
-#include "finder/FileExportWin.h"
 #include "platform/FileManager.h"
 #include "widgets/KeyList.h"
 
@@ -62,6 +62,6 @@ void BrowserWin::ExportList() {
       TLFAlertAskConfirmMethods::myAlert("You can only export file lists of folders.", true);
       return;
     }
-    FileExportWin::Instance()->init(entry->item);
+    App()->ExportFileList(entry->item);
   });
 }

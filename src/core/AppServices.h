@@ -45,6 +45,11 @@ class AppServices : public platform::Application, public AppState {
   virtual void FileOperationRuns() = 0;
   // The file operation has ended: an open browser may show its folder again.
   virtual void FileOperationEnded() = 0;
+  // Opens the preferences window at `page` (0 General, 1 Launcher, 2 Browser), as the
+  // Preferences command of the window in front asks.
+  virtual void ShowPreferences(int32_t page) = 0;
+  // Opens the file-list export window for `folder`.
+  virtual void ExportFileList(const platform::FolderItem& folder) = 0;
 
   // The application object is going: App() raises from now on.
   static void _Forget(AppServices* app);

@@ -11,7 +11,6 @@
 #include "platform/MenuBar.h"
 #include "platform/System.h"
 #include "platform/Text.h"
-#include "settings_online/prefsWin.h"
 #include "widgets/AskConfirm.h"
 
 namespace {
@@ -300,7 +299,7 @@ bool Launcher::_EditCut_Action() {
 }
 
 bool Launcher::_AppleTallowfenPreferences_Action() {
-  ::prefsWin()->init(1);
+  App()->ShowPreferences(1);
   return true;
 }
 
