@@ -26,9 +26,6 @@ set(EXCEPTIONS
 # Includes against the floors that are still to be moved to their floor. The list only
 # shrinks: the check fails on any pair that is on neither list.
 set(TO_MOVE
-  # The bug report opens for an error even where no application object exists (early in
-  # the start, and in the tests of single windows), so it cannot go through App() yet.
-  "src/core/Globals_Errors.cpp -> settings_online/BugReportWin.h"
   )
 
 cmake_minimum_required(VERSION 3.20)

@@ -46,7 +46,10 @@ std::unique_ptr<class App> g_app;
 App::App(int& argc, char** argv) : AppServices(argc, argv) {}
 App::~App() = default;
 
-void App::_Create(int& argc, char** argv) { g_app = std::make_unique<class App>(argc, argv); }
+void App::_Create(int& argc, char** argv) {
+  g_app = std::make_unique<class App>(argc, argv);
+  Globals::SetBugReportWindow(&BugReportWin::Open);
+}
 void App::_Destroy() {
   // Windows close while the application they report to still exists: their Close
   // handlers store their places and the launcher list. No events are handled here, so
@@ -314,6 +317,6 @@ bool App::Event_UnhandledException(platform::RuntimeException& error) {
   std::string text = kind + eol + kind + eol;
   const auto lines = StackCleaner::CleanStack(error);
   for (int32_t i = 0; i < lines.Count(); ++i) text += (i ? eol : "") + lines(i);
-  platform::Window::Launch<BugReportWin>()->init(text);
+  BugReportWin::Open(text);
   return true;
 }

@@ -1,5 +1,8 @@
 #include "core/Globals_Errors.h"
 
+#include <functional>
+#include <utility>
+
 #include "TallowfenVersion.h"
 #include "core/ErrorException.h"
 #include "core/Guard.h"
@@ -11,7 +14,6 @@
 #include "platform/Text.h"
 #include "platform/TextOutputStream.h"
 #include "platform/Thread.h"
-#include "settings_online/BugReportWin.h"
 
 using platform::EndOfLine;
 using platform::FolderItem;
@@ -24,15 +26,18 @@ std::string Eol() { return std::string(EndOfLine); }
 
 std::string Stamp(const platform::Date& d) { return d.ShortDate() + "/" + d.ShortTime(); }
 
+std::function<void(const std::string&)> g_openBugReport;
+
 void ShowBugReport(const std::string& text) {
+  const std::function<void(const std::string&)> open = g_openBugReport;
+  if (!open) return;
   // Windows live on the GUI thread; a worker that reports waits here until it is closed.
-  platform::Thread::OnMain([&] {
-    auto* report = platform::Window::Launch<BugReportWin>();
-    report->init(text);
-  });
+  platform::Thread::OnMain([&] { open(text); });
 }
 
 }  // namespace
+
+void SetBugReportWindow(std::function<void(const std::string& text)> open) { g_openBugReport = std::move(open); }
 
 void HandleError(ErrorException& err) {
   if (err.type.IsA<platform::EndException>()) return;

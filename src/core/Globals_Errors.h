@@ -4,6 +4,7 @@
 // of the failure; any other exception is written to the error log and announced with a
 // short alert. The error log, "TLF Error Log.txt" in the program's own writable folder,
 // only ever grows: one record per LogError.
+#include <functional>
 #include <string>
 
 #include "platform/Exceptions.h"
@@ -12,6 +13,11 @@
 class ErrorException;
 
 namespace Globals {
+
+// The bug-report window stands on a floor above the ground (settings_online/BugReportWin.h):
+// whoever makes the windows, the application object at its start or the test main, hands
+// its opener here, and the reports below go to it. Without one a report is dropped.
+void SetBugReportWindow(std::function<void(const std::string& text)> open);
 
 // Opens a bug-report window with `err.Where`, a line end and the kind name, and returns
 // when the user has closed it. The exception that ends the program is dropped silently.

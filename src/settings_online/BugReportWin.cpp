@@ -98,6 +98,8 @@ BugReportWin::BugReportWin() : ModalTypeWindow(Frame::MovableModal) {
   SendBtn->Action = [this] { pb_Action(0); };
 }
 
+void BugReportWin::Open(const std::string& errorText) { platform::Window::Launch<BugReportWin>()->init(errorText); }
+
 void BugReportWin::init(const std::string& errorText) {
   for (int32_t i = 0; i < platform::Window::WindowCount(); ++i) {
     auto* other = dynamic_cast<BugReportWin*>(platform::Window::WindowAt(i));

@@ -25,6 +25,8 @@ class BugReportWin : public ModalTypeWindow {
   // first time and shows the window modally; returns when it has closed. When another
   // report window is open, the text joins that one's report and this window closes.
   void init(const std::string& errorText);
+  // A new bug-report window with `errorText`: the opener of Globals::SetBugReportWindow.
+  static void Open(const std::string& errorText);
   // Adds the text of a further error to this window's report.
   void AddError(const std::string& errorText);
 

@@ -16,8 +16,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/Globals_Errors.h"
 #include "platform/Application.h"
 #include "platform/Thread.h"
+#include "settings_online/BugReportWin.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -55,6 +57,9 @@ int main(int argc, char** argv) {
   ::testing::UnitTest::GetInstance()->listeners().Append(new FreshHome);
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
+  // A reported error opens the bug-report window, as the application object arranges at
+  // its start, also in the tests that make no application object.
+  Globals::SetBugReportWindow(&BugReportWin::Open);
   int rc = RUN_ALL_TESTS();
   // Every window still there is closed and deleted, so that the leak check sees only what
   // was really lost.
