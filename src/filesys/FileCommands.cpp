@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "core/AppServices.h"
-#include "core/Globals_Volumes.h"
 #include "core/Guard.h"
 #include "core/TLFAlertAskConfirmMethods.h"
 #include "filesys/BundleIcon.h"

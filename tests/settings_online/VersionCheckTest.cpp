@@ -6,7 +6,6 @@
 #include <QApplication>
 
 #include "TallowfenVersion.h"
-#include "app/App.h"
 #include "core/Prefs.h"
 #include "platform/Date.h"
 #include "platform/HTTPSocket.h"
