@@ -25,6 +25,7 @@
 #include "filesys/ShellTest.h"
 #include "finder/FindFilesWin.h"
 #include "launcher/model/Prefs_Launcher.h"
+#include "launcher/window/CAEvents.h"
 #include "launcher/window/Launcher.h"
 #include "launcher/window/Splash.h"
 #include "platform/AtomicFileWriter.h"
@@ -38,6 +39,7 @@
 #include "settings_online/BugReportWin.h"
 #include "settings_online/DailyVersionCheckTimer.h"
 #include "settings_online/VersionCheck.h"
+#include "widgets/FileFolderDialog.h"
 
 namespace {
 std::unique_ptr<class App> g_app;

@@ -3,7 +3,6 @@
 #include "app/HotKeyMBS.h"
 #include "app/HotkeyCarbEvts.h"
 #include "core/Globals_Processes.h"
-#include "core/Globals_State.h"
 #include "core/Guard.h"
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"

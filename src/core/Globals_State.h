@@ -1,15 +1,10 @@
 #pragma once
 // The values that windows and operations of several parts of the program share: flags
-// that hold back reloads and launches while something else is under way, the open
-// progress window, the launch listener, the folder the browser showed last and the
-// latest open-panel starter. (The UNIX folder names live with the volume queries.)
+// that hold back reloads and launches while something else is under way and the folder
+// the browser showed last. (The UNIX folder names live with the volume queries; the open
+// progress window, the launch listener and the latest open-panel starter with their
+// classes: filesys/wait.h, launcher/window/CAEvents.h, widgets/FileFolderDialog.h.)
 #include "platform/FolderItem.h"
-#include "platform/Ref.h"
-#include "platform/WindowWeakRef.h"
-
-class wait;
-class CAEvents;
-class FileFolderDialog;
 
 namespace Globals {
 
@@ -22,13 +17,7 @@ extern bool HasAqua;
 extern bool SplashOpen;
 // True while the launcher window is open and active.
 extern bool LauncherOpen;
-// The progress window while it is open; a closed one reads as none.
-extern platform::WindowWeakRef<class wait> waitWin;
-// The application launch listener, kept for the whole run.
-extern platform::Ref<CAEvents> CarbonAppEvents;
 // The folder the browser showed last; nil in its Computer view.
 extern platform::FolderItem LastView;
-// The latest open-panel starter, kept until its panel has answered.
-extern platform::Ref<FileFolderDialog> FileDialog;
 
 }  // namespace Globals

@@ -1,7 +1,6 @@
 #include "filesys/Globals_Windows.h"
 
 #include "core/AppServices.h"
-#include "core/Globals_State.h"
 #include "core/Guard.h"
 #include "filesys/wait.h"
 #include "platform/Exceptions.h"

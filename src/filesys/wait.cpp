@@ -6,7 +6,6 @@
 
 #include "core/AppServices.h"
 #include "core/Globals_SizeTexts.h"
-#include "core/Globals_State.h"
 #include "core/Guard.h"
 #include "filesys/FileCommands.h"
 #include "widgets/WindowLimits.h"
@@ -110,3 +109,7 @@ void wait::init(const std::string& name, const std::string& operation, const pla
     ShowNow();
   });
 }
+
+namespace Globals {
+platform::WindowWeakRef<class wait> waitWin;
+}  // namespace Globals

@@ -9,6 +9,7 @@
 #include "platform/ProgressBar.h"
 #include "platform/PushButton.h"
 #include "platform/StaticText.h"
+#include "platform/WindowWeakRef.h"
 #include "widgets/ModalTypeWindow.h"
 
 class wait : public ModalTypeWindow {
@@ -37,3 +38,8 @@ class wait : public ModalTypeWindow {
   std::string StatusLine(const std::string& name, const std::string& operation, const std::string& counts) const;
   void ShowNow();
 };
+
+namespace Globals {
+// The progress window while it is open; a closed one reads as none.
+extern platform::WindowWeakRef<class wait> waitWin;
+}  // namespace Globals

@@ -42,3 +42,7 @@ void FileFolderDialog::SelectOpenFolder(const std::string& message, const std::s
     });
   });
 }
+
+namespace Globals {
+platform::Ref<FileFolderDialog> FileDialog;
+}  // namespace Globals

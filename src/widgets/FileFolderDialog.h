@@ -32,3 +32,8 @@ class FileFolderDialog {
  private:
   platform::Ref<FileOpenPanel> OpenDialog;
 };
+
+namespace Globals {
+// The latest open-panel starter, kept until its panel has answered.
+extern platform::Ref<FileFolderDialog> FileDialog;
+}  // namespace Globals

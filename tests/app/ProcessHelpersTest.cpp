@@ -17,7 +17,6 @@
 #include "LifecycleTestSupport.h"
 #include "app/App.h"
 #include "core/Globals_Processes.h"
-#include "core/Globals_State.h"
 #include "launcher/window/CAEvents.h"
 #include "launcher/window/Launcher.h"
 #include "platform/ProcessList.h"

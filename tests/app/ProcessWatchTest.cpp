@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "LifecycleTestSupport.h"
-#include "core/Globals_State.h"
 #include "launcher/window/CAEvents.h"
 #include "launcher/window/Launcher.h"
 #include "platform/ProcessList.h"

@@ -16,6 +16,7 @@
 #include "core/Globals_State.h"
 #include "core/Prefs.h"
 #include "core/SingleWindow.h"
+#include "launcher/window/CAEvents.h"
 #include "launcher/window/Launcher.h"
 #include "launcher/window/Splash.h"
 #include "settings_online/BugReportWin.h"

@@ -8,7 +8,6 @@
 #include "app/App.h"
 #include "browser/BrowserWin.h"
 #include "core/ErrorException.h"
-#include "core/Globals_State.h"
 #include "filesys/Globals_Windows.h"
 #include "filesys/wait.h"
 #include "finder/FileExportWin.h"

@@ -22,7 +22,6 @@
 #include "FilesysTestSupport.h"
 #include "app/App.h"
 #include "browser/BrowserWin.h"
-#include "core/Globals_State.h"
 #include "filesys/FileCommands.h"
 #include "filesys/FileCopyTimer.h"
 #include "filesys/Globals_Windows.h"

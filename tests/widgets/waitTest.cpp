@@ -2,7 +2,6 @@
 // Globals::waitWin. Its Stop button is tested with a real batch, in the copy engine's tests.
 #include <gtest/gtest.h>
 
-#include "core/Globals_State.h"
 #include "filesys/wait.h"
 
 namespace {

@@ -56,3 +56,7 @@ void CAEvents::Event_ApplicationTerminated(const platform::ProcessInfo&) {
 void CAEvents::Event_ApplicationLaunched(const platform::ProcessInfo&) {
   Reported("CAEvents.ApplicationLaunched", [] { RefreshRunningApplications(); });
 }
+
+namespace Globals {
+platform::Ref<CAEvents> CarbonAppEvents;
+}  // namespace Globals

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/Ref.h"
+
 namespace platform {
 class ProcessWatcher;
 struct ProcessInfo;
@@ -44,3 +46,8 @@ class CAEvents {
   bool launcherOpen_ = false;
   std::unique_ptr<platform::ProcessWatcher> watcher_;
 };
+
+namespace Globals {
+// The application launch listener, kept for the whole run.
+extern platform::Ref<CAEvents> CarbonAppEvents;
+}  // namespace Globals

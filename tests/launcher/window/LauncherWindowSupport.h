@@ -26,6 +26,7 @@
 #include "launcher/StoredEntries.h"
 #include "launcher/model/LauncherReferences.h"
 #include "launcher/model/Prefs_Launcher.h"
+#include "launcher/window/CAEvents.h"
 #include "launcher/window/Launcher.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
