@@ -15,6 +15,7 @@ class Timer;
 }  // namespace platform
 
 class HotKeyMBS;
+class OSXFileInfo;
 class HotkeyCarbEvts;
 
 class App : public AppServices {
@@ -22,6 +23,8 @@ class App : public AppServices {
   App(int& argc, char** argv);
   ~App() override;
 
+  // The shared shell wrapper, made when the application opens.
+  platform::Ref<OSXFileInfo> fInfo;
   platform::Ref<HotKeyMBS> HotKey;
 
   // ---- lifecycle: start-up, activation, restore, hiding, closing, splash ----

@@ -16,8 +16,6 @@ class Thread;
 class Window;
 }  // namespace platform
 
-class OSXFileInfo;
-
 // App.Ignore: set while a file panel of the program is open (assigned true when the panel
 // is asked for, false when its answer comes) and while any counted hold lives. Holds are
 // taken by IgnoreHold around an operation and released however it ends, so neither an
@@ -58,8 +56,6 @@ class AppIgnoreHold {
 struct AppState {
   // The application is ending without saving.
   bool isQuitting = false;
-  // The shared shell wrapper, made when the application opens.
-  platform::Ref<OSXFileInfo> fInfo;
   // The private trash folder.
   platform::FolderItem gTLFTrashFolder;
   // The directory-loader thread made last.
