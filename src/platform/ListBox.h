@@ -143,6 +143,8 @@ class ListBox : public Control {
   // Sorts all rows by the sort column in its direction. Rows keep their tags, pictures
   // and selection; rows that compare equal keep their order.
   void Sort();
+  // True while a sort runs off the GUI thread: the rows are still in their old order.
+  bool Sorting() const { return false; }
   // Where a row of these cells goes among rows sorted by the sort column: after the rows
   // that compare equal to it, where the sort would put it had it been the last row. The
   // end when there is no sort column or its column asks CompareRows, which can only
