@@ -170,10 +170,8 @@ void BrowserWin::EndDisplay() {
 BrowserWin::Keep BrowserWin::RememberSelection() {
   Keep k;
   if (!lb || CurrDirectory.IsNil()) return k;
-  for (int32_t row = 0; row < lb->ListCount(); ++row) {
-    if (!lb->Selected(row)) continue;
+  for (int32_t row : lb->SelectedRows())
     if (const ListedFacts* f = FactsOfRow(row)) k.selected.push_back(f->name);
-  }
   const int32_t top = lb->ScrollPosition();
   if (top >= 0 && top < lb->ListCount()) {
     if (const ListedFacts* f = FactsOfRow(top)) k.top = f->name;
@@ -191,18 +189,32 @@ void BrowserWin::FinishDisplay() {
   Globals::LastView = folder;
   lb->SetHeadingIndex(SortColumn);
   rowMapValid_ = false;
-  // The rest on the event loop's next turn, so that a long list's sort and the steps
-  // after it are two short pauses instead of one long one.
-  const uint64_t generation = generation_;
+  // The rest on the event loop's next turn, so that the steps after the sort are a pause
+  // of their own; a long list sorts on a worker, and the rows to select and the row at
+  // the top are looked for once it has put them in order.
+  FinishOnNextTurn(generation_);
+}
+
+void BrowserWin::FinishOnNextTurn(uint64_t generation) {
   auto next = platform::New<platform::Timer>();
   std::weak_ptr<DisplayLink> alive = link_;
   next->Action = [this, generation, alive] {
     auto link = alive.lock();
-    if (link && link->Current(generation) && displaying_) FinishDisplaySecondHalf(generation);
+    if (!link || !link->Current(generation) || !displaying_) return;
+    if (lb->Sorting()) finishAfterSort_ = generation;
+    else FinishDisplaySecondHalf(generation);
   };
   next->Period = 0;
   next->Mode = platform::Timer::ModeSingle;
   finishTimer_ = next;
+}
+
+void BrowserWin::lb_Sorted() {
+  rowMapValid_ = false;
+  if (finishAfterSort_ == 0) return;
+  const uint64_t waiting = finishAfterSort_;
+  finishAfterSort_ = 0;
+  if (waiting == generation_ && displaying_) FinishOnNextTurn(waiting);
 }
 
 void BrowserWin::FinishDisplaySecondHalf(uint64_t /*generation*/) {
@@ -227,13 +239,21 @@ void BrowserWin::FinishDisplaySecondHalf(uint64_t /*generation*/) {
     any = true;
   }
   if (!wanted.empty() || !top.empty()) {
+    // The names among the listing's facts give the rows' IDs, and the IDs their rows: two
+    // plain passes instead of a look at each row's facts.
+    std::unordered_set<std::string> named(wanted.begin(), wanted.end());
+    if (!top.empty()) named.insert(top);
+    const std::vector<std::string> ids = RowIDsNamed(named);
+    std::string topID;
+    for (const std::string& id : ids)
+      if (const ListedFacts* f = FactsOfID(std::stoi(id)); f && f->name == top) topID = id;
     int32_t topRow = -1;
     std::vector<int32_t> rows;
-    for (int32_t row = 0; row < lb->ListCount(); ++row) {
+    for (int32_t row : lb->FindRows(7, ids)) {
       const ListedFacts* f = FactsOfRow(row);
       if (!f) continue;
       if (std::find(wanted.begin(), wanted.end(), f->name) != wanted.end()) rows.push_back(row);
-      if (!top.empty() && f->name == top) topRow = row;
+      if (lb->CellView(row, 7) == topID) topRow = row;
     }
     for (size_t i = 0; i < rows.size(); ++i) {
       if (i == 0) lb->SetListIndex(rows[i]);
@@ -369,10 +389,7 @@ void BrowserWin::ApplyChangedRows(ChangedRows& changed) {
   // The rows shown for those entries go; the rows as the entries are now come in at
   // their sorted places. The selected ones stay selected, the row at the top stays there.
   // Their rows are found by their IDs, the facts of the listing being one array.
-  std::vector<std::string> ids;
-  for (size_t i = 0; i < listed_.size() && ids.size() < named.size(); ++i)
-    if (!listed_[i].name.empty() && named.count(listed_[i].name)) ids.push_back(std::to_string(1000 + i));
-  const std::vector<int32_t> old = lb->FindRows(7, ids);
+  const std::vector<int32_t> old = lb->FindRows(7, RowIDsNamed(named));
   std::unordered_set<std::string> selected;
   for (int32_t row : old)
     if (lb->Selected(row))
@@ -422,6 +439,13 @@ int32_t BrowserWin::IDOfRow(int32_t row) const {
 }
 
 const ListedFacts* BrowserWin::FactsOfRow(int32_t row) const { return FactsOfID(IDOfRow(row)); }
+
+std::vector<std::string> BrowserWin::RowIDsNamed(const std::unordered_set<std::string>& names) const {
+  std::vector<std::string> ids;
+  for (size_t i = 0; i < listed_.size() && ids.size() < names.size(); ++i)
+    if (!listed_[i].name.empty() && names.count(listed_[i].name)) ids.push_back(std::to_string(1000 + i));
+  return ids;
+}
 
 void BrowserWin::AddDirDictItem(const Ref<DirectoryEntry>& entry, int32_t rowID) {
   Guarded("BrowserWin.AddDirDictItem", [&] { DirDict[rowID] = entry; });

@@ -650,6 +650,9 @@ TEST(ListBoxSorting, LongListsSortByKeysAsByThePairwiseComparison) {
   paired->CompareRows = [](int32_t, int32_t, int32_t, int32_t&) { return false; };
   keyed->SetHeadingIndex(0);
   paired->SetHeadingIndex(0);
+  // A list this long sorts by keys on a worker.
+  ASSERT_TRUE(WaitFor([&] { return !keyed->Sorting(); }));
+  EXPECT_FALSE(paired->Sorting());
   for (int32_t r = 0; r < keyed->ListCount(); ++r) ASSERT_EQ(keyed->Cell(r, 1), paired->Cell(r, 1)) << r;
   window.Close();
 }
