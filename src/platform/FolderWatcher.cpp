@@ -86,14 +86,19 @@ void FolderWatcher::Open() {
   });
 }
 
-void FolderWatcher::Close() {
+void FolderWatcher::Close(bool now) {
   d_->notifier.reset();
-  if (d_->fd >= 0) ::close(d_->fd);
+  const int fd = d_->fd;
   d_->fd = -1;
   d_->wd = -1;
+  if (fd < 0) return;
+  // Closing an instance waits for the kernel to let go of its watch, at times 10 ms
+  // and more: a worker does it, unless the watcher itself is going away.
+  if (now) ::close(fd);
+  else New<FunctionThread>([fd] { ::close(fd); })->Run();
 }
 
-FolderWatcher::~FolderWatcher() { Close(); }
+FolderWatcher::~FolderWatcher() { Close(true); }
 
 bool FolderWatcher::Subscribe(const std::string& path) {
   Unsubscribe();
@@ -101,7 +106,7 @@ bool FolderWatcher::Subscribe(const std::string& path) {
   if (d_->fd < 0) return false;
   d_->wd = ::inotify_add_watch(d_->fd, path.c_str(), kFolderEvents);
   if (d_->wd < 0) {
-    Close();
+    Close(false);
     return false;
   }
   d_->path = path;
@@ -118,7 +123,7 @@ bool FolderWatcher::Subscribe(const std::string& path) {
 }
 
 void FolderWatcher::Unsubscribe() {
-  Close();
+  Close(false);
   d_->path.clear();
   d_->changes = {};
   d_->seen.clear();

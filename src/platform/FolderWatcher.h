@@ -45,7 +45,7 @@ class FolderWatcher {
 
  private:
   void Open();
-  void Close();
+  void Close(bool now);
   struct Impl;
   std::unique_ptr<Impl> d_;
 };

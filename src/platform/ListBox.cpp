@@ -715,7 +715,7 @@ void ListBox::CopySortCells(const std::shared_ptr<SortRun>& run) {
   for (int32_t i = static_cast<int32_t>(run->ends.size()); i < n; ++i) {
     run->bytes += m->CellText(i, run->column);
     run->ends.push_back(run->bytes.size());
-    if ((i & 1023) == 1023 && clock.nsecsElapsed() > 3'000'000 && i + 1 < n) {
+    if ((i & 1023) == 1023 && clock.nsecsElapsed() > 5'000'000 && i + 1 < n) {
       std::weak_ptr<SortRun> later = run;
       QTimer::singleShot(0, View(), [this, later] {
         if (auto r = later.lock()) CopySortCells(r);
