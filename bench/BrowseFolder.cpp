@@ -251,6 +251,7 @@ int main(int argc, char** argv) {
   while (!w->WinIsOpen || w->Listing()) QApplication::processEvents();
   Pump(200);
   std::printf("resident memory, Computer view     %8.1f MiB\n", RssMiB());
+  std::printf("GUI stall while idle for 2 s         %8.1f ms (the machine's own)\n", benchstall::IdleStall(2000));
 
   const Listed l = Report("flat folder of 100,000 files", w, flat, false);
   ReportReloads(w, flat);

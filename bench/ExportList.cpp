@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   const std::string outDir = root + ".out";
   ::mkdir(outDir.c_str(), 0755);
   std::printf("tree: %d folders, %d files in %s\n", folders, files, root.c_str());
+  std::printf("GUI stall while idle for 2 s %8.1f ms (the machine's own)\n", benchstall::IdleStall(2000));
 
   ExportColumns columns;
   columns.Path = columns.Size = columns.Modified = true;

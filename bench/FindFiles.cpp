@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
   int folders = 0, files = 0;
   const std::string root = benchtree::MakeTree(folders, files);
   std::printf("tree: %d folders, %d files in %s\n", folders, files, root.c_str());
+  std::printf("GUI stall while idle for 2 s %8.1f ms (the machine's own)\n", benchstall::IdleStall(2000));
 
   for (bool dated : {false, true}) {
     size_t engineHits = 0;

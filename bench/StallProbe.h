@@ -118,4 +118,11 @@ inline double WorstStall(const std::function<void()>& start, const std::function
   return probe.Stop();
 }
 
+// The longest stall of an idle event loop for `ms`: what the machine itself costs (other
+// processes taking the processor), the floor under every figure of the same run.
+inline double IdleStall(int ms) {
+  QElapsedTimer clock;
+  return WorstStall([&] { clock.start(); }, [&] { return clock.elapsed() >= ms; });
+}
+
 }  // namespace benchstall

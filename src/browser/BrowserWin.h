@@ -338,7 +338,7 @@ class BrowserWin : public WinCheckWin, public Receiver {
   platform::Ref<platform::Thread> updater_;
   int32_t nextID_ = 1000;  // the ID the next row of this display gets
   ListingSettings settings_;
-  std::unordered_map<int32_t, int32_t> rowOfID_;
+  std::vector<int32_t> rowOfID_;  // the row of each listing ID less 1000, -1 for none
   bool rowMapValid_ = false;
   // Icons already drawn for this display, by theme key.
   std::vector<std::pair<platform::IconKey, platform::Ref<platform::Picture>>> icons_;

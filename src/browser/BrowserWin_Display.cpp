@@ -282,14 +282,17 @@ void BrowserWin::TraceIfComplete(const char* what) {
 
 int32_t BrowserWin::RowOfID(int32_t id) {
   if (!rowMapValid_) {
-    rowOfID_.clear();
-    rowOfID_.reserve(static_cast<size_t>(lb->ListCount()));
-    for (int32_t row = 0; row < lb->ListCount(); ++row)
-      rowOfID_[IDOfRow(row)] = row;
+    // Indexed by the listing's own IDs, which count from 1000: one pass over the rows
+    // into a plain array, for a million rows as for a few.
+    rowOfID_.assign(static_cast<size_t>(std::max(nextID_ - 1000, 0)), -1);
+    for (int32_t row = 0; row < lb->ListCount(); ++row) {
+      const int32_t rowID = IDOfRow(row) - 1000;
+      if (rowID >= 0 && static_cast<size_t>(rowID) < rowOfID_.size()) rowOfID_[static_cast<size_t>(rowID)] = row;
+    }
     rowMapValid_ = true;
   }
-  auto it = rowOfID_.find(id);
-  return it == rowOfID_.end() ? -1 : it->second;
+  const int32_t at = id - 1000;
+  return at >= 0 && static_cast<size_t>(at) < rowOfID_.size() ? rowOfID_[static_cast<size_t>(at)] : -1;
 }
 
 void BrowserWin::StartLateCells(std::vector<LateCell> cells) {
