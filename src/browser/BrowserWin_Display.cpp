@@ -305,13 +305,19 @@ void BrowserWin::StartLateCells(std::vector<LateCell> cells) {
     if (row < 0) return INT32_MAX;
     return row >= top && row < top + visible ? row - top : visible + row;
   };
-  std::vector<std::pair<int32_t, size_t>> order;
-  order.reserve(cells.size());
-  for (size_t i = 0; i < cells.size(); ++i) order.emplace_back(rank(cells[i]), i);
-  std::stable_sort(order.begin(), order.end());
-  std::vector<LateCell> ordered;
-  ordered.reserve(cells.size());
-  for (const auto& [r, i] : order) ordered.push_back(std::move(cells[i]));
+  // A counting sort by rank, which keeps the cells of one row in their order: a list of a
+  // million rows has a few million cells.
+  const size_t ranks = static_cast<size_t>(visible) + static_cast<size_t>(lb->ListCount()) + 1;
+  std::vector<uint32_t> rankOf(cells.size());
+  std::vector<uint32_t> start(ranks + 1, 0);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const int32_t r = rank(cells[i]);
+    rankOf[i] = r == INT32_MAX ? static_cast<uint32_t>(ranks - 1) : static_cast<uint32_t>(std::min<size_t>(r, ranks - 1));
+    ++start[rankOf[i] + 1];
+  }
+  for (size_t r = 1; r <= ranks; ++r) start[r] += start[r - 1];
+  std::vector<LateCell> ordered(cells.size());
+  for (size_t i = 0; i < cells.size(); ++i) ordered[start[rankOf[i]]++] = std::move(cells[i]);
   filling_ = true;
   const uint64_t generation = generation_;
   filler_ = platform::New<LateCellFiller>(listedFolder_, std::move(ordered), link_, generation,

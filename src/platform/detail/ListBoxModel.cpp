@@ -256,22 +256,10 @@ void ListBoxModel::Reorder(const std::vector<int>& order) {
                                : QModelIndex());
   }
   changePersistentIndexList(before, after);
-  // In place, one cycle of the permutation after the other: no second array of a
-  // million rows to allocate and free.
-  std::vector<bool> placed(order.size(), false);
-  for (size_t start = 0; start < order.size(); ++start) {
-    if (placed[start]) continue;
-    Row first = std::move(rows_[start]);
-    size_t at = start;
-    for (;;) {
-      placed[at] = true;
-      const size_t from = static_cast<size_t>(order[at]);
-      if (from == start) break;
-      rows_[at] = std::move(rows_[from]);
-      at = from;
-    }
-    rows_[at] = std::move(first);
-  }
+  std::vector<Row> sorted;
+  sorted.reserve(rows_.size());
+  for (int from : order) sorted.push_back(std::move(rows_[static_cast<size_t>(from)]));
+  rows_ = std::move(sorted);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
