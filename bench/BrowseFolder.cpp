@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "FolderBenchTree.h"
+#include "StallProbe.h"
 #include "app/App.h"
 #include "browser/BrowserWin.h"
 #include "core/Globals_State.h"
@@ -50,36 +51,6 @@ double RssMiB() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// The lateness of a 10 ms timer while it lives: the longest the event loop was kept
-// from its turn.
-class StallProbe {
- public:
-  StallProbe() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      worst_ = std::max(worst_, static_cast<double>(tick_.nsecsElapsed()) / 1e6 - 10.0);
-      tick_.restart();
-    });
-    timer_.start();
-    tick_.start();
-  }
-  // Runs the loop until `done`, then a little longer so that a stall at the very end is
-  // seen; the worst lateness.
-  double Until(const std::function<bool()>& done) {
-    while (!done()) QApplication::processEvents(QEventLoop::AllEvents, 1);
-    const double end = NowMs() + 30;
-    while (NowMs() < end) QApplication::processEvents(QEventLoop::AllEvents, 1);
-    timer_.stop();
-    return std::max(worst_, 0.0);
-  }
-
- private:
-  QTimer timer_;
-  QElapsedTimer tick_;
-  double worst_ = 0;
-};
-
 void Pump(int ms) {
   const double end = NowMs() + ms;
   while (NowMs() < end) QApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -92,11 +63,12 @@ struct Round {
 // Shows `dir` and times it.
 Round Display(class BrowserWin* w, const std::string& dir, bool waitForCells) {
   Round r;
-  StallProbe probe;
-  const double start = NowMs();
-  w->ShowDirectory(FolderItem(dir), FolderItem());
+  double start = 0;
   bool first = false;
-  r.stall = probe.Until([&] {
+  r.stall = benchstall::WorstStall([&] {
+    start = NowMs();
+    w->ShowDirectory(FolderItem(dir), FolderItem());
+  }, [&] {
     if (!first && w->RowCount() > 0) {
       first = true;
       r.first = NowMs() - start;
@@ -113,9 +85,7 @@ Round Display(class BrowserWin* w, const std::string& dir, bool waitForCells) {
 
 // The Computer view, timed: letting go of the rows shown.
 double CloseStall(class BrowserWin* w) {
-  StallProbe probe;
-  w->ShowComputer();
-  return probe.Until([] { return true; });
+  return benchstall::WorstStall([&] { w->ShowComputer(); }, [&] { return !w->lb->Sorting(); });
 }
 
 struct Listed {
@@ -188,17 +158,17 @@ void ReportChange(class BrowserWin* w, const std::string& dir, double listing) {
         return true;
       };
     };
-    StallProbe probe;
-    start = NowMs();
-    foldertree::MakeFile(dir + "/" + name, 10);
-    double stall = probe.Until(until(count + 1));
+    double stall = benchstall::WorstStall([&] {
+      start = NowMs();
+      foldertree::MakeFile(dir + "/" + name, 10);
+    }, until(count + 1));
     adds.push_back(shown);
     kept = kept && hasRow(name) && lb->Cell(lb->ListIndex(), 1) == selected && lb->Cell(lb->ScrollPosition(), 1) == top;
-    StallProbe probe2;
     shown = 0;
-    start = NowMs();
-    ::unlink((dir + "/" + name).c_str());
-    stall = std::max(stall, probe2.Until(until(count)));
+    stall = std::max(stall, benchstall::WorstStall([&] {
+      start = NowMs();
+      ::unlink((dir + "/" + name).c_str());
+    }, until(count)));
     removes.push_back(shown);
     kept = kept && !hasRow(name) && lb->Cell(lb->ListIndex(), 1) == selected && lb->Cell(lb->ScrollPosition(), 1) == top;
     stalls.push_back(stall);
@@ -211,7 +181,8 @@ void ReportChange(class BrowserWin* w, const std::string& dir, double listing) {
               kept ? "kept" : "NOT kept");
 }
 
-// Re-sorting the rows shown by each column, both ways, as the Sort menu does.
+// Re-sorting the rows shown by each column, both ways, as the Sort menu does: the time
+// until the rows stand in their new order, and the longest stall meanwhile.
 void ReportSorts(class BrowserWin* w) {
   struct Column {
     const char* name;
@@ -222,22 +193,34 @@ void ReportSorts(class BrowserWin* w) {
                             {"type", &BrowserWin::_BrowserSortbyTypeCreator_Action},
                             {"size", &BrowserWin::_BrowserSortbySize_Action},
                             {"modified", &BrowserWin::_BrowserSortbyModifiedDate_Action}};
-  std::printf("  sort of the shown rows (worst of %d, both ways):", 2 * kRounds);
-  double worstAll = 0;
+  std::printf("  sort by each column (worst of %d, both ways):\n", 2 * kRounds);
+  double worstTime = 0, worstStall = 0;
   for (const Column& c : columns) {
-    std::vector<double> times;
+    std::vector<double> times, stalls;
     for (int i = 0; i < 2 * kRounds; ++i) {
-      const double start = NowMs();
-      (w->*c.sort)();
-      times.push_back(NowMs() - start);
-      Pump(5);
+      double start = 0, sorted = 0;
+      stalls.push_back(benchstall::WorstStall(
+          [&] {
+            start = NowMs();
+            (w->*c.sort)();
+          },
+          [&] {
+            if (w->lb->Sorting()) return false;
+            if (sorted == 0) sorted = NowMs() - start;
+            return true;
+          }));
+      times.push_back(sorted);
     }
-    worstAll = std::max(worstAll, Worst(times));
-    std::printf(" %s %.1f", c.name, Worst(times));
+    worstTime = std::max(worstTime, Worst(times));
+    worstStall = std::max(worstStall, Worst(stalls));
+    std::printf("    %-10s until sorted %6.1f ms (median %.1f), GUI stall worst %5.1f ms\n", c.name, Worst(times),
+                Median(times), Worst(stalls));
   }
-  std::printf(" ms\n  sort, worst of every column        %8.1f ms\n", worstAll);
+  std::printf("  sort, worst of every column        %8.1f ms until sorted, GUI stall worst %.1f ms\n", worstTime,
+              worstStall);
   w->_BrowserSortbyName_Action();
   if (w->lb->ColumnSortDirection(1) < 0) w->_BrowserSortbyName_Action();
+  benchstall::WorstStall([] {}, [&] { return !w->lb->Sorting(); });
 }
 
 }  // namespace
@@ -258,12 +241,17 @@ int main(int argc, char** argv) {
   App::_Create(argc, argv);
   Prefs::SizeArrays();
   Prefs::InitPrefs();
+  // Every column shown, so that each can be sorted by.
+  for (int c : {PrefIndex::kColumnInvisibleBool, PrefIndex::kColumnTypeCreatorBool, PrefIndex::kColumnSizeBool,
+                PrefIndex::kColumnModifiedBool})
+    Prefs::BoolPrefs(c) = true;
   Globals::IgnoreUpdate = false;
   class BrowserWin* w = BrowserWin();
   w->Show();
   while (!w->WinIsOpen || w->Listing()) QApplication::processEvents();
   Pump(200);
   std::printf("resident memory, Computer view     %8.1f MiB\n", RssMiB());
+  std::printf("GUI stall while idle for 2 s         %8.1f ms (the machine's own)\n", benchstall::IdleStall(2000));
 
   const Listed l = Report("flat folder of 100,000 files", w, flat, false);
   ReportReloads(w, flat);
@@ -273,6 +261,7 @@ int main(int argc, char** argv) {
   if (million) {
     Report("flat folder of 1,000,000 files", w, huge, false);
     ReportReloads(w, huge);
+    ReportSorts(w);
   }
 
   w->Close();

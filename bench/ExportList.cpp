@@ -1,8 +1,8 @@
 // The nested file-list export (path, size and date columns) against
 // find -printf '%p\t%s\t%TY-%Tm-%Td\n' on a generated tree of 200,000 files in 20,000
 // folders (TALLOWFEN_BENCH_SCALE=0.1 for a smaller one), warm cache, median of five, both
-// writing a file in the same folder. Then the export worker with its window-side owner,
-// with the worst lateness of a 10 ms timer on the GUI thread meanwhile.
+// writing a file in the same folder. Then the export window running the export, with the
+// GUI thread's longest stall meanwhile (StallProbe.h).
 #include <QApplication>
 
 #include <atomic>
@@ -10,34 +10,24 @@
 #include <vector>
 
 #include "FinderBenchTree.h"
-#include "finder/ExportThread.h"
+#include "StallProbe.h"
+#include "app/App.h"
+#include "core/Prefs.h"
+#include "finder/FileExportWin.h"
 #include "finder/FileListExport.h"
-#include "platform/Ref.h"
-
-namespace {
-
-class Owner : public ExportOwner {
- public:
-  bool ended = false;
-  End how = End::Failed;
-  void ExportWriting(size_t) override {}
-  void ExportProgress(size_t, size_t) override {}
-  void ExportEnded(End h, const std::string&) override {
-    how = h;
-    ended = true;
-  }
-};
-
-}  // namespace
+#include "platform/WindowWeakRef.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
+  App::_Create(argc, argv);
+  Prefs::SizeArrays();
+  Prefs::InitPrefs();
   int folders = 0, files = 0;
   const std::string root = benchtree::MakeTree(folders, files);
   const std::string outDir = root + ".out";
   ::mkdir(outDir.c_str(), 0755);
   std::printf("tree: %d folders, %d files in %s\n", folders, files, root.c_str());
+  std::printf("GUI stall while idle for 2 s %8.1f ms (the machine's own)\n", benchstall::IdleStall(2000));
 
   ExportColumns columns;
   columns.Path = columns.Size = columns.Modified = true;
@@ -60,20 +50,25 @@ int main(int argc, char** argv) {
               "ratio %.2fx  (%zu lines)\n",
               engine * 1e3, gatherOnly * 1e3, find * 1e3, engine / find, lines);
 
-  Owner owner;
-  platform::Ref<ExportThread> worker;
-  QElapsedTimer clock;
-  const double stall = benchtree::WorstTimerLateness(
-      [&] {
-        clock.start();
-        worker = platform::New<ExportThread>();
-        worker->init(folder, platform::FolderItem(outDir + "/worker.txt"), true, columns, &owner);
-        worker->Run();
-      },
-      [&] { return owner.ended; });
-  std::printf("export worker  %8.1f ms to its end (%s), worst GUI timer lateness %.1f ms\n", clock.nsecsElapsed() / 1e6,
-              owner.how == ExportOwner::End::Done ? "done" : "not done", stall);
+  for (bool nested : {false, true}) {
+    auto* w = platform::Window::Launch<FileExportWin>();
+    w->init(folder);
+    w->Nested->SetValue(nested);
+    platform::WindowWeakRef<FileExportWin> window(w);
+    const std::string target = outDir + (nested ? "/window-nested.txt" : "/window.txt");
+    QElapsedTimer clock;
+    const double stall = benchstall::WorstStall(
+        [&] {
+          clock.start();
+          w->ExportTo(platform::FolderItem(target));
+        },
+        [&] { return !window.Get() || !window.Get()->Exporting(); });
+    std::printf("export window%-9s %8.1f ms to its end, %s, GUI stall worst %.1f ms\n", nested ? ", nested" : "",
+                clock.nsecsElapsed() / 1e6, ::access(target.c_str(), F_OK) == 0 ? "written" : "NOT written", stall);
+    if (window.Get()) window.Get()->Close();
+  }
   benchtree::RemoveTree(root);
   benchtree::RemoveTree(outDir);
+  App::_Destroy();
   return 0;
 }

@@ -1,7 +1,9 @@
 // The search engine against GNU find on a generated tree of 200,000 files in 20,000
 // folders (TALLOWFEN_BENCH_SCALE=0.1 for a smaller one), warm cache, median of five: a
-// name search (*42*), and the same with a modification-date criterion. Then the search
-// thread feeding a GUI-thread owner, with the worst lateness of a 10 ms timer meanwhile.
+// name search (*42*), and the same with a modification-date criterion. Then the Find
+// Files window itself searching, for a few hits and for every file of the tree as a hit,
+// with the GUI thread's longest stall meanwhile (StallProbe.h): its list takes the hits
+// in batches.
 #include <QApplication>
 
 #include <atomic>
@@ -9,26 +11,23 @@
 #include <vector>
 
 #include "FinderBenchTree.h"
+#include "StallProbe.h"
+#include "app/App.h"
+#include "core/Prefs.h"
 #include "finder/FileSearch.h"
+#include "finder/FindFilesWin.h"
 #include "finder/SearchTask.h"
 #include "platform/Ref.h"
 
 namespace {
 
-class CountingOwner : public SearchOwner {
+// The window, with its start folder set as Browse sets it.
+class BenchFinder : public FindFilesWin {
  public:
-  uint64_t active = 0;
-  size_t hits = 0;
-  bool ended = false;
-  std::vector<SearchHit> kept;
-  uint64_t ActiveSearch() const override { return active; }
-  void AddItems(const std::vector<SearchHit>& batch) override {
-    hits += batch.size();
-    kept.insert(kept.end(), batch.begin(), batch.end());  // what a result list keeps
+  void SetStart(const std::string& path) {
+    StartFolder = platform::FolderItem(path);
+    ShowStartPath();
   }
-  void ShowResults() override { ended = true; }
-  void SearchFinished() override { ended = true; }
-  void ShowMessage(const std::string&) override {}
 };
 
 SearchParams Params(const std::string& root, bool dated) {
@@ -47,10 +46,13 @@ SearchParams Params(const std::string& root, bool dated) {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
+  App::_Create(argc, argv);
+  Prefs::SizeArrays();
+  Prefs::InitPrefs();
   int folders = 0, files = 0;
   const std::string root = benchtree::MakeTree(folders, files);
   std::printf("tree: %d folders, %d files in %s\n", folders, files, root.c_str());
+  std::printf("GUI stall while idle for 2 s %8.1f ms (the machine's own)\n", benchstall::IdleStall(2000));
 
   for (bool dated : {false, true}) {
     size_t engineHits = 0;
@@ -68,21 +70,32 @@ int main(int argc, char** argv) {
                 engineHits);
   }
 
-  for (bool dated : {false, true}) {
-    CountingOwner owner;
-    platform::Ref<SearchTask> task;
+  struct Search {
+    const char* what;
+    const char* name;
+  };
+  for (const Search& search : {Search{"window, name *42*", "42"}, Search{"window, every file a hit", "document"}}) {
+    auto* w = platform::Window::Launch<BenchFinder>();
+    w->Show();
+    w->SetStart(root);
+    w->cb[0]->SetValue(true);
+    w->fNamePM->SetListIndex(1);  // contains
+    w->ef[0]->SetText(search.name);
+    // The window's own check, every 100 ms, enables Find.
+    while (!w->pb[0]->Enabled()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QElapsedTimer clock;
-    const double stall = benchtree::WorstTimerLateness(
+    const double stall = benchstall::WorstStall(
         [&] {
           clock.start();
-          task = platform::New<SearchTask>(&owner, Params(root, dated));
-          owner.active = task->Generation();
-          task->Run();
+          w->pb[0]->Push();
         },
-        [&] { return owner.ended; });
-    std::printf("search thread%-15s %8.1f ms to the final call, %zu hits, worst GUI timer lateness %.1f ms\n",
-                dated ? " (dated)" : "", clock.nsecsElapsed() / 1e6, owner.hits, stall);
+        [&] { return !w->IsSearching(); });
+    std::printf("%-28s %8.1f ms to the end, %d hits listed, GUI stall worst %.1f ms\n", search.what,
+                clock.nsecsElapsed() / 1e6, w->lb->ListCount(), stall);
+    const double closing = benchstall::WorstStall([&] { w->Close(); }, [] { return true; });
+    std::printf("%-28s GUI stall closing the window with its hits %.1f ms\n", "", closing);
   }
   benchtree::RemoveTree(root);
+  App::_Destroy();
   return 0;
 }

@@ -1,16 +1,11 @@
 #pragma once
 // Shared by the finder's benchmarks: the generated tree, a run of GNU find with an
-// argument vector, the median of timed rounds, and the GUI-thread stall probe (the
-// lateness of a 10 ms timer).
+// argument vector and the median of timed rounds.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -120,28 +115,6 @@ inline double Median5(const std::function<void()>& round) {
   }
   std::sort(times.begin(), times.end());
   return times[2];
-}
-
-// Runs `start` on the GUI thread and the event loop until `done` holds; returns the
-// largest lateness of a 10 ms timer meanwhile, in milliseconds.
-inline double WorstTimerLateness(const std::function<void()>& start, const std::function<bool()>& done) {
-  double worst = 0;
-  QElapsedTimer clock;
-  QTimer timer;
-  timer.setTimerType(Qt::PreciseTimer);
-  timer.setInterval(10);
-  qint64 last = 0;
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    const qint64 now = clock.nsecsElapsed();
-    worst = std::max(worst, (now - last) / 1e6 - 10.0);
-    last = now;
-  });
-  clock.start();
-  timer.start();
-  start();
-  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  timer.stop();
-  return worst;
 }
 
 }  // namespace benchtree

@@ -78,6 +78,7 @@ void BrowserWin::CreateControls() {
   lb->Change = [this] { Reported("BrowserWin.lb.Change", [&] { lb_Change(); }); };
   lb->CompareRows = [this](int32_t a, int32_t b, int32_t c, int32_t& r) { return lb_CompareRows(a, b, c, r); };
   lb->HeaderPressed = [this](int32_t c) { return lb_HeaderPressed(c); };
+  lb->Sorted = [this] { Reported("BrowserWin.lb.Sorted", [&] { lb_Sorted(); }); };
   lb->KeyDown = [this](const std::string& key) { return lb_KeyDown(key); };
   lb->MouseDown = [this](int32_t x, int32_t y) { return lb_MouseDown(x, y); };
   lb->MouseDrag = [this](int32_t x, int32_t y) { lb_MouseDrag(x, y); };

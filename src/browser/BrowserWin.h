@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "browser/DirectoryLoader.h"
@@ -140,6 +141,7 @@ class BrowserWin : public WinCheckWin, public Receiver {
   void lb_Change();
   bool lb_CompareRows(int32_t row1, int32_t row2, int32_t column, int32_t& result);
   bool lb_HeaderPressed(int32_t column);
+  void lb_Sorted();
   bool lb_KeyDown(const std::string& key);
   bool lb_MouseDown(int32_t x, int32_t y);
   void lb_MouseDrag(int32_t x, int32_t y);
@@ -267,6 +269,8 @@ class BrowserWin : public WinCheckWin, public Receiver {
   void OnBatch(uint64_t generation, LoaderBatch& batch);
   void FinishDisplay();
   void FinishDisplaySecondHalf(uint64_t generation);
+  // The second half on the event loop's next turn, once the rows stand sorted.
+  void FinishOnNextTurn(uint64_t generation);
   void EndDisplay();
   void StartLateCells(std::vector<LateCell> cells);
   void OnLateCells(std::vector<LateCell>& cells);
@@ -305,6 +309,8 @@ class BrowserWin : public WinCheckWin, public Receiver {
   const ListedFacts* FactsOfRow(int32_t row) const;
   int32_t IDOfRow(int32_t row) const;  // the hidden ID column's number
   const ListedFacts* FactsOfID(int32_t id) const;
+  // The hidden ID column's texts of the entries of the listing with these names.
+  std::vector<std::string> RowIDsNamed(const std::unordered_set<std::string>& names) const;
   std::unordered_map<int32_t, platform::Ref<DirectoryEntry>> DirDict;
   platform::FolderItem listedFolder_;
 
@@ -322,6 +328,7 @@ class BrowserWin : public WinCheckWin, public Receiver {
   platform::Ref<platform::Thread> loader_;
   platform::Ref<platform::Thread> filler_;
   platform::Ref<platform::Timer> finishTimer_;
+  uint64_t finishAfterSort_ = 0;  // the display whose second half waits for its sort, 0 for none
   std::vector<LateCell> pendingLate_;
   // Entries named by change notices and not yet looked at; `changedWhole_` when only a
   // look at the whole folder can tell.
@@ -331,7 +338,7 @@ class BrowserWin : public WinCheckWin, public Receiver {
   platform::Ref<platform::Thread> updater_;
   int32_t nextID_ = 1000;  // the ID the next row of this display gets
   ListingSettings settings_;
-  std::unordered_map<int32_t, int32_t> rowOfID_;
+  std::vector<int32_t> rowOfID_;  // the row of each listing ID less 1000, -1 for none
   bool rowMapValid_ = false;
   // Icons already drawn for this display, by theme key.
   std::vector<std::pair<platform::IconKey, platform::Ref<platform::Picture>>> icons_;

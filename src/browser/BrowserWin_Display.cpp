@@ -170,10 +170,8 @@ void BrowserWin::EndDisplay() {
 BrowserWin::Keep BrowserWin::RememberSelection() {
   Keep k;
   if (!lb || CurrDirectory.IsNil()) return k;
-  for (int32_t row = 0; row < lb->ListCount(); ++row) {
-    if (!lb->Selected(row)) continue;
+  for (int32_t row : lb->SelectedRows())
     if (const ListedFacts* f = FactsOfRow(row)) k.selected.push_back(f->name);
-  }
   const int32_t top = lb->ScrollPosition();
   if (top >= 0 && top < lb->ListCount()) {
     if (const ListedFacts* f = FactsOfRow(top)) k.top = f->name;
@@ -191,18 +189,32 @@ void BrowserWin::FinishDisplay() {
   Globals::LastView = folder;
   lb->SetHeadingIndex(SortColumn);
   rowMapValid_ = false;
-  // The rest on the event loop's next turn, so that a long list's sort and the steps
-  // after it are two short pauses instead of one long one.
-  const uint64_t generation = generation_;
+  // The rest on the event loop's next turn, so that the steps after the sort are a pause
+  // of their own; a long list sorts on a worker, and the rows to select and the row at
+  // the top are looked for once it has put them in order.
+  FinishOnNextTurn(generation_);
+}
+
+void BrowserWin::FinishOnNextTurn(uint64_t generation) {
   auto next = platform::New<platform::Timer>();
   std::weak_ptr<DisplayLink> alive = link_;
   next->Action = [this, generation, alive] {
     auto link = alive.lock();
-    if (link && link->Current(generation) && displaying_) FinishDisplaySecondHalf(generation);
+    if (!link || !link->Current(generation) || !displaying_) return;
+    if (lb->Sorting()) finishAfterSort_ = generation;
+    else FinishDisplaySecondHalf(generation);
   };
   next->Period = 0;
   next->Mode = platform::Timer::ModeSingle;
   finishTimer_ = next;
+}
+
+void BrowserWin::lb_Sorted() {
+  rowMapValid_ = false;
+  if (finishAfterSort_ == 0) return;
+  const uint64_t waiting = finishAfterSort_;
+  finishAfterSort_ = 0;
+  if (waiting == generation_ && displaying_) FinishOnNextTurn(waiting);
 }
 
 void BrowserWin::FinishDisplaySecondHalf(uint64_t /*generation*/) {
@@ -227,13 +239,21 @@ void BrowserWin::FinishDisplaySecondHalf(uint64_t /*generation*/) {
     any = true;
   }
   if (!wanted.empty() || !top.empty()) {
+    // The names among the listing's facts give the rows' IDs, and the IDs their rows: two
+    // plain passes instead of a look at each row's facts.
+    std::unordered_set<std::string> named(wanted.begin(), wanted.end());
+    if (!top.empty()) named.insert(top);
+    const std::vector<std::string> ids = RowIDsNamed(named);
+    std::string topID;
+    for (const std::string& id : ids)
+      if (const ListedFacts* f = FactsOfID(std::stoi(id)); f && f->name == top) topID = id;
     int32_t topRow = -1;
     std::vector<int32_t> rows;
-    for (int32_t row = 0; row < lb->ListCount(); ++row) {
+    for (int32_t row : lb->FindRows(7, ids)) {
       const ListedFacts* f = FactsOfRow(row);
       if (!f) continue;
       if (std::find(wanted.begin(), wanted.end(), f->name) != wanted.end()) rows.push_back(row);
-      if (!top.empty() && f->name == top) topRow = row;
+      if (lb->CellView(row, 7) == topID) topRow = row;
     }
     for (size_t i = 0; i < rows.size(); ++i) {
       if (i == 0) lb->SetListIndex(rows[i]);
@@ -262,14 +282,17 @@ void BrowserWin::TraceIfComplete(const char* what) {
 
 int32_t BrowserWin::RowOfID(int32_t id) {
   if (!rowMapValid_) {
-    rowOfID_.clear();
-    rowOfID_.reserve(static_cast<size_t>(lb->ListCount()));
-    for (int32_t row = 0; row < lb->ListCount(); ++row)
-      rowOfID_[IDOfRow(row)] = row;
+    // Indexed by the listing's own IDs, which count from 1000: one pass over the rows
+    // into a plain array, for a million rows as for a few.
+    rowOfID_.assign(static_cast<size_t>(std::max(nextID_ - 1000, 0)), -1);
+    for (int32_t row = 0; row < lb->ListCount(); ++row) {
+      const int32_t rowID = IDOfRow(row) - 1000;
+      if (rowID >= 0 && static_cast<size_t>(rowID) < rowOfID_.size()) rowOfID_[static_cast<size_t>(rowID)] = row;
+    }
     rowMapValid_ = true;
   }
-  auto it = rowOfID_.find(id);
-  return it == rowOfID_.end() ? -1 : it->second;
+  const int32_t at = id - 1000;
+  return at >= 0 && static_cast<size_t>(at) < rowOfID_.size() ? rowOfID_[static_cast<size_t>(at)] : -1;
 }
 
 void BrowserWin::StartLateCells(std::vector<LateCell> cells) {
@@ -282,13 +305,19 @@ void BrowserWin::StartLateCells(std::vector<LateCell> cells) {
     if (row < 0) return INT32_MAX;
     return row >= top && row < top + visible ? row - top : visible + row;
   };
-  std::vector<std::pair<int32_t, size_t>> order;
-  order.reserve(cells.size());
-  for (size_t i = 0; i < cells.size(); ++i) order.emplace_back(rank(cells[i]), i);
-  std::stable_sort(order.begin(), order.end());
-  std::vector<LateCell> ordered;
-  ordered.reserve(cells.size());
-  for (const auto& [r, i] : order) ordered.push_back(std::move(cells[i]));
+  // A counting sort by rank, which keeps the cells of one row in their order: a list of a
+  // million rows has a few million cells.
+  const size_t ranks = static_cast<size_t>(visible) + static_cast<size_t>(lb->ListCount()) + 1;
+  std::vector<uint32_t> rankOf(cells.size());
+  std::vector<uint32_t> start(ranks + 1, 0);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const int32_t r = rank(cells[i]);
+    rankOf[i] = r == INT32_MAX ? static_cast<uint32_t>(ranks - 1) : static_cast<uint32_t>(std::min<size_t>(r, ranks - 1));
+    ++start[rankOf[i] + 1];
+  }
+  for (size_t r = 1; r <= ranks; ++r) start[r] += start[r - 1];
+  std::vector<LateCell> ordered(cells.size());
+  for (size_t i = 0; i < cells.size(); ++i) ordered[start[rankOf[i]]++] = std::move(cells[i]);
   filling_ = true;
   const uint64_t generation = generation_;
   filler_ = platform::New<LateCellFiller>(listedFolder_, std::move(ordered), link_, generation,
@@ -369,10 +398,7 @@ void BrowserWin::ApplyChangedRows(ChangedRows& changed) {
   // The rows shown for those entries go; the rows as the entries are now come in at
   // their sorted places. The selected ones stay selected, the row at the top stays there.
   // Their rows are found by their IDs, the facts of the listing being one array.
-  std::vector<std::string> ids;
-  for (size_t i = 0; i < listed_.size() && ids.size() < named.size(); ++i)
-    if (!listed_[i].name.empty() && named.count(listed_[i].name)) ids.push_back(std::to_string(1000 + i));
-  const std::vector<int32_t> old = lb->FindRows(7, ids);
+  const std::vector<int32_t> old = lb->FindRows(7, RowIDsNamed(named));
   std::unordered_set<std::string> selected;
   for (int32_t row : old)
     if (lb->Selected(row))
@@ -422,6 +448,13 @@ int32_t BrowserWin::IDOfRow(int32_t row) const {
 }
 
 const ListedFacts* BrowserWin::FactsOfRow(int32_t row) const { return FactsOfID(IDOfRow(row)); }
+
+std::vector<std::string> BrowserWin::RowIDsNamed(const std::unordered_set<std::string>& names) const {
+  std::vector<std::string> ids;
+  for (size_t i = 0; i < listed_.size() && ids.size() < names.size(); ++i)
+    if (!listed_[i].name.empty() && names.count(listed_[i].name)) ids.push_back(std::to_string(1000 + i));
+  return ids;
+}
 
 void BrowserWin::AddDirDictItem(const Ref<DirectoryEntry>& entry, int32_t rowID) {
   Guarded("BrowserWin.AddDirDictItem", [&] { DirDict[rowID] = entry; });

@@ -1,6 +1,7 @@
 #include "platform/FolderWatcher.h"
 
 #include <QSocketNotifier>
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -8,13 +9,20 @@
 #include <unordered_set>
 
 #include "platform/Dispatch.h"
+#include "platform/FunctionThread.h"
+#include "platform/Ref.h"
 
 namespace platform {
 
 namespace {
 
-constexpr uint32_t kEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ATTRIB |
-                             IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+// The folder's own events, and those of its entries. To watch the entries' events the
+// kernel marks every entry of the folder it holds in memory, some 20 ms for 100,000
+// entries: that part of the watch is added on a worker.
+constexpr uint32_t kFolderEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr uint32_t kEntryEvents = IN_CLOSE_WRITE | IN_ATTRIB;
+constexpr uint32_t kEvents = kFolderEvents | kEntryEvents;
 // Beyond this many names a look at the whole folder is the cheaper answer.
 constexpr size_t kMaxNames = 4096;
 
@@ -44,7 +52,11 @@ struct FolderWatcher::Impl {
   }
 };
 
-FolderWatcher::FolderWatcher() : d_(std::make_unique<Impl>()) {
+FolderWatcher::FolderWatcher() : d_(std::make_unique<Impl>()) {}
+
+void FolderWatcher::Open() {
+  // An inotify instance of each watch, so that the worker that completes a watch never
+  // touches the next one.
   d_->fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (d_->fd < 0) return;
   d_->notifier = std::make_unique<QSocketNotifier>(d_->fd, QSocketNotifier::Read);
@@ -74,23 +86,44 @@ FolderWatcher::FolderWatcher() : d_(std::make_unique<Impl>()) {
   });
 }
 
-FolderWatcher::~FolderWatcher() {
+void FolderWatcher::Close(bool now) {
   d_->notifier.reset();
-  if (d_->fd >= 0) ::close(d_->fd);
+  const int fd = d_->fd;
+  d_->fd = -1;
+  d_->wd = -1;
+  if (fd < 0) return;
+  // Closing an instance waits for the kernel to let go of its watch, at times 10 ms
+  // and more: a worker does it, unless the watcher itself is going away.
+  if (now) ::close(fd);
+  else New<FunctionThread>([fd] { ::close(fd); })->Run();
 }
+
+FolderWatcher::~FolderWatcher() { Close(true); }
 
 bool FolderWatcher::Subscribe(const std::string& path) {
   Unsubscribe();
+  Open();
   if (d_->fd < 0) return false;
-  d_->wd = ::inotify_add_watch(d_->fd, path.c_str(), kEvents);
-  if (d_->wd < 0) return false;
+  d_->wd = ::inotify_add_watch(d_->fd, path.c_str(), kFolderEvents);
+  if (d_->wd < 0) {
+    Close(false);
+    return false;
+  }
   d_->path = path;
+  // The entries' events join the same watch a moment later; the worker has a descriptor
+  // of its own, so that the instance stays until it is done.
+  const int fd = ::fcntl(d_->fd, F_DUPFD_CLOEXEC, 0);
+  if (fd >= 0) {
+    New<FunctionThread>([fd, path] {
+      ::inotify_add_watch(fd, path.c_str(), kEntryEvents | IN_MASK_ADD | IN_ONLYDIR);
+      ::close(fd);
+    })->Run();
+  }
   return true;
 }
 
 void FolderWatcher::Unsubscribe() {
-  if (d_->fd >= 0 && d_->wd >= 0) ::inotify_rm_watch(d_->fd, d_->wd);
-  d_->wd = -1;
+  Close(false);
   d_->path.clear();
   d_->changes = {};
   d_->seen.clear();

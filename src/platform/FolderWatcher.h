@@ -5,6 +5,10 @@
 // reported as one DirectoryChanged call on the GUI thread; callers that want a burst to
 // give one reaction defer it themselves. The names of the entries that changed are kept
 // until taken, so that a caller can look at just those instead of the whole folder.
+//
+// Subscribing watches the folder's own changes (entries created, removed, renamed) at
+// once, and its entries' rewrites and attribute changes a moment later, from a worker:
+// the kernel takes a while to mark each entry of a large folder.
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +44,8 @@ class FolderWatcher {
   Changes TakeChanges();
 
  private:
+  void Open();
+  void Close(bool now);
   struct Impl;
   std::unique_ptr<Impl> d_;
 };

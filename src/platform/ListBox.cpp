@@ -1,18 +1,21 @@
 #include "platform/ListBox.h"
 
 #include <QDrag>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QMimeData>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 
 #include "platform/BenchTrace.h"
 #include "platform/Dispatch.h"
 #include "platform/Exceptions.h"
+#include "platform/FunctionThread.h"
 #include "platform/ListBoxChangeScope.h"
 #include "platform/ListBoxColumnWidths.h"
 #include "platform/detail/ListBoxModel.h"
@@ -89,6 +92,7 @@ ListBox::ListBox(platform::Window& window) : Control(window, new ListBoxView(thi
 }
 
 ListBox::~ListBox() {
+  CancelSort();
   if (ListBoxView* view = View()) view->Detach();
 }
 
@@ -239,6 +243,7 @@ void ListBox::RemoveRow(int32_t row) {
 void ListBox::DeleteAllRows() {
   ListBoxModel* m = Model();
   if (!m) return;
+  CancelSort();  // nothing left for it to order
   ChangeScope scope(*this);
   if (View()->selectionModel()->hasSelection()) scope.MarkChanged();
   m->Clear();
@@ -473,22 +478,38 @@ void ListBox::SetSelected(int32_t row, bool selected) {
   }
 }
 
+namespace {
+
+// The rows a selection covers as spans that do not overlap, top to bottom: Qt may keep
+// overlapping ranges (one per column span).
+std::vector<std::pair<int, int>> SelectedSpans(QItemSelectionModel& selection) {
+  std::vector<std::pair<int, int>> spans;
+  for (const QItemSelectionRange& r : selection.selection()) spans.emplace_back(r.top(), r.bottom());
+  std::sort(spans.begin(), spans.end());
+  std::vector<std::pair<int, int>> merged;
+  for (const auto& [top, bottom] : spans) {
+    if (!merged.empty() && top <= merged.back().second + 1) merged.back().second = std::max(merged.back().second, bottom);
+    else merged.emplace_back(top, bottom);
+  }
+  return merged;
+}
+
+}  // namespace
+
+std::vector<int32_t> ListBox::SelectedRows() const {
+  std::vector<int32_t> rows;
+  ListBoxView* view = View();
+  if (!view) return rows;
+  for (const auto& [top, bottom] : SelectedSpans(*view->selectionModel()))
+    for (int row = top; row <= bottom; ++row) rows.push_back(row);
+  return rows;
+}
+
 int32_t ListBox::SelCount() const {
   ListBoxView* view = View();
   if (!view) return 0;
-  // Qt may keep overlapping ranges (one per column span); count each row once.
-  std::vector<std::pair<int, int>> spans;
-  for (const QItemSelectionRange& r : view->selectionModel()->selection()) spans.emplace_back(r.top(), r.bottom());
-  std::sort(spans.begin(), spans.end());
   int32_t count = 0;
-  int covered = -1;
-  for (const auto& [top, bottom] : spans) {
-    int from = std::max(top, covered + 1);
-    if (bottom >= from) {
-      count += bottom - from + 1;
-      covered = bottom;
-    }
-  }
+  for (const auto& [top, bottom] : SelectedSpans(*view->selectionModel())) count += bottom - top + 1;
   return count;
 }
 
@@ -568,13 +589,56 @@ void ListBox::SetColumnCompareMode(int32_t column, ColumnCompare how) {
   compareModes_[static_cast<size_t>(column)] = how;
 }
 
+ListBox::ColumnCompare ListBox::EffectiveCompareMode(int32_t column) const {
+  const ColumnCompare how = ColumnCompareMode(column);
+  // With no handler every pair is left to the text comparison: keys give the same order.
+  return how == ColumnCompare::Event && !CompareRows && !HasOwnCompareRows() ? ColumnCompare::Text : how;
+}
+
+namespace {
+
+// Whether text `a` sorts after text `b` in a column compared as `how` (Text or Number).
+bool SortsAfter(std::string_view a, std::string_view b, ListBox::ColumnCompare how, int direction) {
+  const int c = how == ListBox::ColumnCompare::Number ? CompareCellNumbers(ReadCellNumber(a), ReadCellNumber(b))
+                                                      : TextCompare(a, b);
+  return c * direction > 0;
+}
+
+// Among `n` texts in sorted order (textAt(i)), the first one that sorts after `text`:
+// where a row of that text goes, after the rows equal to it.
+template <class TextAt>
+int32_t FirstAfter(int32_t n, const TextAt& textAt, std::string_view text, ListBox::ColumnCompare how,
+                   int direction) {
+  int32_t lo = 0, hi = n;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (SortsAfter(textAt(mid), text, how, direction)) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
+// Below this many rows a sort takes a few milliseconds: it runs at once.
+constexpr int kSortOnWorkerRows = 10000;
+
+}  // namespace
+
+// A sort on a worker: what it sorts by, and a copy of that column's cells as they were.
+struct ListBox::SortRun {
+  int32_t column = 0;
+  int direction = 1;
+  ColumnCompare how = ColumnCompare::Text;
+  int32_t rows = 0;
+  std::string bytes;         // the cells' texts one after the other
+  std::vector<size_t> ends;  // where each cell's text ends in `bytes`
+  std::atomic<bool> cancelled{false};
+};
+
 std::vector<int> ListBox::SortOrder(int32_t column) {
   ListBoxModel* m = Model();
   const int n = m->Rows();
   const int direction = ColumnSortDirection(column) < 0 ? -1 : 1;
-  ColumnCompare how = ColumnCompareMode(column);
-  // With no handler every pair is left to the text comparison: keys give the same order.
-  if (how == ColumnCompare::Event && !CompareRows && !HasOwnCompareRows()) how = ColumnCompare::Text;
+  const ColumnCompare how = EffectiveCompareMode(column);
   if (how != ColumnCompare::Event) {
     std::vector<std::string_view> cells(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) cells[static_cast<size_t>(i)] = m->CellText(i, column);
@@ -595,37 +659,141 @@ int32_t ListBox::SortedPosition(const std::vector<std::string>& cells) const {
   const int32_t n = m->Rows();
   const int32_t column = sortColumn_;
   if (column < 0 || column >= m->Columns()) return n;
-  ColumnCompare how = ColumnCompareMode(column);
-  if (how == ColumnCompare::Event && !CompareRows && !HasOwnCompareRows()) how = ColumnCompare::Text;
+  const ColumnCompare how = EffectiveCompareMode(column);
   if (how == ColumnCompare::Event) return n;
   const std::string_view text =
       column < static_cast<int32_t>(cells.size()) ? std::string_view(cells[static_cast<size_t>(column)]) : std::string_view();
   const int direction = ColumnSortDirection(column) < 0 ? -1 : 1;
-  const CellNumber number = how == ColumnCompare::Number ? ReadCellNumber(text) : CellNumber();
-  // The first row that sorts after the new one.
-  auto after = [&](int32_t row) {
-    const std::string_view other = m->CellText(row, column);
-    const int c = how == ColumnCompare::Number ? CompareCellNumbers(number, ReadCellNumber(other)) : TextCompare(text, other);
-    return c * direction < 0;
-  };
-  int32_t lo = 0, hi = n;
-  while (lo < hi) {
-    const int32_t mid = lo + (hi - lo) / 2;
-    if (after(mid)) hi = mid;
-    else lo = mid + 1;
-  }
-  return lo;
+  return FirstAfter(n, [&](int32_t row) { return m->CellText(row, column); }, text, how, direction);
 }
 
 void ListBox::Sort() {
   ListBoxModel* m = Model();
   if (!m || sortColumn_ < 0 || sortColumn_ >= m->Columns() || m->Rows() < 2) return;
+  // A newer sort replaces the one under way.
+  CancelSort();
+  const ColumnCompare how = EffectiveCompareMode(sortColumn_);
+  if (how != ColumnCompare::Event && m->Rows() >= kSortOnWorkerRows) {
+    SortOnWorker(sortColumn_, ColumnSortDirection(sortColumn_) < 0 ? -1 : 1, how);
+    return;
+  }
   // The selection moves with its rows, so sorting itself is no selection change.
   ChangeScope scope(*this);
   const bool pending = changePending_;
   std::vector<int> order = SortOrder(sortColumn_);
   m->Reorder(order);
   changePending_ = pending;
+}
+
+void ListBox::SortOnWorker(int32_t column, int direction, ColumnCompare how) {
+  ListBoxModel* m = Model();
+  auto run = std::make_shared<SortRun>();
+  run->column = column;
+  run->direction = direction;
+  run->how = how;
+  run->rows = m->Rows();
+  run->ends.reserve(static_cast<size_t>(run->rows));
+  m->StartTracking();
+  sortRun_ = run;
+  CopySortCells(run);
+}
+
+void ListBox::CopySortCells(const std::shared_ptr<SortRun>& run) {
+  if (sortRun_ != run) return;
+  ListBoxModel* m = Model();
+  // The cells are copied, since the rows may change while the worker sorts; a few
+  // milliseconds at a time, as a million rows take longer than a frame. Rows that came
+  // or went meanwhile make the copy start again.
+  if (!m->Origins().empty() || m->Rows() != run->rows) {
+    CancelSort();
+    Sort();
+    return;
+  }
+  QElapsedTimer clock;
+  clock.start();
+  const int32_t n = run->rows;
+  for (int32_t i = static_cast<int32_t>(run->ends.size()); i < n; ++i) {
+    run->bytes += m->CellText(i, run->column);
+    run->ends.push_back(run->bytes.size());
+    if ((i & 1023) == 1023 && clock.nsecsElapsed() > 5'000'000 && i + 1 < n) {
+      std::weak_ptr<SortRun> later = run;
+      QTimer::singleShot(0, View(), [this, later] {
+        if (auto r = later.lock()) CopySortCells(r);
+      });
+      return;
+    }
+  }
+  // The worker only reads its copy; the order comes back in one hand-off, and is put in
+  // place only while this run is still the list's sort (the list cancels it otherwise,
+  // on the GUI thread, before it goes away).
+  New<FunctionThread>([this, run] {
+    std::vector<std::string_view> cells(run->ends.size());
+    size_t begin = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      cells[i] = std::string_view(run->bytes).substr(begin, run->ends[i] - begin);
+      begin = run->ends[i];
+    }
+    if (run->cancelled) return;
+    const std::vector<int> order = run->how == ColumnCompare::Number ? ListBoxSortOrderByNumber(cells, run->direction)
+                                                                     : ListBoxSortOrderByText(cells, run->direction);
+    if (run->cancelled) return;
+    Thread::OnMain([&] {
+      if (!run->cancelled) ApplySort(*run, order);
+    });
+  })->Run();
+}
+
+void ListBox::CancelSort() {
+  if (!sortRun_) return;
+  sortRun_->cancelled = true;
+  sortRun_ = nullptr;
+  if (ListBoxModel* m = Model()) m->StopTracking();
+}
+
+void ListBox::ApplySort(const SortRun& run, const std::vector<int>& order) {
+  ListBoxModel* m = Model();
+  if (!m) return;
+  std::vector<int> final = order;
+  const std::vector<int>& origins = m->Origins();
+  if (!origins.empty() || m->Rows() != run.rows) {
+    // Rows came or went while the worker sorted: the ones still here in the order it
+    // found, and each one added since where a sort would put it.
+    std::vector<int> now(static_cast<size_t>(run.rows), -1);
+    std::vector<int> added;
+    for (size_t row = 0; row < origins.size(); ++row) {
+      if (origins[row] >= 0) now[static_cast<size_t>(origins[row])] = static_cast<int>(row);
+      else added.push_back(static_cast<int>(row));
+    }
+    std::vector<int> kept;
+    kept.reserve(static_cast<size_t>(m->Rows()));
+    for (int from : order)
+      if (now[static_cast<size_t>(from)] >= 0) kept.push_back(now[static_cast<size_t>(from)]);
+    auto text = [&](int row) { return m->CellText(row, run.column); };
+    std::stable_sort(added.begin(), added.end(),
+                     [&](int a, int b) { return SortsAfter(text(b), text(a), run.how, run.direction); });
+    final.clear();
+    size_t k = 0;
+    for (int row : added) {
+      const int32_t at = FirstAfter(
+          static_cast<int32_t>(kept.size()), [&](int32_t i) { return text(kept[static_cast<size_t>(i)]); }, text(row),
+          run.how, run.direction);
+      while (k < static_cast<size_t>(at)) final.push_back(kept[k++]);
+      final.push_back(row);
+    }
+    while (k < kept.size()) final.push_back(kept[k++]);
+  }
+  sortRun_ = nullptr;
+  // The selection moves with its rows, so sorting itself is no selection change; the
+  // row at the top stays where it was.
+  const int32_t top = ScrollPosition();
+  {
+    ChangeScope scope(*this);
+    const bool pending = changePending_;
+    m->Reorder(final);
+    changePending_ = pending;
+  }
+  SetScrollPosition(top);
+  Event_Sorted();
 }
 
 void ListBox::TraceWhenPainted(const std::string& what) {
@@ -774,6 +942,10 @@ bool ListBox::Event_HeaderPressed(int32_t column) {
   bool handled = false;
   if (HeaderPressed) Dispatch([&] { handled = HeaderPressed(column); });
   return handled;
+}
+
+void ListBox::Event_Sorted() {
+  if (Sorted) Dispatch([this] { Sorted(); });
 }
 
 bool ListBox::Event_CompareRows(int32_t row1, int32_t row2, int32_t column, int32_t& result) {

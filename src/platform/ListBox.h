@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -129,6 +130,8 @@ class ListBox : public Control {
   bool Selected(int32_t row) const;
   void SetSelected(int32_t row, bool selected);
   int32_t SelCount() const;
+  // The selected rows, top to bottom.
+  std::vector<int32_t> SelectedRows() const;
 
   // --- Sorting ----------------------------------------------------------------------
   // The sort column, -1 for none. Setting it runs HeaderPressed for that column and
@@ -143,6 +146,8 @@ class ListBox : public Control {
   // Sorts all rows by the sort column in its direction. Rows keep their tags, pictures
   // and selection; rows that compare equal keep their order.
   void Sort();
+  // True while a sort runs on a worker: the rows are still in their old order.
+  bool Sorting() const { return sortRun_ != nullptr; }
   // Where a row of these cells goes among rows sorted by the sort column: after the rows
   // that compare equal to it, where the sort would put it had it been the last row. The
   // end when there is no sort column or its column asks CompareRows, which can only
@@ -207,6 +212,8 @@ class ListBox : public Control {
   std::function<void(int32_t x, int32_t y)> MouseUp;
   // A press on a column heading; true vetoes the sort.
   std::function<bool(int32_t column)> HeaderPressed;
+  // A sort that ran on a worker has put the rows in their new order.
+  std::function<void()> Sorted;
   // True when the handler compared the rows; result then is <0, 0 or >0 (ascending).
   std::function<bool(int32_t row1, int32_t row2, int32_t column, int32_t& result)> CompareRows;
   // Before a cell's text is drawn, with a graphics whose origin is the cell's top left
@@ -227,6 +234,7 @@ class ListBox : public Control {
   virtual void Event_MouseDrag(int32_t x, int32_t y);
   virtual void Event_MouseUp(int32_t x, int32_t y);
   virtual bool Event_HeaderPressed(int32_t column);
+  virtual void Event_Sorted();
   virtual bool Event_CompareRows(int32_t row1, int32_t row2, int32_t column, int32_t& result);
   virtual bool Event_CellTextPaint(Graphics& g, int32_t row, int32_t column, int32_t x, int32_t y);
   virtual bool Event_DragRow(std::vector<std::string>& files);
@@ -246,8 +254,13 @@ class ListBox : public Control {
   void ApplyColumnWidths();
   void ApplySelectionMode();
   void UpdateSortIndicator();
-  void SortByColumn(int32_t column, bool fromPress);
+  struct SortRun;
+  ColumnCompare EffectiveCompareMode(int32_t column) const;
   std::vector<int> SortOrder(int32_t column);
+  void SortOnWorker(int32_t column, int direction, ColumnCompare how);
+  void CopySortCells(const std::shared_ptr<SortRun>& run);
+  void ApplySort(const SortRun& run, const std::vector<int>& order);
+  void CancelSort();
 
   // Called by the view.
   void OnSelectionChanged();
@@ -273,6 +286,7 @@ class ListBox : public Control {
   std::vector<std::string> acceptedRawTypes_;
   int changeDepth_ = 0;
   bool changePending_ = false;
+  std::shared_ptr<SortRun> sortRun_;  // the sort under way on a worker, nil when none
 };
 
 }  // namespace platform

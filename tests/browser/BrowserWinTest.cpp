@@ -6,13 +6,16 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QTest>
+#include <QTreeView>
 #include <QWidget>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -593,6 +596,52 @@ TEST_F(Browser, KeysInTheListCycleVolumesGoUpAndSelectTheFirstRow) {
   EXPECT_TRUE(w->CurrDirectory.IsVolumeRoot() || w->CurrDirectory.Path() == "/");
 }
 
+// A folder long enough for the list to sort on a worker: the first row by name is the one
+// selected once the listing is complete, the cells that come late land in their own rows
+// although the rows moved meanwhile, and a press on the Name heading reverses the rows
+// with the selection kept.
+TEST_F(Browser, ALongFolderSortedOnAWorkerSelectsAndFillsTheRightRows) {
+  const std::string dir = testsupport::MakeTempDir("long");
+  constexpr int kFiles = 12000;
+  for (int i = 0; i < kFiles; ++i) {
+    // Numbered against the name order, so that the listing's order is not the sorted one.
+    char name[32];
+    std::snprintf(name, sizeof name, "/f%05d.%s", (i * 7919) % kFiles, i % 2 ? "png" : "txt");
+    Write(dir + name);
+  }
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(dir));
+  ASSERT_EQ(w->lb->ListCount(), kFiles);
+  EXPECT_FALSE(w->lb->Sorting());
+  EXPECT_EQ(w->lb->ListIndex(), 0);
+  EXPECT_EQ(SelectedName(w), w->lb->Cell(0, 1));
+  const std::vector<std::string> names = Column(w, 1);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  ASSERT_TRUE(WaitFor([&] { return !w->FillingCells(); }));
+  auto typesMatch = [&] {
+    for (int32_t r = 0; r < w->lb->ListCount(); ++r) {
+      const std::string name = w->lb->Cell(r, 1), type = w->lb->Cell(r, 3);
+      if (type != (name.ends_with(".png") ? "image/png" : "text/plain")) return ::testing::AssertionFailure() << name << ": " << type;
+    }
+    return ::testing::AssertionSuccess();
+  };
+  EXPECT_TRUE(typesMatch());
+
+  Activate(w);
+  QWidget* list = w->lb->Widget();
+  const std::string selected = SelectedName(w);
+  auto* header = static_cast<QTreeView*>(list)->header();
+  const QPoint at(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_TRUE(w->lb->Sorting());
+  ASSERT_TRUE(WaitFor([&] { return !w->lb->Sorting(); }));
+  const std::vector<std::string> reversed = Column(w, 1);
+  EXPECT_TRUE(std::is_sorted(reversed.rbegin(), reversed.rend()));
+  EXPECT_EQ(SelectedName(w), selected);
+  EXPECT_EQ(w->lb->ListIndex(), kFiles - 1);
+  EXPECT_TRUE(typesMatch());
+}
+
 TEST(ListBoxSorting, KeysGiveTheTextOrderExactNumbersAndStableTies) {
   platform::Window window;
   auto* list = window.Add<platform::ListBox>();
@@ -651,6 +700,9 @@ TEST(ListBoxSorting, LongListsSortByKeysAsByThePairwiseComparison) {
   paired->CompareRows = [](int32_t, int32_t, int32_t, int32_t&) { return false; };
   keyed->SetHeadingIndex(0);
   paired->SetHeadingIndex(0);
+  // A list this long sorts by keys on a worker.
+  ASSERT_TRUE(WaitFor([&] { return !keyed->Sorting(); }));
+  EXPECT_FALSE(paired->Sorting());
   for (int32_t r = 0; r < keyed->ListCount(); ++r) ASSERT_EQ(keyed->Cell(r, 1), paired->Cell(r, 1)) << r;
   window.Close();
 }

@@ -11,8 +11,10 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include <algorithm>
 #include <any>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,9 @@
 #include "platform/ListBox.h"
 #include "platform/ListBoxColumnWidths.h"
 #include "platform/Picture.h"
+#include "platform/Text.h"
 #include "platform/Window.h"
+#include "support/Timing.h"
 
 using namespace platform;
 
@@ -488,6 +492,148 @@ TEST_F(ListBoxFixture, SortedPositionIsWhereTheSortPutsTheRow) {
   // Without a sort column, at the end.
   list->SetHeadingIndex(-1);
   EXPECT_EQ(list->SortedPosition({"a"}), list->ListCount());
+}
+
+}  // namespace
+
+namespace {
+
+// A list long enough to sort on a worker: a name and a number in each row, both in a
+// scrambled order, with a sort column of each kind.
+class LongListFixture : public ListBoxFixture {
+ protected:
+  static constexpr int kRows = 20000;
+
+  void SetUp() override {
+    ListBoxFixture::SetUp();
+    list->SetColumnCount(2);
+    list->SetHasHeading(true);
+    list->SetHeading(-1, "Name\tNumber");
+    list->SetSelectionType(ListBox::Selection::Multiple);
+    list->SetColumnCompareMode(0, ListBox::ColumnCompare::Text);
+    list->SetColumnCompareMode(1, ListBox::ColumnCompare::Number);
+    std::vector<std::vector<std::string>> rows;
+    uint32_t seed = 99;
+    for (int i = 0; i < kRows; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      rows.push_back({"n" + std::to_string(seed % 100000) + "-" + std::to_string(i), std::to_string((seed >> 8) % 5000)});
+    }
+    rows_ = rows;
+    list->Sorted = [this] { ++sorted; };
+    Fill();
+  }
+
+  // The rows as made, unsorted, nothing selected, no sort column.
+  void Fill() {
+    list->DeleteAllRows();
+    list->SetHeadingIndex(-1);
+    list->SetColumnSortDirection(0, 1);
+    list->SetColumnSortDirection(1, 1);
+    list->AddRows(rows_);
+    sorted = 0;
+  }
+
+  // Whether every row stands after the one above it in `column`, in `direction`.
+  bool InOrder(int column, int direction) const {
+    for (int r = 1; r < list->ListCount(); ++r) {
+      const std::string a = list->Cell(r - 1, column), b = list->Cell(r, column);
+      const long c = column == 1 ? std::atol(a.c_str()) - std::atol(b.c_str()) : TextCompare(a, b);
+      if (c * direction > 0) return false;
+    }
+    return true;
+  }
+  bool WaitSorted() { return testsupport::WaitUntil([&] { return !list->Sorting(); }); }
+
+  int sorted = 0;
+  std::vector<std::vector<std::string>> rows_;
+};
+
+// What comes in while the worker sorts: a newer sort replaces the older one, rows added
+// meanwhile go where the sort puts them and rows removed stay gone, rows cleared leave
+// nothing for the old order to land on. The selection and the tags move with their rows.
+TEST_F(LongListFixture, ASortOnAWorkerTakesInWhatChangedMeanwhile) {
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;
+    int column, direction, rows, sortedEvents;
+  };
+  std::string removed;
+  const std::vector<Case> cases = {
+      {"a newer sort by the other column, reversed",
+       [&] {
+         list->SetColumnSortDirection(1, -1);
+         list->SetHeadingIndex(1);
+       },
+       1, -1, kRows, 1},
+      {"rows added at both ends and one removed",
+       [&] {
+         list->InsertRow(0, {"zzz added first", "1"});
+         list->AddRow({"aaa added last", "2"});
+         list->SetRowTag(list->LastIndex(), std::string("tagged"));
+         removed = list->Cell(7, 0);
+         list->RemoveRow(7);
+       },
+       0, 1, kRows + 1, 1},
+      {"every row deleted and three added", [&] {
+         list->DeleteAllRows();
+         list->AddRows({{"c", "3"}, {"a", "1"}, {"b", "2"}});
+       },
+       -1, 1, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fill();
+    list->SetSelected(3, true);
+    const std::string selected = list->Cell(3, 0);
+    list->SetHeadingIndex(0);
+    ASSERT_TRUE(list->Sorting());
+    c.meanwhile();
+    ASSERT_TRUE(WaitSorted());
+    EXPECT_EQ(sorted, c.sortedEvents);
+    ASSERT_EQ(list->ListCount(), c.rows);
+    if (c.column < 0) {
+      EXPECT_EQ(Column(0), (std::vector<std::string>{"c", "a", "b"})) << "the old order must not land";
+      continue;
+    }
+    EXPECT_TRUE(InOrder(c.column, c.direction));
+    const std::vector<std::string> names = Column(0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), removed), 0);
+    for (int r = 0; r < list->ListCount(); ++r) {
+      EXPECT_EQ(list->Selected(r), names[static_cast<size_t>(r)] == selected) << names[static_cast<size_t>(r)];
+      if (names[static_cast<size_t>(r)] == "aaa added last") {
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(std::any_cast<std::string>(list->RowTag(r)), "tagged");
+      }
+    }
+  }
+}
+
+// A press on a heading of a long list: the arrow shows at once, the rows follow from the
+// worker, and the user's selection and the row at the top stay.
+TEST_F(LongListFixture, AHeadingPressSortsOnAWorkerKeepingSelectionAndScroll) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.Content()->window()));
+  list->SetSelected(10, true);
+  list->SetSelected(12000, true);
+  const std::string first = list->Cell(10, 0), second = list->Cell(12000, 0);
+  list->SetScrollPosition(500);
+  int changes = 0;
+  list->Change = [&] { ++changes; };
+  for (int direction : {1, -1}) {
+    PressHeading(0);
+    EXPECT_TRUE(list->Sorting()) << "the rows come from the worker";
+    EXPECT_TRUE(View()->header()->isSortIndicatorShown());
+    EXPECT_EQ(View()->header()->sortIndicatorSection(), 0);
+    ASSERT_TRUE(WaitSorted());
+    EXPECT_TRUE(InOrder(0, direction));
+    EXPECT_EQ(list->SelCount(), 2);
+    std::vector<std::string> selected;
+    for (int32_t row : list->SelectedRows()) selected.push_back(list->Cell(row, 0));
+    EXPECT_TRUE(std::count(selected.begin(), selected.end(), first) == 1 &&
+                std::count(selected.begin(), selected.end(), second) == 1);
+    EXPECT_EQ(list->ScrollPosition(), 500);
+  }
+  EXPECT_EQ(changes, 0) << "a sort moves the selection with its rows: no change";
+  EXPECT_EQ(sorted, 2);
 }
 
 }  // namespace

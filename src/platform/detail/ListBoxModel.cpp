@@ -1,8 +1,14 @@
 #include "platform/detail/ListBoxModel.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFont>
+#include <QPointer>
 #include <QSize>
+#include <QTimer>
 #include <cstring>
+#include <deque>
+#include <numeric>
 
 namespace platform {
 
@@ -35,6 +41,55 @@ std::unique_ptr<char[]> MakeBlock(const std::vector<std::string_view>& texts) {
 }
 
 const ListBoxModel::RowExtras kNoExtras;
+
+// The rows let go of and not yet freed, freed from a zero timer a few milliseconds at a
+// time. It belongs to the application, and whatever is left when the event loop ends is
+// freed then.
+class RowReleaser : public QObject {
+ public:
+  using Rows = std::vector<ListBoxModel::Row>;
+
+  static void Take(Rows&& rows) {
+    static QPointer<RowReleaser> instance;
+    // A few rows, or an application going away: at once.
+    if (rows.size() < 2048 || !QCoreApplication::instance() || QCoreApplication::closingDown()) {
+      Rows().swap(rows);
+      return;
+    }
+    if (!instance) instance = new RowReleaser(QCoreApplication::instance());
+    instance->piles_.push_back(std::move(rows));
+    if (!instance->timer_.isActive()) instance->timer_.start();
+  }
+
+ private:
+  explicit RowReleaser(QObject* app) : QObject(app) {
+    timer_.setInterval(0);
+    connect(&timer_, &QTimer::timeout, this, [this] { Slice(); });
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+      timer_.stop();
+      piles_.clear();
+    });
+  }
+
+  void Slice() {
+    constexpr qint64 kBudgetNs = 3'000'000;
+    constexpr size_t kStep = 1024;
+    QElapsedTimer clock;
+    clock.start();
+    while (!piles_.empty()) {
+      Rows& pile = piles_.front();
+      while (!pile.empty()) {
+        pile.resize(pile.size() > kStep ? pile.size() - kStep : 0);
+        if (clock.nsecsElapsed() > kBudgetNs) return;
+      }
+      piles_.pop_front();
+    }
+    timer_.stop();
+  }
+
+  std::deque<Rows> piles_;
+  QTimer timer_;
+};
 
 }  // namespace
 
@@ -71,6 +126,10 @@ ListBoxModel::RowExtras& ListBoxModel::Row::EditExtras() {
 }
 
 ListBoxModel::ListBoxModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+ListBoxModel::~ListBoxModel() { ReleaseLater(std::move(rows_)); }
+
+void ListBoxModel::ReleaseLater(std::vector<Row>&& rows) { RowReleaser::Take(std::move(rows)); }
 
 void ListBoxModel::SetColumns(int count) {
   count = std::max(count, 1);
@@ -117,6 +176,7 @@ void ListBoxModel::SetRowHeight(int height) {
 void ListBoxModel::Append(std::vector<Row> rows) {
   if (rows.empty()) return;
   int first = Rows();
+  TrackInsert(first, static_cast<int>(rows.size()));
   beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
   // No exact reserve here: it would defeat the vector's doubling and copy every row on
   // each batch.
@@ -125,21 +185,54 @@ void ListBoxModel::Append(std::vector<Row> rows) {
 }
 
 void ListBoxModel::Insert(int at, Row row) {
+  TrackInsert(at, 1);
   beginInsertRows({}, at, at);
   rows_.insert(rows_.begin() + at, std::move(row));
   endInsertRows();
 }
 
 void ListBoxModel::Remove(int row) {
+  TrackRemove(row);
   beginRemoveRows({}, row, row);
   rows_.erase(rows_.begin() + row);
   endRemoveRows();
 }
 
 void ListBoxModel::Clear() {
+  StopTracking();
+  std::vector<Row> old;
   beginResetModel();
-  rows_.clear();
+  old.swap(rows_);
   endResetModel();
+  ReleaseLater(std::move(old));
+}
+
+void ListBoxModel::StartTracking() {
+  tracking_ = true;
+  origins_.clear();
+}
+
+void ListBoxModel::StopTracking() {
+  tracking_ = false;
+  std::vector<int>().swap(origins_);
+}
+
+void ListBoxModel::TrackInsert(int at, int count) {
+  if (!tracking_) return;
+  if (origins_.empty()) {
+    origins_.resize(rows_.size());
+    std::iota(origins_.begin(), origins_.end(), 0);
+  }
+  origins_.insert(origins_.begin() + at, static_cast<size_t>(count), -1);
+}
+
+void ListBoxModel::TrackRemove(int at) {
+  if (!tracking_) return;
+  if (origins_.empty()) {
+    origins_.resize(rows_.size());
+    std::iota(origins_.begin(), origins_.end(), 0);
+  }
+  origins_.erase(origins_.begin() + at);
 }
 
 void ListBoxModel::RowChanged(int row) {
@@ -151,6 +244,7 @@ void ListBoxModel::RowsChanged(int first, int last) {
 }
 
 void ListBoxModel::Reorder(const std::vector<int>& order) {
+  StopTracking();
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::vector<int> newIndexOf(order.size());
   for (size_t i = 0; i < order.size(); ++i) newIndexOf[static_cast<size_t>(order[i])] = static_cast<int>(i);

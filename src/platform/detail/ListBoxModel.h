@@ -59,6 +59,8 @@ class ListBoxModel : public QAbstractTableModel {
   };
 
   explicit ListBoxModel(QObject* parent = nullptr);
+  // The rows are let go of as Clear lets go of them.
+  ~ListBoxModel() override;
 
   // Columns: their number, headings and alignments (Qt::Alignment values).
   int Columns() const { return columns_; }
@@ -84,6 +86,16 @@ class ListBoxModel : public QAbstractTableModel {
   // Puts the rows in a new order: order[i] is the old index of the row that goes to i.
   void Reorder(const std::vector<int>& order);
 
+  // While a sort works on a copy of the rows elsewhere: from StartTracking on, which row
+  // of that copy each row is, so that the sort's order can be put onto rows added and
+  // removed meanwhile. Origins() is empty while no row has come or gone (row i is still
+  // the copy's row i); otherwise Origins()[row] is the copy's index, -1 for a row added
+  // since. Clear and Reorder end the tracking.
+  void StartTracking();
+  void StopTracking();
+  bool Tracking() const { return tracking_; }
+  const std::vector<int>& Origins() const { return origins_; }
+
   // The text of a cell, "" for a cell never written; valid until the row changes.
   std::string_view CellText(int row, int column) const;
 
@@ -96,8 +108,16 @@ class ListBoxModel : public QAbstractTableModel {
 
  private:
   QVariant FontFor(const Row& row, int column) const;
+  // Frees rows a little at a time on the GUI thread's later turns, so that letting go of
+  // a list of a million rows (clearing it, closing its window) is no long pause; their
+  // pictures and tags are freed on the GUI thread, where they were made.
+  static void ReleaseLater(std::vector<Row>&& rows);
+  void TrackInsert(int at, int count);
+  void TrackRemove(int at);
 
   std::vector<Row> rows_;
+  bool tracking_ = false;
+  std::vector<int> origins_;
   int columns_ = 1;
   int rowHeight_ = 0;
   std::vector<std::string> headings_;
