@@ -11,7 +11,7 @@
 //   - 10,000 sub-folders of 10 files each, with their item counts;
 //   - with TALLOWFEN_BENCH_MILLION=1, a flat folder of 1,000,000 files as well.
 //
-//   bench_BrowseFolder [folder for the generated trees]
+//   bench_BrowseFolder   (the generated folders are made in a new folder of TMPDIR and removed at the end)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "FolderBenchTree.h"
 #include "browser/BrowserWin.h"
 #include "core/App.h"
@@ -244,10 +245,9 @@ void ReportSorts(class BrowserWin* w) {
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const std::string base = argc > 1 ? argv[1]
-                                    : std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                                          "/tallowfen-bench-folders";
-  ::mkdir(base.c_str(), 0755);
+  // The generated folders live in a folder of their own, removed at the end.
+  BenchFolder folder;
+  const std::string base = folder.Path();
   const bool million = std::getenv("TALLOWFEN_BENCH_MILLION") && std::atoi(std::getenv("TALLOWFEN_BENCH_MILLION"));
   std::printf("generating folders under %s ...\n", base.c_str());
   std::fflush(stdout);
