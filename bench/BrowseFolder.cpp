@@ -51,6 +51,18 @@ double RssMiB() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// The process's peak resident memory so far.
+double PeakMiB() {
+  std::ifstream in("/proc/self/status");
+  std::string key;
+  while (in >> key) {
+    double kib = 0;
+    if (key == "VmHWM:" && in >> kib) return kib / 1024.0;
+    in.ignore(1 << 20, '\n');
+  }
+  return 0;
+}
+
 // The lateness of a 10 ms timer while it lives: the longest the event loop was kept
 // from its turn.
 class StallProbe {
@@ -145,7 +157,8 @@ Listed Report(const char* what, class BrowserWin* w, const std::string& dir, boo
   if (!counts) std::printf("  late cells filled                  %8.1f ms\n", Median(cells));
   std::printf("  GUI stall listing, worst round     %8.1f ms (median round %.1f ms)\n", Worst(stalls), Median(stalls));
   std::printf("  GUI stall closing, worst round     %8.1f ms\n", Worst(closes));
-  std::printf("  resident memory, shown             %8.1f MiB\n", RssMiB());
+  std::printf("  resident memory, shown             %8.1f MiB (the process's peak so far %.1f MiB)\n", RssMiB(),
+              PeakMiB());
   return {Median(floors), Median(completes)};
 }
 

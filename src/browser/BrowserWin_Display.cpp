@@ -102,6 +102,7 @@ void BrowserWin::ShowDirectory(const FolderItem& folder, const FolderItem& toSel
     changedNames_.clear();
     changedWhole_ = false;
     updatingRows_ = false;
+    pendingLate_.clear();
     nextID_ = 1000;
     passedFolder_ = folder;
     toSelect_ = toSelect;
@@ -163,9 +164,10 @@ void BrowserWin::OnBatch(uint64_t generation, LoaderBatch& batch) {
     InsertRows(batch.rows);
     if (batch.last) {
       platform::Trace("all rows");
-      std::vector<LateCell> late = std::move(batch.late);
+      // The late cells start once the rows are sorted and the selection is made, the rows
+      // then on screen first.
+      pendingLate_ = std::move(batch.late);
       FinishDisplay();
-      StartLateCells(std::move(late));
     }
   });
 }

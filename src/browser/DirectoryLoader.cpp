@@ -48,14 +48,14 @@ constexpr size_t kBatchRows = 2000;
 constexpr size_t kLateBatch = 300;   // late cells per hand-over
 
 // Makes a chunk of each input on `threads` threads at once (the calling one among
-// them), each thread with a State of its own, and hands the chunks to `hand` in the
-// inputs' order, each as soon as it and the ones before it are made; `hand` answers false
-// to stop. The inputs come from `feed`, called on the calling thread until it answers
-// false, so that the first chunks are made while the later inputs are still being read.
-// No chunk is made more than `ahead` chunks before the one handed over next, so that
-// what waits for its turn stays small however slowly `hand` takes it. The helpers are
-// stopped and joined however this is left (a hand-over can raise when the application
-// ends).
+// them), each thread with a State of its own, and hands the chunks to `hand` on the
+// calling thread in the inputs' order, each as soon as it and the ones before it are
+// made; `hand` answers false to stop. The inputs come from `feed`, called on a thread of
+// its own until it answers false, so that the first chunks are made while the later
+// inputs are still being read, and a slow `hand` holds up neither. No chunk is made more
+// than `ahead` chunks before the one handed over next, so that what waits for its turn
+// stays small however slowly `hand` takes it. The helpers are stopped and waited for
+// however this is left (a hand-over can raise when the application ends).
 template <class Input, class Chunk, class State, class Feed, class Make, class Hand>
 void InOrderChunks(int threads, size_t ahead, Feed feed, Make make, Hand hand) {
   struct Slot {
@@ -65,8 +65,8 @@ void InOrderChunks(int threads, size_t ahead, Feed feed, Make make, Hand hand) {
   };
   std::deque<Slot> slots;  // under `mutex`; an element stays where it is while others come
   std::mutex mutex;
-  std::condition_variable ready;  // a chunk was made
-  std::condition_variable work;   // an input came, a chunk was handed over, or the end
+  std::condition_variable ready;  // a chunk was made, inputs came or the last of them
+  std::condition_variable work;   // inputs came, a chunk was handed over, or the end
   size_t next = 0;                // the next input to start; under `mutex`
   size_t handing = 0;             // the next chunk to hand over; under `mutex`
   bool fed = false;               // every input is in; under `mutex`
@@ -105,89 +105,77 @@ void InOrderChunks(int threads, size_t ahead, Feed feed, Make make, Hand hand) {
       helped.wait(lock, [&] { return helping == 0; });
     }
   } pool{mutex, stop, work, helping, helped};
-  for (int t = 0; t < threads - 1; ++t) {
+  auto start = [&](std::function<void()> body) {
     {
       std::lock_guard lock(mutex);
       ++helping;
     }
-    auto help = [&] {
-      {
-        State state;
-        for (;;) {
-          Slot* slot;
-          {
-            std::unique_lock lock(mutex);
-            slot = claim(lock, true);
-          }
-          if (!slot) break;
-          one(*slot, state);
-        }
-      }
+    auto helper = [&, body = std::move(body)] {
+      body();
       std::lock_guard lock(mutex);
       if (--helping == 0) helped.notify_all();
     };
     try {
-      platform::RunParked(help);
+      platform::RunParked(helper);
+      return true;
     } catch (const std::exception&) {
-      // No thread to be had: the ones there are do the work.
       std::lock_guard lock(mutex);
       --helping;
-      break;
-    }
-  }
-  State mine;
-  size_t c = 0;  // the next chunk to hand over
-  // Takes chunk `c` when it is done (or, with `wait`, once it is) and hands it over;
-  // false when it is not done yet, or when `hand` said stop (then `stopped` is set).
-  bool stopped = false;
-  auto handNext = [&](bool wait) {
-    Chunk chunk;
-    {
-      std::unique_lock lock(mutex);
-      if (c >= slots.size()) return false;
-      if (!slots[c].done) {
-        if (!wait) return false;
-        ready.wait(lock, [&] { return slots[c].done; });
-      }
-      chunk = std::move(slots[c].chunk);
-      slots[c].chunk = {};
-      handing = ++c;
-    }
-    work.notify_all();
-    if (!hand(chunk)) {
-      stopped = true;
       return false;
     }
-    return true;
   };
-  // While the inputs are read, the chunks made meanwhile are handed over between reads.
-  for (bool more = true; more;) {
-    std::vector<Input> inputs;
-    more = feed(inputs);
-    {
+  auto readAll = [&] {
+    for (bool more = true; more;) {
+      std::vector<Input> inputs;
+      more = feed(inputs);
       std::lock_guard lock(mutex);
       for (Input& in : inputs) slots.push_back(Slot{std::move(in), {}, false});
       fed = !more;
+      work.notify_all();
+      ready.notify_all();
+      if (stop) return;
     }
-    work.notify_all();
-    while (handNext(false)) {
-    }
-    if (stopped) return;
-  }
-  // Then every chunk in order; while the next is not done, this thread makes one of its own.
-  for (;;) {
+  };
+  // Without a thread for the reading, this one reads everything first.
+  if (!start(readAll)) readAll();
+  for (int t = 0; t < threads - 1; ++t)
+    if (!start([&] {
+          State state;
+          for (;;) {
+            Slot* slot;
+            {
+              std::unique_lock lock(mutex);
+              slot = claim(lock, true);
+            }
+            if (!slot) return;
+            one(*slot, state);
+          }
+        }))
+      break;  // no thread to be had: the ones there are do the work
+  // Every chunk in order; while the next is not done, this thread makes one of its own.
+  State mine;
+  for (size_t c = 0;;) {
+    Chunk chunk;
     {
       std::unique_lock lock(mutex);
-      if (c >= slots.size()) return;
-      if (!slots[c].done) {
+      if (c >= slots.size() && fed) return;
+      if (c < slots.size() && !slots[c].done) {
         if (Slot* own = claim(lock, false)) {
           lock.unlock();
           one(*own, mine);
           continue;
         }
       }
+      if (c >= slots.size() || !slots[c].done) {
+        ready.wait(lock);
+        continue;
+      }
+      chunk = std::move(slots[c].chunk);
+      slots[c].chunk = {};
+      handing = ++c;
+      work.notify_all();
     }
-    if (!handNext(true)) return;
+    if (!hand(chunk)) return;
   }
 }
 
@@ -418,15 +406,19 @@ void FolderListing::ListRest(int threads, size_t batchRows,
     std::vector<LateCell> late;
   };
   bool going = true;
+  int32_t read = index_;  // the reader's own count, the listing's once it is done
+  // Some 64,000 rows may be made ahead of the one handed over, a few MiB, so that the
+  // makers go on while a hand-over waits for the window.
+  constexpr size_t kAhead = 128;
   InOrderChunks<Names, Chunk, Maker>(
-      threads, 4 * static_cast<size_t>(std::max(threads, 1)),
+      threads, kAhead,
       [&](std::vector<Names>& more) {
         // About what one read from the kernel gives.
         for (int i = 0; i < 4; ++i) {
           Names n;
-          n.first = index_;
+          n.first = read;
           n.names.reserve(kChunk);
-          index_ += static_cast<int32_t>(list_.ReadNames(n.names, kChunk));
+          read += static_cast<int32_t>(list_.ReadNames(n.names, kChunk));
           if (n.names.empty()) return false;
           more.push_back(std::move(n));
         }
@@ -457,6 +449,7 @@ void FolderListing::ListRest(int threads, size_t batchRows,
         }
         return true;
       });
+  index_ = read;
   if (going && !batch.empty()) hand(batch);
 }
 
@@ -481,7 +474,6 @@ void DirectoryLoader::Event_Run() {
   FolderListing listing(folder_, settings_);
   auto handOver = [&](LoaderBatch& batch) {
     if (link_->current.load() != generation_) return false;  // a newer display took over
-    batch.lastIndex = listing.LastIndex();
     OnMain([&] {
       if (link_->Current(generation_)) deliver_(batch);
     });

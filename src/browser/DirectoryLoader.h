@@ -132,7 +132,6 @@ struct DisplayLink {
 struct LoaderBatch {
   std::vector<ListedRow> rows;
   bool last = false;
-  int32_t lastIndex = 0;
   bool failed = false;  // the folder could not be read to its end
   std::vector<LateCell> late;  // with the last batch: the cells left for later
   // With the first batch, when asked for: the folder's watch, made before it was read.
