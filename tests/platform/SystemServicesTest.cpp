@@ -50,6 +50,9 @@ TEST(AdminCommand, FixedToolArgumentVectorAndExitStatus) {
 // ones into the heap of small blocks (where, freed, they leave holes that make the heap
 // grow with every long list that comes and goes): each still gets a mapping of its own.
 TEST(SystemInfo, LargeBlocksStayOutOfTheHeapAfterOneIsFreed) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator stands in for the system's";
+#endif
   int argc = 1;
   char arg0[] = "tests";
   char* argv[] = {arg0, nullptr};
