@@ -11,7 +11,7 @@
 //   - 10,000 sub-folders of 10 files each, with their item counts;
 //   - with TALLOWFEN_BENCH_MILLION=1, a flat folder of 1,000,000 files as well.
 //
-//   bench_BrowseFolder [folder for the generated trees]
+//   bench_BrowseFolder   (the generated folders are made in a new folder of TMPDIR and removed at the end)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "FolderBenchTree.h"
 #include "StallProbe.h"
 #include "app/App.h"
@@ -49,6 +50,18 @@ double RssMiB() {
   long pages = 0, resident = 0;
   in >> pages >> resident;
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The process's peak resident memory so far.
+double PeakMiB() {
+  std::ifstream in("/proc/self/status");
+  std::string key;
+  while (in >> key) {
+    double kib = 0;
+    if (key == "VmHWM:" && in >> kib) return kib / 1024.0;
+    in.ignore(1 << 20, '\n');
+  }
+  return 0;
 }
 
 void Pump(int ms) {
@@ -114,7 +127,8 @@ Listed Report(const char* what, class BrowserWin* w, const std::string& dir, boo
   if (!counts) std::printf("  late cells filled                  %8.1f ms\n", Median(cells));
   std::printf("  GUI stall listing, worst round     %8.1f ms (median round %.1f ms)\n", Worst(stalls), Median(stalls));
   std::printf("  GUI stall closing, worst round     %8.1f ms\n", Worst(closes));
-  std::printf("  resident memory, shown             %8.1f MiB\n", RssMiB());
+  std::printf("  resident memory, shown             %8.1f MiB (the process's peak so far %.1f MiB)\n", RssMiB(),
+              PeakMiB());
   return {Median(floors), Median(completes)};
 }
 
@@ -227,10 +241,9 @@ void ReportSorts(class BrowserWin* w) {
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const std::string base = argc > 1 ? argv[1]
-                                    : std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                                          "/tallowfen-bench-folders";
-  ::mkdir(base.c_str(), 0755);
+  // The generated folders live in a folder of their own, removed at the end.
+  BenchFolder folder;
+  const std::string base = folder.Path();
   const bool million = std::getenv("TALLOWFEN_BENCH_MILLION") && std::atoi(std::getenv("TALLOWFEN_BENCH_MILLION"));
   std::printf("generating folders under %s ...\n", base.c_str());
   std::fflush(stdout);

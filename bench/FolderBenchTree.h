@@ -45,19 +45,31 @@ inline void MakeFile(const std::string& path, int bytes) {
   ::close(fd);
 }
 
+// Makes `name` in the open folder `at` with a length of `bytes`, set without writing
+// (no disk blocks taken), so that a million files are made in seconds.
+inline void MakeFileAt(int at, const char* name, int bytes) {
+  const int fd = ::openat(at, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  if (bytes > 0 && ::ftruncate(fd, bytes) != 0) std::perror("ftruncate");
+  ::close(fd);
+}
+
 // `dir` with `files` files of a few kinds of names, as a real folder has; made once.
 inline std::string MakeFlat(const std::string& dir, int files) {
   char name[64];
   std::snprintf(name, sizeof name, "/f%07d.txt", files - 1);
   if (Exists(dir + name)) return dir;
   ::mkdir(dir.c_str(), 0755);
+  const int at = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   static const char* const ext[] = {".txt", ".png", ".pdf", ".cpp", ".tar.gz"};
   for (int i = 0; i < files - 1; ++i) {
-    std::snprintf(name, sizeof name, "/f%07d%s", i, ext[i % 5]);
-    MakeFile(dir + name, i % 97);
+    std::snprintf(name, sizeof name, "f%07d%s", i, ext[i % 5]);
+    MakeFileAt(at, name, i % 97);
   }
-  std::snprintf(name, sizeof name, "/f%07d.txt", files - 1);
-  MakeFile(dir + name, 1);
+  // The last one tells that the folder is whole.
+  std::snprintf(name, sizeof name, "f%07d.txt", files - 1);
+  MakeFileAt(at, name, 1);
+  ::close(at);
   return dir;
 }
 
@@ -71,7 +83,9 @@ inline std::string MakeNested(const std::string& dir, int folders, int each) {
     std::snprintf(name, sizeof name, "/d%05d", i);
     const std::string sub = dir + name;
     ::mkdir(sub.c_str(), 0755);
-    for (int j = 0; j < each; ++j) MakeFile(sub + "/x" + std::to_string(j), 0);
+    const int at = ::open(sub.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int j = 0; j < each; ++j) MakeFileAt(at, ("x" + std::to_string(j)).c_str(), 0);
+    ::close(at);
   }
   return dir;
 }

@@ -9,9 +9,11 @@
 #include "core/Globals_SizeTexts.h"
 #include "core/Globals_State.h"
 #include "core/Guard.h"
+#include "platform/BenchTrace.h"
 #include "platform/FolderWatcher.h"
 #include "platform/Picture.h"
 #include "platform/StaticText.h"
+#include "platform/System.h"
 #include "platform/Timer.h"
 #include "widgets/KeyList.h"
 
@@ -52,6 +54,9 @@ class OnFailure {
   F end_;
   int count_;
 };
+
+// A pause of the event loop too short to be felt: a quarter of a frame.
+constexpr int64_t kShortPauseMicroseconds = 4000;
 
 }  // namespace
 
@@ -97,20 +102,25 @@ void BrowserWin::ShowDirectory(const FolderItem& folder, const FolderItem& toSel
     changedNames_.clear();
     changedWhole_ = false;
     updatingRows_ = false;
+    pendingLate_.clear();
     nextID_ = 1000;
     passedFolder_ = folder;
     toSelect_ = toSelect;
     CurrDirectory = target;
     listedFolder_ = target;
-    // Watched from now on, so that a change made while the listing runs is not missed.
-    if (fcn) fcn->Subscribe(target.Path());
+    // The listing's worker starts watching the folder before it reads it, so that a
+    // change made while it runs is not missed; a folder watched already stays watched
+    // (what it noticed so far the listing shows).
+    const bool watched = fcn && fcn->Directory() == target.Path();
+    if (watched) fcn->TakeChanges();
+    else if (fcn) fcn->Unsubscribe();
     DirDict.clear();
     listed_.clear();
     icons_.clear();
     rowMapValid_ = false;
     settings_ = ListingSettings::FromPrefs();
     const uint64_t generation = generation_;
-    loader_ = platform::New<DirectoryLoader>(target, settings_, screenful, link_, generation,
+    loader_ = platform::New<DirectoryLoader>(target, settings_, screenful, fcn && !watched, link_, generation,
                                              [this, generation](LoaderBatch& b) { OnBatch(generation, b); });
     loader_->Run();
     // The old rows go while the worker reads the first screenful; its rows can only
@@ -129,7 +139,7 @@ Ref<Picture> BrowserWin::GenericIcon(const ListedFacts& f) const {
 }
 
 void BrowserWin::InsertRows(std::vector<ListedRow>& rows) {
-  std::vector<std::vector<std::string>> cells;
+  std::vector<platform::ListBox::RowCells> cells;
   std::vector<Ref<Picture>> pictures;
   cells.reserve(rows.size());
   pictures.reserve(rows.size());
@@ -149,11 +159,15 @@ void BrowserWin::OnBatch(uint64_t generation, LoaderBatch& batch) {
   Reported("DirectoryLoader.Run", [&] {
     if (generation != generation_ || !displaying_) return;
     OnFailure guard([this] { EndDisplay(); });
+    if (lb->ListCount() == 0) platform::Trace("first rows");
+    if (batch.watch.Valid() && fcn) fcn->Adopt(std::move(batch.watch));
     InsertRows(batch.rows);
     if (batch.last) {
-      std::vector<LateCell> late = std::move(batch.late);
+      platform::Trace("all rows");
+      // The late cells start once the rows are sorted and the selection is made, the rows
+      // then on screen first.
+      pendingLate_ = std::move(batch.late);
       FinishDisplay();
-      StartLateCells(std::move(late));
     }
   });
 }
@@ -181,6 +195,7 @@ BrowserWin::Keep BrowserWin::RememberSelection() {
 
 void BrowserWin::FinishDisplay() {
   OnFailure guard([this] { EndDisplay(); });
+  const int64_t start = platform::System::Microseconds();
   const FolderItem folder = listedFolder_;
   currPath = folder.DisplayPath();
   SetFolderMenu();
@@ -188,11 +203,18 @@ void BrowserWin::FinishDisplay() {
   itemLabel[0]->SetText(Globals::FormatItems(lb->ListCount()) + " items");
   Globals::LastView = folder;
   lb->SetHeadingIndex(SortColumn);
+  platform::Trace("sorted");
   rowMapValid_ = false;
-  // The rest on the event loop's next turn, so that the steps after the sort are a pause
-  // of their own; a long list sorts on a worker, and the rows to select and the row at
-  // the top are looked for once it has put them in order.
-  FinishOnNextTurn(generation_);
+  // The rest after the sort: at once when it was short; otherwise on the event loop's
+  // next turn, so that the steps after it are a pause of their own. A long list sorts on a
+  // worker, and the rows to select and the row at the top are looked for once it has put
+  // them in order.
+  const uint64_t generation = generation_;
+  if (!lb->Sorting() && platform::System::Microseconds() - start < kShortPauseMicroseconds) {
+    FinishDisplaySecondHalf(generation);
+    return;
+  }
+  FinishOnNextTurn(generation);
 }
 
 void BrowserWin::FinishOnNextTurn(uint64_t generation) {
@@ -413,13 +435,14 @@ void BrowserWin::ApplyChangedRows(ChangedRows& changed) {
     DirDict.erase(id);
   }
   for (ListedRow& r : changed.rows) {
-    const int32_t at = lb->SortedPosition(r.cells);
+    const std::vector<std::string> cells = r.cells.Texts();
+    const int32_t at = lb->SortedPosition(cells);
     const Ref<Picture> picture = GenericIcon(r.facts);
     const bool wasSelected = selected.count(r.facts.name) > 0;
     const size_t slot = static_cast<size_t>(r.ID - 1000);
     if (listed_.size() <= slot) listed_.resize(std::max(slot + 1, listed_.size() * 2));
     listed_[slot] = std::move(r.facts);
-    lb->InsertRow(at, r.cells);
+    lb->InsertRow(at, cells);
     lb->SetRowPicture(at, picture);
     if (top > 0 && at <= top) ++top;
     if (wasSelected) lb->SetSelected(at, true);

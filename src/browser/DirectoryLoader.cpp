@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -11,8 +12,10 @@
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "filesys/DirectoryEntry.h"
+#include "platform/BenchTrace.h"
 #include "platform/Date.h"
 #include "platform/FileMode.h"
+#include "platform/ParkedThreads.h"
 #include "platform/System.h"
 #include "platform/Text.h"
 
@@ -39,66 +42,138 @@ std::string ShownName(const std::string& prefix, const std::string& name) {
 }
 
 constexpr size_t kReadAhead = 256;  // entries read from the kernel at a time
-constexpr size_t kBatchRows = 2000;  // rows per hand-over after the first screenful
+// Rows per hand-over after the first screenful, at least; a hand-over takes as many rows
+// as the window holds already, since each costs the list a pass over all of its rows.
+constexpr size_t kBatchRows = 2000;
 constexpr size_t kLateBatch = 300;   // late cells per hand-over
 
-// Makes chunks 0 .. count-1 on `threads` threads at once (the calling one among them),
-// each thread with a State of its own, and hands each chunk to `hand` in order as soon as
-// it and the chunks before it are made; `hand` answers false to stop. The helpers are
-// stopped and joined however this is left (a hand-over can raise when the application
-// ends).
-template <class Chunk, class State, class Make, class Hand>
-void InOrderChunks(size_t count, int threads, Make make, Hand hand) {
+// Makes a chunk of each input on `threads` threads at once (the calling one among
+// them), each thread with a State of its own, and hands the chunks to `hand` on the
+// calling thread in the inputs' order, each as soon as it and the ones before it are
+// made; `hand` answers false to stop. The inputs come from `feed`, called on a thread of
+// its own until it answers false, so that the first chunks are made while the later
+// inputs are still being read, and a slow `hand` holds up neither. No chunk is made more
+// than `ahead` chunks before the one handed over next, so that what waits for its turn
+// stays small however slowly `hand` takes it. The helpers are stopped and waited for
+// however this is left (a hand-over can raise when the application ends).
+template <class Input, class Chunk, class State, class Feed, class Make, class Hand>
+void InOrderChunks(int threads, size_t ahead, Feed feed, Make make, Hand hand) {
   struct Slot {
+    Input input;
     Chunk chunk;
     bool done = false;
   };
-  std::vector<Slot> made(count);
+  std::deque<Slot> slots;  // under `mutex`; an element stays where it is while others come
   std::mutex mutex;
-  std::condition_variable ready;
-  std::atomic<size_t> next{0};
-  std::atomic<bool> stop{false};
-  auto one = [&](size_t c, State& state) {
-    Slot out;
-    make(c, state, out.chunk);
-    out.done = true;
+  std::condition_variable ready;  // a chunk was made, inputs came or the last of them
+  std::condition_variable work;   // inputs came, a chunk was handed over, or the end
+  size_t next = 0;                // the next input to start; under `mutex`
+  size_t handing = 0;             // the next chunk to hand over; under `mutex`
+  bool fed = false;               // every input is in; under `mutex`
+  bool stop = false;              // under `mutex`
+  ahead = std::max<size_t>(ahead, 1);
+  // The slot of the next input this thread may start, or nullptr when there is none now
+  // (and, with `wait`, none will come).
+  auto claim = [&](std::unique_lock<std::mutex>& lock, bool wait) -> Slot* {
+    auto startable = [&] { return next < slots.size() && next < handing + ahead; };
+    if (wait) work.wait(lock, [&] { return stop || startable() || (fed && next >= slots.size()); });
+    if (stop || !startable()) return nullptr;
+    return &slots[next++];
+  };
+  auto one = [&](Slot& slot, State& state) {
+    Chunk chunk;
+    make(slot.input, state, chunk);
     std::lock_guard lock(mutex);
-    made[c] = std::move(out);
+    slot.chunk = std::move(chunk);
+    slot.input = {};
+    slot.done = true;
     ready.notify_all();
   };
+  // The helpers run on parked threads, which start at once on a busy machine.
+  int helping = 0;  // under `mutex`
+  std::condition_variable helped;
   struct Pool {
-    std::atomic<bool>& stop;
-    std::vector<std::thread> threads;
+    std::mutex& mutex;
+    bool& stop;
+    std::condition_variable& work;
+    int& helping;
+    std::condition_variable& helped;
     ~Pool() {
+      std::unique_lock lock(mutex);
       stop = true;
-      for (std::thread& t : threads) t.join();
+      work.notify_all();
+      helped.wait(lock, [&] { return helping == 0; });
     }
-  } pool{stop, {}};
-  const int helpers = count > 1 ? std::max(threads - 1, 0) : 0;
-  for (int t = 0; t < helpers; ++t)
-    pool.threads.emplace_back([&] {
-      State state;
-      for (size_t c; !stop.load() && (c = next.fetch_add(1)) < count;) one(c, state);
-    });
-  State mine;
-  for (size_t c = 0; c < count; ++c) {
-    // While the chunk to hand over next is not done, this thread makes one of its own.
-    for (;;) {
-      {
-        std::unique_lock lock(mutex);
-        if (made[c].done) break;
-        if (next.load() >= count) {
-          ready.wait(lock, [&] { return made[c].done; });
-          break;
-        }
-      }
-      const size_t own = next.fetch_add(1);
-      if (own < count) one(own, mine);
-    }
-    Chunk chunk;
+  } pool{mutex, stop, work, helping, helped};
+  auto start = [&](std::function<void()> body) {
     {
       std::lock_guard lock(mutex);
-      chunk = std::move(made[c].chunk);
+      ++helping;
+    }
+    auto helper = [&, body = std::move(body)] {
+      body();
+      std::lock_guard lock(mutex);
+      if (--helping == 0) helped.notify_all();
+    };
+    try {
+      platform::RunParked(helper);
+      return true;
+    } catch (const std::exception&) {
+      std::lock_guard lock(mutex);
+      --helping;
+      return false;
+    }
+  };
+  auto readAll = [&] {
+    for (bool more = true; more;) {
+      std::vector<Input> inputs;
+      more = feed(inputs);
+      std::lock_guard lock(mutex);
+      for (Input& in : inputs) slots.push_back(Slot{std::move(in), {}, false});
+      fed = !more;
+      work.notify_all();
+      ready.notify_all();
+      if (stop) return;
+    }
+  };
+  // Without a thread for the reading, this one reads everything first.
+  if (!start(readAll)) readAll();
+  for (int t = 0; t < threads - 1; ++t)
+    if (!start([&] {
+          State state;
+          for (;;) {
+            Slot* slot;
+            {
+              std::unique_lock lock(mutex);
+              slot = claim(lock, true);
+            }
+            if (!slot) return;
+            one(*slot, state);
+          }
+        }))
+      break;  // no thread to be had: the ones there are do the work
+  // Every chunk in order; while the next is not done, this thread makes one of its own.
+  State mine;
+  for (size_t c = 0;;) {
+    Chunk chunk;
+    {
+      std::unique_lock lock(mutex);
+      if (c >= slots.size() && fed) return;
+      if (c < slots.size() && !slots[c].done) {
+        if (Slot* own = claim(lock, false)) {
+          lock.unlock();
+          one(*own, mine);
+          continue;
+        }
+      }
+      if (c >= slots.size() || !slots[c].done) {
+        ready.wait(lock);
+        continue;
+      }
+      chunk = std::move(slots[c].chunk);
+      slots[c].chunk = {};
+      handing = ++c;
+      work.notify_all();
     }
     if (!hand(chunk)) return;
   }
@@ -224,8 +299,9 @@ ListedRow FolderListing::MakeRow(Maker& m, int32_t id, const FileEntry& e) const
   row.ID = id;
   row.facts = FactsOf(e);
   const ListedFacts& f = row.facts;
-  row.cells.resize(10);
-  auto& c = row.cells;
+  auto& c = m.cells;
+  c.resize(10);
+  for (std::string& cell : c) cell.clear();
   c[1] = ShownName(prefix_, e.Name);
   c[6] = std::string(1, f.type);
   if (settings_.columnInvisible && !f.visible) c[2] = "\u2022";
@@ -265,6 +341,7 @@ ListedRow FolderListing::MakeRow(Maker& m, int32_t id, const FileEntry& e) const
     late.name = e.Name;
     m.late.push_back(std::move(late));
   }
+  row.cells = platform::ListBox::RowCells(c);
   return row;
 }
 
@@ -281,7 +358,8 @@ bool FolderListing::Next(std::vector<ListedRow>& out, size_t rows) {
     if (pendingAt_ >= pending_.size()) {
       pending_.clear();
       pendingAt_ = 0;
-      if (list_.Read(pending_, kReadAhead) == 0) return false;
+      // No more looked at ahead than the rows asked for need, so that a screenful comes quickly.
+      if (list_.Read(pending_, std::clamp<size_t>(rows - listed, 16, kReadAhead)) == 0) return false;
     }
     const FileEntry& e = pending_[pendingAt_++];
     const int32_t id = 1000 + index_;
@@ -316,26 +394,42 @@ void FolderListing::ListRest(int threads, size_t batchRows,
     const int32_t id = 1000 + index_++;
     if (Listed(e)) batch.push_back(MakeRow(main_, id, e));
   }
-  std::vector<std::string> names;
-  list_.ReadNames(names);
-  const int32_t base = index_;
-  index_ += static_cast<int32_t>(names.size());
-  // The names in chunks, looked at by a few threads, each chunk handed over as soon as it
-  // and the chunks before it are done.
-  constexpr size_t kChunk = 4096;
+  // The names in chunks, looked at by a few threads while the later names are still
+  // read, each chunk handed over as soon as it and the chunks before it are done.
+  constexpr size_t kChunk = 512;
+  struct Names {
+    int32_t first = 0;  // the index of the first in the listing
+    std::vector<std::string> names;
+  };
   struct Chunk {
     std::vector<ListedRow> rows;
     std::vector<LateCell> late;
   };
   bool going = true;
-  InOrderChunks<Chunk, Maker>(
-      (names.size() + kChunk - 1) / kChunk, threads,
-      [&](size_t c, Maker& m, Chunk& out) {
-        const size_t end = std::min(names.size(), (c + 1) * kChunk);
-        for (size_t i = c * kChunk; i < end; ++i) {
+  int32_t read = index_;  // the reader's own count, the listing's once it is done
+  // Some 64,000 rows may be made ahead of the one handed over, a few MiB, so that the
+  // makers go on while a hand-over waits for the window.
+  constexpr size_t kAhead = 128;
+  InOrderChunks<Names, Chunk, Maker>(
+      threads, kAhead,
+      [&](std::vector<Names>& more) {
+        // About what one read from the kernel gives.
+        for (int i = 0; i < 4; ++i) {
+          Names n;
+          n.first = read;
+          n.names.reserve(kChunk);
+          read += static_cast<int32_t>(list_.ReadNames(n.names, kChunk));
+          if (n.names.empty()) return false;
+          more.push_back(std::move(n));
+        }
+        return true;
+      },
+      [&](const Names& in, Maker& m, Chunk& out) {
+        out.rows.reserve(in.names.size());
+        for (size_t i = 0; i < in.names.size(); ++i) {
           try {
-            const FileEntry e = list_.LookAt(names[i]);
-            if (Listed(e)) out.rows.push_back(MakeRow(m, 1000 + base + static_cast<int32_t>(i), e));
+            const FileEntry e = list_.LookAt(in.names[i]);
+            if (Listed(e)) out.rows.push_back(MakeRow(m, 1000 + in.first + static_cast<int32_t>(i), e));
           } catch (const std::exception&) {
             // An entry that cannot be made is left out; the listing goes on.
           }
@@ -355,32 +449,37 @@ void FolderListing::ListRest(int threads, size_t batchRows,
         }
         return true;
       });
+  index_ = read;
   if (going && !batch.empty()) hand(batch);
 }
 
 // ---- the threads ---------------------------------------------------------------------
 
 DirectoryLoader::DirectoryLoader(const FolderItem& folder, const ListingSettings& settings, int32_t linesToFill,
-                                 std::shared_ptr<DisplayLink> link, uint64_t generation, Deliver deliver)
+                                 bool watch, std::shared_ptr<DisplayLink> link, uint64_t generation,
+                                 Deliver deliver)
     : folder_(folder),
       settings_(settings),
       linesToFill_(linesToFill),
+      watch_(watch),
       link_(std::move(link)),
       generation_(generation),
       deliver_(std::move(deliver)) {}
 
 void DirectoryLoader::Event_Run() {
+  platform::Trace("listing");
+  // Watched before it is read, so that no change made while it is read goes unseen.
+  LoaderBatch first;
+  if (watch_) first.watch = platform::FolderWatcher::Prepare(folder_.Path());
   FolderListing listing(folder_, settings_);
   auto handOver = [&](LoaderBatch& batch) {
     if (link_->current.load() != generation_) return false;  // a newer display took over
-    batch.lastIndex = listing.LastIndex();
     OnMain([&] {
       if (link_->Current(generation_)) deliver_(batch);
     });
     return link_->current.load() == generation_;
   };
   // One screenful first, read in order, so that the window shows rows at once.
-  LoaderBatch first;
   bool more = false;
   try {
     more = listing.IsOpen() && listing.Next(first.rows, static_cast<size_t>(std::max(linesToFill_, 1)));
@@ -394,23 +493,30 @@ void DirectoryLoader::Event_Run() {
   // The rest on a few threads at once; the rows still arrive in listing order.
   const int threads = ListingThreads();
   bool going = true;
+  size_t shown = first.rows.size();
+  LoaderBatch next;
   try {
     listing.ListRest(threads, kBatchRows, [&](std::vector<ListedRow>& rows) {
-      LoaderBatch b;
-      b.rows = std::move(rows);
-      going = handOver(b);
+      if (next.rows.empty()) next.rows.reserve(std::max(kBatchRows, shown));
+      for (ListedRow& r : rows) next.rows.push_back(std::move(r));
+      if (next.rows.size() < std::max(kBatchRows, shown)) return true;
+      shown += next.rows.size();
+      going = handOver(next);
+      next = {};
       return going;
     });
   } catch (const std::exception&) {
     going = link_->current.load() == generation_;
   }
   if (!going) return;
-  LoaderBatch last;
+  LoaderBatch last = std::move(next);
   last.last = true;
   last.late = listing.TakeLateCells();
   handOver(last);
-  // The rows of the display before and this listing's own records are freed by now.
+  // The rows of the display before and this listing's own records are freed by now, and
+  // the watch of the folder before is given up.
   platform::ReleaseFreedMemory();
+  platform::FolderWatcher::CloseGivenUp();
 }
 
 ChangedRowsLoader::ChangedRowsLoader(const FolderItem& folder, const ListingSettings& settings,
@@ -456,8 +562,12 @@ void LateCellFiller::Event_Run() {
   struct None {};
   const size_t chunks = (cells_.size() + kLateBatch - 1) / kLateBatch;
   size_t handed = 0;
-  InOrderChunks<std::vector<LateCell>, None>(
-      chunks, ListingThreads(),
+  InOrderChunks<size_t, std::vector<LateCell>, None>(
+      ListingThreads(), 4 * static_cast<size_t>(ListingThreads()),
+      [&](std::vector<size_t>& more) {
+        for (size_t c = 0; c < chunks; ++c) more.push_back(c);
+        return false;
+      },
       [&](size_t chunk, None&, std::vector<LateCell>& out) {
         const size_t end = std::min(cells_.size(), (chunk + 1) * kLateBatch);
         for (size_t i = chunk * kLateBatch; i < end; ++i) {

@@ -19,7 +19,9 @@
 
 #include "platform/FileList.h"
 #include "platform/FolderItem.h"
+#include "platform/FolderWatcher.h"
 #include "platform/IconSource.h"
+#include "platform/ListBox.h"
 #include "platform/Thread.h"
 
 // What a listing shows: the view filter, the optional columns and the kind of icons.
@@ -49,7 +51,7 @@ struct ListedFacts {
 
 struct ListedRow {
   int32_t ID = 0;
-  std::vector<std::string> cells;  // the list's ten columns
+  platform::ListBox::RowCells cells;  // the list's ten columns, packed as the list keeps them
   ListedFacts facts;
 };
 
@@ -98,6 +100,7 @@ class FolderListing {
     std::unordered_map<std::string, std::string> kindByExtension;
     std::unordered_map<int64_t, DateTexts> dates;
     std::vector<LateCell> late;
+    std::vector<std::string> cells;  // a row's texts before they are packed, kept for their room
   };
   const DateTexts& DatesOf(Maker& m, int64_t unixSeconds) const;
   bool Listed(const platform::FileEntry& e) const;
@@ -129,16 +132,20 @@ struct DisplayLink {
 struct LoaderBatch {
   std::vector<ListedRow> rows;
   bool last = false;
-  int32_t lastIndex = 0;
   bool failed = false;  // the folder could not be read to its end
   std::vector<LateCell> late;  // with the last batch: the cells left for later
+  // With the first batch, when asked for: the folder's watch, made before it was read.
+  platform::FolderWatcher::Pending watch;
 };
 
 class DirectoryLoader : public platform::Thread {
  public:
   using Deliver = std::function<void(LoaderBatch&)>;  // runs on the GUI thread
+  // With `watch`, the folder's watch is made on the worker before the folder is read
+  // and comes with the first batch.
   DirectoryLoader(const platform::FolderItem& folder, const ListingSettings& settings, int32_t linesToFill,
-                  std::shared_ptr<DisplayLink> link, uint64_t generation, Deliver deliver);
+                  bool watch, std::shared_ptr<DisplayLink> link, uint64_t generation, Deliver deliver);
+
  protected:
   void Event_Run() override;
 
@@ -146,6 +153,7 @@ class DirectoryLoader : public platform::Thread {
   platform::FolderItem folder_;
   ListingSettings settings_;
   int32_t linesToFill_;
+  bool watch_;
   std::shared_ptr<DisplayLink> link_;
   uint64_t generation_;
   Deliver deliver_;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Dispatch.h"
+#include "platform/System.h"
 #include "platform/Window.h"
 #include "platform/Thread.h"
 #include "platform/detail/Activation.h"
@@ -151,6 +152,7 @@ struct Application::Impl {
 
 Application::Application(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
   detail::KeepLaunchActivationToken();  // before Qt's platform may take it
+  KeepLargeBlocksApart();
   if (!QCoreApplication::instance()) d_->ownApp = std::make_unique<QApplication>(argc, argv);
   if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     gui->setQuitOnLastWindowClosed(false);

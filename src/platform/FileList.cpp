@@ -129,9 +129,16 @@ size_t FileList::Read(std::vector<FileEntry>& out, size_t max) {
   return added;
 }
 
-void FileList::ReadNames(std::vector<std::string>& out) {
-  while (LinuxDirent64* d = d_->Next())
-    if (!IsDotName(d->d_name)) out.emplace_back(d->d_name);
+size_t FileList::ReadNames(std::vector<std::string>& out, size_t max) {
+  size_t added = 0;
+  while (added < max) {
+    LinuxDirent64* d = d_->Next();
+    if (!d) break;
+    if (IsDotName(d->d_name)) continue;
+    out.emplace_back(d->d_name);
+    ++added;
+  }
+  return added;
 }
 
 FileEntry FileList::LookAt(const std::string& name) const {

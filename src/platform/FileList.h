@@ -41,9 +41,10 @@ class FileList {
   int Error() const;
   // Appends at most `max` further entries to `out` and answers how many; 0 at the end.
   size_t Read(std::vector<FileEntry>& out, size_t max);
-  // Appends the names of all further entries, without their facts, for callers that
-  // look at them on several threads (LookAt).
-  void ReadNames(std::vector<std::string>& out);
+  // Appends the names of further entries, without their facts, at most `max` of them,
+  // for callers that look at them on several threads (LookAt); how many it appended, 0
+  // at the end.
+  size_t ReadNames(std::vector<std::string>& out, size_t max = SIZE_MAX);
   bool AtEnd() const;
   // The facts of the entry `name` of this folder, as Read gives them. Any thread may
   // call it, also several at once.

@@ -5,10 +5,6 @@
 // reported as one DirectoryChanged call on the GUI thread; callers that want a burst to
 // give one reaction defer it themselves. The names of the entries that changed are kept
 // until taken, so that a caller can look at just those instead of the whole folder.
-//
-// Subscribing watches the folder's own changes (entries created, removed, renamed) at
-// once, and its entries' rewrites and attribute changes a moment later, from a worker:
-// the kernel takes a while to mark each entry of a large folder.
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +22,33 @@ class FolderWatcher {
   // Watches the folder at `path` (bytes) instead of the one before; false when it cannot
   // be watched (then nothing is watched).
   bool Subscribe(const std::string& path);
+
+  // A watch made on any thread and taken over on the GUI thread (Adopt). Starting a watch
+  // costs the kernel a moment for every entry of the folder it holds in memory, a
+  // noticeable pause for a folder of a hundred thousand, so that a worker starts it for
+  // the folder it is about to read; what changes meanwhile is kept for the watcher.
+  class Pending {
+   public:
+    Pending() = default;
+    ~Pending();
+    Pending(Pending&& other) noexcept;
+    Pending& operator=(Pending&& other) noexcept;
+    bool Valid() const { return fd_ >= 0; }
+
+   private:
+    friend class FolderWatcher;
+    int fd_ = -1;
+    int wd_ = -1;
+    std::string path_;
+  };
+  // Starts watching `path`; an invalid Pending when it cannot be watched.
+  static Pending Prepare(const std::string& path);
+  // Watches what `pending` watches instead of the folder before, with whatever changed
+  // since it was made; false for an invalid one (then nothing is watched).
+  bool Adopt(Pending pending);
+  // Closes what is left of the watches given up so far, which can take the kernel a few
+  // milliseconds: for a worker, once the work that is waited for is done.
+  static void CloseGivenUp();
   void Unsubscribe();
   // The folder watched; "" for none.
   std::string Directory() const;

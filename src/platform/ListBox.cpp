@@ -346,13 +346,38 @@ class IconsOfBatch {
 
 void ListBox::AddRowsWithPictures(std::vector<std::vector<std::string>> rows,
                                   const std::vector<Ref<Picture>>& pictures) {
+  std::vector<RowCells> packed;
+  packed.reserve(rows.size());
+  for (std::vector<std::string>& r : rows) {
+    packed.emplace_back(r);
+    std::vector<std::string>().swap(r);
+  }
+  AddRowsWithPictures(std::move(packed), pictures);
+}
+
+ListBox::RowCells::RowCells() = default;
+ListBox::RowCells::RowCells(const std::vector<std::string>& cells) : block_(ListBoxModel::CellTexts(cells).Release()) {}
+ListBox::RowCells::~RowCells() = default;
+ListBox::RowCells::RowCells(RowCells&&) noexcept = default;
+ListBox::RowCells& ListBox::RowCells::operator=(RowCells&&) noexcept = default;
+
+std::string_view ListBox::RowCells::At(size_t column) const {
+  return ListBoxModel::CellTexts::AtIn(block_.get(), column);
+}
+
+std::vector<std::string> ListBox::RowCells::Texts() const {
+  std::vector<std::string> texts(ListBoxModel::CellTexts::CountIn(block_.get()));
+  for (size_t c = 0; c < texts.size(); ++c) texts[c] = At(c);
+  return texts;
+}
+
+void ListBox::AddRowsWithPictures(std::vector<RowCells> rows, const std::vector<Ref<Picture>>& pictures) {
   ListBoxModel* m = Model();
   if (!m || rows.empty()) return;
   IconsOfBatch icons;
   std::vector<ListBoxModel::Row> made(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
-    made[i].cells = ListBoxModel::CellTexts(rows[i]);
-    std::vector<std::string>().swap(rows[i]);
+    made[i].cells = ListBoxModel::CellTexts(std::move(rows[i].block_));
     if (i < pictures.size() && pictures[i]) {
       made[i].pictureRef = pictures[i];
       made[i].picture = icons.For(pictures[i]);

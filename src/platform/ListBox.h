@@ -110,6 +110,24 @@ class ListBox : public Control {
   // pictures put into many rows with one repaint notice (every row is checked before any
   // changes). A worker hands a whole batch of rows over in one OnMain this way.
   void AddRowsWithPictures(std::vector<std::vector<std::string>> rows, const std::vector<Ref<Picture>>& pictures);
+  // A row's cells packed as the list keeps them, one block of memory. Any thread may make
+  // them, so that a worker packs its rows and the GUI thread only moves them in.
+  class RowCells {
+   public:
+    RowCells();
+    explicit RowCells(const std::vector<std::string>& cells);
+    ~RowCells();
+    RowCells(RowCells&&) noexcept;
+    RowCells& operator=(RowCells&&) noexcept;
+    // The cell's text; "" past the last cell.
+    std::string_view At(size_t column) const;
+    std::vector<std::string> Texts() const;
+
+   private:
+    friend class ListBox;
+    std::unique_ptr<char[]> block_;
+  };
+  void AddRowsWithPictures(std::vector<RowCells> rows, const std::vector<Ref<Picture>>& pictures);
   void SetRowPictures(const std::vector<std::pair<int32_t, Ref<Picture>>>& rowPictures);
 
   bool CellBold(int32_t row, int32_t column) const;

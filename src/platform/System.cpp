@@ -49,6 +49,16 @@ void Beep() { QApplication::beep(); }
 
 void ReleaseFreedMemory() { ::malloc_trim(0); }
 
+void KeepLargeBlocksApart() {
+  // The allocator raises its threshold for mapping a block of its own each time such a
+  // block is freed, up to 32 MiB, and from then on carves the large short-lived arrays of
+  // a long listing (a batch of rows, sort keys) out of the heap among the small row
+  // records; freed, they leave holes the next listing fills only in part, and the heap
+  // grows with each reload of a folder of a million. A fixed threshold keeps every large
+  // block in a mapping of its own, given back whole when it is freed.
+  ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
+
 int64_t System::Ticks() { return Microseconds() * 60 / 1000000; }
 
 int64_t System::Microseconds() {

@@ -12,6 +12,9 @@ void Beep();
 // Gives the memory that was freed back to the system, so that a long list let go of
 // leaves no heap behind it. Takes a few milliseconds with a large heap: for workers.
 void ReleaseFreedMemory();
+// Keeps large blocks of memory out of the heap of small ones, so that the heap does not
+// grow when long lists come and go; the application object sets it at its start.
+void KeepLargeBlocksApart();
 
 // A font by family name and point size.
 struct FontSpec {

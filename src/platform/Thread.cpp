@@ -8,6 +8,7 @@
 
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
+#include "platform/ParkedThreads.h"
 #include "platform/detail/CancelKeys.h"
 #include "platform/detail/GuiWait.h"
 
@@ -100,7 +101,7 @@ void Thread::Run() {
     reg.running.push_back(this);
   }
   try {
-    std::thread([self]() mutable { self->Body(std::move(self)); }).detach();
+    RunParked([self]() mutable { self->Body(std::move(self)); });
   } catch (...) {
     {
       auto& reg = Threads();

@@ -34,7 +34,8 @@ class Thread : public std::enable_shared_from_this<Thread> {
   Thread(const Thread&) = delete;
   Thread& operator=(const Thread&) = delete;
 
-  // Starts the body on a new worker thread. Raises ThreadAlreadyRunningException while the
+  // Starts the body on a worker thread (a parked one when there is one, see
+  // ParkedThreads.h). Raises ThreadAlreadyRunningException while the
   // body of an earlier Run is still going.
   void Run();
   // Pauses the thread: called by the thread itself it returns after Resume (or Kill); called

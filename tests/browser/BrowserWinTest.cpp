@@ -358,6 +358,14 @@ TEST_F(Browser, AChangeWhileTheListingRunsIsNotLost) {
   Write(dir + "/late.txt");
   ASSERT_TRUE(WaitFor([&] { return !w->Listing() && Names(w).count("late.txt") == 1; }));
   EXPECT_EQ(w->lb->ListCount(), 6001);
+  // A reload keeps the folder's watch going: a change while it lists is not lost either,
+  // nor one after it.
+  w->ShowDirectory(FolderItem(dir), FolderItem());
+  Write(dir + "/during reload.txt");
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && Names(w).count("during reload.txt") == 1; }));
+  Write(dir + "/after reload.txt");
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && Names(w).count("after reload.txt") == 1; }));
+  EXPECT_EQ(w->lb->ListCount(), 6003);
 }
 
 // The browser shown, in front and active: the other windows the application opened at its

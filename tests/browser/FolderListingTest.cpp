@@ -53,9 +53,9 @@ std::vector<ListedRow> ListAll(const std::string& dir, const ListingSettings& s,
   return rows;
 }
 
-std::map<std::string, ListedRow> ByName(const std::vector<ListedRow>& rows) {
+std::map<std::string, ListedRow> ByName(std::vector<ListedRow> rows) {
   std::map<std::string, ListedRow> m;
-  for (const auto& r : rows) m[r.facts.name] = r;
+  for (auto& r : rows) m[r.facts.name] = std::move(r);
   return m;
 }
 
@@ -63,12 +63,16 @@ TEST(FolderListing, RowRecordsOfEveryKindOfEntryWithAllColumns) {
   const std::string dir = MakeFixture();
   ListingSettings s;  // normal view, all columns, generic icons
   std::vector<LateCell> late;
-  const auto rows = ListAll(dir, s, &late);
-  const auto m = ByName(rows);
-
+  auto rows = ListAll(dir, s, &late);
+  // Row IDs are 1000 plus the position in the listing, skipped entries counted.
+  std::vector<int32_t> ids;
+  for (const auto& r : rows) ids.push_back(r.ID);
+  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+  EXPECT_LE(ids.back(), 1000 + 9);
   // The dotfile is left out; everything else, the broken link included, is listed.
-  EXPECT_EQ(m.count(".dotfile"), 0u);
   ASSERT_EQ(rows.size(), 9u);
+  const auto m = ByName(std::move(rows));
+  EXPECT_EQ(m.count(".dotfile"), 0u);
 
   struct Case {
     const char* name;
@@ -93,29 +97,24 @@ TEST(FolderListing, RowRecordsOfEveryKindOfEntryWithAllColumns) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(m.count(c.name), 1u);
     const ListedRow& r = m.at(c.name);
-    ASSERT_EQ(r.cells.size(), 10u);
-    EXPECT_EQ(r.cells[1], c.shown);
-    EXPECT_EQ(r.cells[6], c.kind);
+    ASSERT_EQ(r.cells.Texts().size(), 10u);
+    EXPECT_EQ(r.cells.At(1), c.shown);
+    EXPECT_EQ(r.cells.At(6), c.kind);
     if (c.type) {
-      EXPECT_EQ(r.cells[3], c.type);
+      EXPECT_EQ(r.cells.At(3), c.type);
     }
     if (c.size) {
-      EXPECT_EQ(r.cells[4], c.size);
+      EXPECT_EQ(r.cells.At(4), c.size);
     }
     if (c.bytes) {
-      EXPECT_EQ(r.cells[8], c.bytes);
+      EXPECT_EQ(r.cells.At(8), c.bytes);
     }
-    EXPECT_EQ(r.cells[7], std::to_string(r.ID));
+    EXPECT_EQ(r.cells.At(7), std::to_string(r.ID));
     EXPECT_GE(r.ID, 1000);
-    EXPECT_FALSE(r.cells[9].empty());
-    EXPECT_FALSE(r.cells[5].empty());
-    EXPECT_EQ(r.cells[2], "");
+    EXPECT_FALSE(r.cells.At(9).empty());
+    EXPECT_FALSE(r.cells.At(5).empty());
+    EXPECT_EQ(r.cells.At(2), "");
   }
-  // Row IDs are 1000 plus the position in the listing, skipped entries counted.
-  std::vector<int32_t> ids;
-  for (const auto& r : rows) ids.push_back(r.ID);
-  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
-  EXPECT_LE(ids.back(), 1000 + 9);
   // The sub-folder's count comes later, from the late cells.
   bool countLater = false;
   for (const auto& l : late)
@@ -130,8 +129,8 @@ TEST(FolderListing, ViewModesAndColumnSettings) {
     s.showInvisible = true;
     const auto m = ByName(ListAll(dir, s));
     ASSERT_EQ(m.count(".dotfile"), 1u);
-    EXPECT_EQ(m.at(".dotfile").cells[2], "\u2022");
-    EXPECT_EQ(m.at("notes.txt").cells[2], "");
+    EXPECT_EQ(m.at(".dotfile").cells.At(2), "\u2022");
+    EXPECT_EQ(m.at("notes.txt").cells.At(2), "");
   }
   {
     ListingSettings s;
@@ -141,9 +140,9 @@ TEST(FolderListing, ViewModesAndColumnSettings) {
     const auto m = ByName(ListAll(dir, s, &late));
     for (const auto& [name, r] : m) {
       SCOPED_TRACE(name);
-      for (int c : {2, 3, 4, 5, 8}) EXPECT_EQ(r.cells[c], "") << c;
-      EXPECT_FALSE(r.cells[9].empty());
-      EXPECT_FALSE(r.cells[1].empty());
+      for (int c : {2, 3, 4, 5, 8}) EXPECT_EQ(r.cells.At(c), "") << c;
+      EXPECT_FALSE(r.cells.At(9).empty());
+      EXPECT_FALSE(r.cells.At(1).empty());
     }
     // With the Size column off no folder is counted.
     EXPECT_TRUE(late.empty());
@@ -195,8 +194,8 @@ TEST(FolderListing, TheRestListedOnSeveralThreadsKeepsOrderAndIDs) {
   ASSERT_EQ(rows.size(), 9000u);
   for (size_t i = 0; i < rows.size(); ++i) {
     ASSERT_EQ(rows[i].ID, sequential[i].ID) << i;
-    ASSERT_EQ(rows[i].cells, sequential[i].cells) << i;
-    ASSERT_EQ(rows[i].cells[7], std::to_string(rows[i].ID));
+    ASSERT_EQ(rows[i].cells.Texts(), sequential[i].cells.Texts()) << i;
+    ASSERT_EQ(rows[i].cells.At(7), std::to_string(rows[i].ID));
   }
   EXPECT_EQ(listing.LastIndex(), 9001);
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/FolderWatcher.h"
@@ -66,6 +67,35 @@ TEST(FolderWatcher, NamesEachChangedEntryOnceAndTheWholeFolderWhenItGoes) {
   c = Collect(w, [](const FolderWatcher::Changes& all) { return all.whole; });
   EXPECT_TRUE(c.whole);
   EXPECT_TRUE(c.names.empty());
+}
+
+// A watch made on a worker names what changed before the watcher took it over, and one
+// dropped without being taken over reports nothing.
+TEST(FolderWatcher, AWatchMadeOnAWorkerKeepsWhatChangedUntilItIsAdopted) {
+  const std::string dir = testsupport::MakeTempDir("prepared");
+  FolderWatcher::Pending pending;
+  std::thread([&] { pending = FolderWatcher::Prepare(dir); }).join();
+  ASSERT_TRUE(pending.Valid());
+  Touch(dir + "/before adopting");
+  {
+    FolderWatcher::Pending dropped = FolderWatcher::Prepare(dir);
+    ASSERT_TRUE(dropped.Valid());
+  }
+  FolderWatcher w;
+  ASSERT_TRUE(w.Adopt(std::move(pending)));
+  EXPECT_EQ(w.Directory(), dir);
+  Touch(dir + "/after");
+  FolderWatcher::Changes c = Collect(w, [](const FolderWatcher::Changes& all) { return all.names.size() >= 2; });
+  EXPECT_FALSE(c.whole);
+  EXPECT_EQ(c.names, (std::vector<std::string>{"before adopting", "after"}));
+  // Given up, its instance is closed later, off the GUI thread; nothing more is named.
+  w.Unsubscribe();
+  FolderWatcher::CloseGivenUp();
+  Touch(dir + "/unwatched");
+  testsupport::LetTimePass(50);
+  EXPECT_TRUE(w.TakeChanges().Empty());
+  EXPECT_FALSE(w.Adopt(FolderWatcher::Prepare(dir + "/no such folder")));
+  EXPECT_EQ(w.Directory(), "");
 }
 
 }  // namespace

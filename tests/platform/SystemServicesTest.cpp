@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/AdminCommand.h"
+#include "platform/Application.h"
 #include "platform/SystemInfo.h"
 #include "support/TestEnvironment.h"
 
@@ -39,4 +44,25 @@ TEST(AdminCommand, FixedToolArgumentVectorAndExitStatus) {
   EXPECT_FALSE(AdminCommand::Run("printf", {"x"}).Ran);  // only absolute tool paths
   EXPECT_FALSE(AdminCommand::Run("/no/such/tool", {}).Ran);
   AdminCommand::SetLauncherForTesting({});
+}
+
+// Once the application object exists, a large block freed does not draw the next large
+// ones into the heap of small blocks (where, freed, they leave holes that make the heap
+// grow with every long list that comes and goes): each still gets a mapping of its own.
+TEST(SystemInfo, LargeBlocksStayOutOfTheHeapAfterOneIsFreed) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator stands in for the system's";
+#endif
+  int argc = 1;
+  char arg0[] = "tests";
+  char* argv[] = {arg0, nullptr};
+  platform::Application app(argc, argv);
+  void* big = std::malloc(8 << 20);
+  ASSERT_NE(big, nullptr);
+  std::free(big);
+  const size_t mappedBefore = ::mallinfo2().hblkhd;
+  void* next = std::malloc(1 << 20);
+  ASSERT_NE(next, nullptr);
+  EXPECT_GE(::mallinfo2().hblkhd, mappedBefore + (1 << 20));
+  std::free(next);
 }

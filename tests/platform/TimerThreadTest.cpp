@@ -387,3 +387,37 @@ TEST(Thread, ACancelKeyCancelsOnlyTheOperationsRunningAtItsPress) {
   QTest::keyRelease(&w, Qt::Key_Escape);
   EXPECT_FALSE(whileHeld.UserCancelled()) << "the key held when the operation began";
 }
+
+// Threads run on parked threads of the system between bodies: bodies that wait for each
+// other each get a thread of their own, and a body on a thread used before sees itself as
+// the current thread, never the body before it.
+TEST(Thread, BodiesThatWaitForEachOtherRunAtOnceAndEachSeesItself) {
+  RecordingApp app;
+  // First a few, so that the second round finds fewer parked threads than it has bodies.
+  for (const int kBodies : {2, 8}) {
+    SCOPED_TRACE(kBodies);
+    std::mutex mutex;
+    std::condition_variable all;
+    int arrived = 0;
+    std::atomic<int> itself{0};
+    std::vector<Ref<FnThread>> threads;
+    for (int i = 0; i < kBodies; ++i)
+      threads.push_back(Start([&](FnThread& self) {
+        if (Thread::Current() == &self) ++itself;
+        std::unique_lock lock(mutex);
+        ++arrived;
+        all.notify_all();
+        // Every body waits here until all have come: one left waiting for a thread fails.
+        all.wait_for(lock, std::chrono::milliseconds(testsupport::Scaled(10000)), [&] { return arrived == kBodies; });
+      }));
+    ASSERT_TRUE(WaitFor([&] {
+      for (auto& t : threads)
+        if (t->State() != Thread::NotRunning) return false;
+      return true;
+    }, 20000));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(arrived, kBodies);
+    EXPECT_EQ(itself.load(), kBodies);
+  }
+  EXPECT_TRUE(app.seen.empty());
+}

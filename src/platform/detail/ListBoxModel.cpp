@@ -101,16 +101,20 @@ ListBoxModel::CellTexts::CellTexts(const std::vector<std::string>& cells) {
   block_ = MakeBlock(texts);
 }
 
-size_t ListBoxModel::CellTexts::Count() const { return block_ ? ReadU32(block_.get()) : 0; }
+size_t ListBoxModel::CellTexts::CountIn(const char* block) { return block ? ReadU32(block) : 0; }
 
-std::string_view ListBoxModel::CellTexts::At(size_t i) const {
-  const size_t n = Count();
+std::string_view ListBoxModel::CellTexts::AtIn(const char* block, size_t i) {
+  const size_t n = CountIn(block);
   if (i >= n) return {};
-  const char* ends = block_.get() + 4;
+  const char* ends = block + 4;
   const char* data = ends + 4 * n;
   const uint32_t begin = i == 0 ? 0 : ReadU32(ends + 4 * (i - 1));
   return {data + begin, ReadU32(ends + 4 * i) - begin};
 }
+
+size_t ListBoxModel::CellTexts::Count() const { return CountIn(block_.get()); }
+
+std::string_view ListBoxModel::CellTexts::At(size_t i) const { return AtIn(block_.get(), i); }
 
 void ListBoxModel::CellTexts::Set(size_t i, std::string_view text) {
   std::vector<std::string> texts(std::max(Count(), i + 1));

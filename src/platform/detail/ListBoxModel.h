@@ -34,6 +34,12 @@ class ListBoxModel : public QAbstractTableModel {
    public:
     CellTexts() = default;
     explicit CellTexts(const std::vector<std::string>& cells);
+    // The block as made by another CellTexts (Release), taken over as it is.
+    explicit CellTexts(std::unique_ptr<char[]> block) : block_(std::move(block)) {}
+    std::unique_ptr<char[]> Release() { return std::move(block_); }
+    // Count and At of such a block (nullptr: no cells).
+    static size_t CountIn(const char* block);
+    static std::string_view AtIn(const char* block, size_t i);
     size_t Count() const;
     std::string_view At(size_t i) const;
     void Set(size_t i, std::string_view text);

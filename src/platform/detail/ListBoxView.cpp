@@ -187,6 +187,7 @@ void ListBoxView::TraceAfterPaint(const std::string& what) {
 }
 
 void ListBoxView::keyPressEvent(QKeyEvent* e) {
+  if (TraceOn()) Trace("key");
   QPointer<ListBoxView> self(this);
   KeyText key = KeyText::FromEvent(*e);
   if (!key.Empty() && owner_ && owner_->Event_KeyDown(key.Text())) {
