@@ -21,21 +21,8 @@ namespace {
 #define SKIP_WHERE_A_COPY_LEAKS_AT_QUIT() (void)0
 #endif
 
-class BrowserJourney : public JourneyTest {
+class BrowserJourney : public BrowserAtHomeJourney {
  protected:
-  void SetUp() override {
-    JourneyTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    // Sorted by name, the home folder shows: 0 Archive, 1 Papers, 2 zebra.txt.
-    ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/Archive/old.txt", "old\n"));
-    ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/Papers/notes.txt", "notes\n"));
-    ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/zebra.txt", "stripes\n"));
-    launcher = StartToLauncher();
-    ASSERT_NE(launcher, 0u);
-    browser = OpenBrowserAtHome(kHomeRows);
-    ASSERT_NE(browser, 0u);
-  }
-
   // What the trash holds, as the desktop's own tool lists it.
   std::string Trash() {
     std::string out;
@@ -69,8 +56,6 @@ class BrowserJourney : public JourneyTest {
     ASSERT_NE(S().WaitForActive("^Browser"), 0u) << Context();
   }
 
-  static constexpr int kHomeRows = 3;
-  WindowId launcher = 0, browser = 0;
 };
 
 TEST_F(BrowserJourney, OpensFoldersByReturnAndDoubleClickAndTrashesByItsButton) {

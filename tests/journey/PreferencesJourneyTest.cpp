@@ -6,20 +6,8 @@
 namespace journey_test {
 namespace {
 
-class PreferencesJourney : public JourneyTest {
+class PreferencesJourney : public BrowserAtHomeJourney {
  protected:
-  void SetUp() override {
-    JourneyTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    // Sorted by name, the home folder shows: 0 Archive, 1 Papers, 2 zebra.txt.
-    ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/Archive/old.txt", "old\n"));
-    ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/Papers/notes.txt", "notes\n"));
-    ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/zebra.txt", "stripes\n"));
-    ASSERT_NE(StartToLauncher(), 0u);
-    browser = OpenBrowserAtHome(kHomeRows);
-    ASSERT_NE(browser, 0u);
-  }
-
   // The browser list's header right of the names, where the other columns' titles are
   // (the pointer out of the way, so that no section is drawn hovered; the name's sort mark
   // left out).
@@ -42,8 +30,6 @@ class PreferencesJourney : public JourneyTest {
 
   // The preferences window's places (it has no menu bar).
   static constexpr Point kSizeBox{209 + 8, 71 + 10}, kGeneralTab{30, 13}, kOpenToBrowser{132 + 8, 93 + 10};
-  static constexpr int kHomeRows = 3;
-  WindowId browser = 0;
 };
 
 TEST_F(PreferencesJourney, AColumnTurnedOffAndOnIsSeenInTheOpenBrowser) {
