@@ -8,13 +8,22 @@ namespace {
 
 class PreferencesJourney : public BrowserAtHomeJourney {
  protected:
-  // The browser list's header right of the names, where the other columns' titles are
-  // (the pointer out of the way, so that no section is drawn hovered; the name's sort mark
-  // left out).
-  std::string Header() {
+  // The browser list's header from `left` in the list to its right end (the pointer out
+  // of the way, so that no section is drawn hovered).
+  std::string Header(int left) {
     S().ParkPointer();
     const Point top = BelowMenuBar(22, 75);
-    return S().Picture(browser, journey::Rect{top.x + 300, top.y + 2, 172, 14});
+    return S().Picture(browser, journey::Rect{top.x + left, top.y + 2, 472 - left, 14});
+  }
+  // Right of the names, where the other columns' titles are: the Name section, which they
+  // widen and narrow, and its sort mark left out.
+  std::string Header() { return Header(300); }
+  // The whole header: every title, and the sort mark at the Name.
+  std::string WholeHeader() { return Header(0); }
+  // The Current folder pop-up.
+  std::string FolderShown() {
+    const Point at = BelowMenuBar(20, 31);
+    return S().Picture(browser, journey::Rect{at.x, at.y, 150, 20});
   }
 
   // Edit > Tallowfen Preferences from the browser, which opens on the Browser page; the
@@ -60,7 +69,7 @@ TEST_F(PreferencesJourney, ARestartBringsTheBrowserBackAtItsFolderWithThePrefere
   ASSERT_TRUE(S().Key("ctrl+w"));
   ASSERT_EQ(S().WaitForActive("^Browser"), browser) << Context();
   ASSERT_TRUE(S().WaitUntil([&] { return Header() != before; }, 10000)) << Context();
-  const std::string changed = Header();
+  const std::string changed = WholeHeader(), folder = FolderShown();
   const auto place = S().Geometry(browser);
   ASSERT_TRUE(place);
   QuitBySignal();
@@ -75,8 +84,11 @@ TEST_F(PreferencesJourney, ARestartBringsTheBrowserBackAtItsFolderWithThePrefere
   browser = S().WaitForActive("^Browser");
   ASSERT_NE(browser, 0u) << Context();
   EXPECT_FALSE(S().WaitForWindow("^Tallowfen Launcher$", 0)) << Context();
-  EXPECT_TRUE(WaitForBrowserRows(browser, 1)) << "the browser did not come back at Papers; " << Context();
-  EXPECT_TRUE(S().WaitUntil([&] { return Header() == changed; }, 10000)) << "the Size column came back";
+  EXPECT_TRUE(WaitForBrowserRows(browser, 1)) << Context();
+  EXPECT_TRUE(S().WaitUntil([&] { return FolderShown() == folder; }, 10000))
+      << "the browser did not come back at Papers; " << Context();
+  EXPECT_TRUE(S().WaitUntil([&] { return WholeHeader() == changed; }, 10000))
+      << "the Size column came back, or the sort mark at the Name did not";
   const auto now = S().Geometry(browser);
   ASSERT_TRUE(now);
   EXPECT_NEAR(now->x, place->x, 2);
