@@ -186,12 +186,16 @@ TEST_F(BrowserJourney, StopDuringALargeCopyLeavesNothingPartial) {
   }, 15000)) << "the copy went on; " << Context();
   ASSERT_TRUE(S().Key("Return"));
   ASSERT_TRUE(S().WaitForNoWindow("^Tallowfen$", 5000)) << Context();
-  // Nothing of the copy stays at the target, however far it had come; the source is whole.
-  EXPECT_TRUE(S().Stays([&] {
+  // Nothing of the copy stays at the target, however far it had come: the stopped copy
+  // removes what it had made as it ends, which may be a moment after the report. The
+  // source is whole.
+  const auto onlyTheOldFile = [&] {
     for (const auto& e : fs::directory_iterator(S().Home() + "/Archive"))
       if (e.path().filename() != "old.txt") return false;
     return true;
-  }, 2000)) << "the copy went on or left a part behind:" << [&] {
+  };
+  EXPECT_TRUE(S().WaitUntil(onlyTheOldFile, 10000) && S().Stays(onlyTheOldFile, 2000))
+      << "the copy went on or left a part behind:" << [&] {
     std::string names;
     for (const auto& e : fs::directory_iterator(S().Home() + "/Archive"))
       names += " " + e.path().filename().string() + " (" + std::to_string(fs::file_size(e.path())) + " bytes)";
