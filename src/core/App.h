@@ -119,6 +119,9 @@ class App : public platform::Application {
   void ShowWindows();
   // Hides every window of ours, as the desktop's Hide command would.
   void HideMe();
+  // The splash's end: hides as HideMe does, unless a launcher, browser or Find Files window
+  // was called up while the splash was on screen (by a second start, the hot key).
+  void HideAfterSplash();
   // Something was launched: the application hides at the next deactivation, or after a
   // short wait when none comes (a program that opens no window, or a slow one). Either way
   // the wish ends with that launch, so a later switch to another program hides nothing.

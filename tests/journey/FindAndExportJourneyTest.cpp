@@ -98,11 +98,20 @@ class FindFilesJourney : public JourneyTest {
     // Find comes on a moment after the criteria are complete.
     return ClickUntil(finder, {narrow - 60, 305}, [&] { return Width(finder) > narrow; });
   }
+  // Whether something is drawn in `area`: more than the window's bare background.
+  bool Drawn(WindowId id, journey::Rect area) {
+    const std::string pixels = S().Picture(id, area);
+    for (size_t i = 3; i + 2 < pixels.size(); i += 3)
+      if (pixels.compare(i, 3, pixels, 0, 3) != 0) return true;
+    return false;
+  }
   // The first found row, then Show in Browser; the browser, once it shows it.
   WindowId ShowFirstFoundInBrowser(WindowId finder) {
     S().Click(finder, 560, 56);
     const WindowId browser = S().WaitForWindow("^Browser", 0);
     const std::string before = browser ? S().Picture(browser) : std::string();
+    // The window widens with the first hits; Show in Browser comes only as the search ends.
+    if (!S().WaitUntil([&] { return Drawn(finder, {180, 293, 115, 18}); })) return 0;
     S().Click(finder, 180 + 57, 293 + 9);
     if (browser) return S().WaitForNewPicture(browser, before) ? browser : 0;
     return S().WaitForWindow("^Browser");
