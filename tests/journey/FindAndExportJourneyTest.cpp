@@ -85,13 +85,9 @@ class FindFilesJourney : public JourneyTest {
   // Home by the Shortcuts button, "Name contains <text>", then Find; whether the window
   // widened to show what it found.
   bool SearchHomeForName(WindowId finder, const std::string& text) {
-    if (!S().Click(finder, 465, 80)) return false;
-    if (!S().WaitForWindow("^tallowfen$", 5000)) return false;
-    S().Key({"Down", "Return"});
-    S().Click(finder, 27, 144);   // Name
-    S().Click(finder, 214, 142);  // Is, Contains, ...
-    if (!S().WaitForWindow("^tallowfen$", 5000)) return false;
-    S().Key({"Down", "Return"});
+    if (!Choose(finder, 465, 80, 1)) return false;
+    S().Click(finder, 27, 144);  // Name
+    if (!Choose(finder, 214, 142, 1)) return false;  // Is, Contains, ...
     S().Click(finder, 394, 142);
     S().Type(text);
     const int narrow = Width(finder);
@@ -183,9 +179,7 @@ TEST_F(FindFilesJourney, BrowseChoosesTheFolderInThePanel) {
   ASSERT_EQ(S().WaitForActive("^Find Files$"), finder) << Context();
   // Name contains "report": only the garden's report, since the search is in that folder.
   S().Click(finder, 27, 144);
-  S().Click(finder, 214, 142);
-  ASSERT_NE(S().WaitForWindow("^tallowfen$", 5000), 0u) << Context();
-  S().Key({"Down", "Return"});
+  ASSERT_TRUE(Choose(finder, 214, 142, 1)) << Context();
   S().Click(finder, 394, 142);
   S().Type("report");
   const int narrow = Width(finder);
