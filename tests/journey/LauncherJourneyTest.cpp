@@ -204,9 +204,7 @@ TEST_F(LauncherJourney, AddDocThroughItsPanel) {
   EXPECT_LT(list.find("FileName=\"garden plan.txt\""), list.find("FileName=\"Web Reader\"")) << list;
 }
 
-// waits for: after Add Doc the launcher's keys come back every time (in the sanitizer
-// build, Ctrl+U after the panel still goes unanswered now and then)
-TEST_F(LauncherJourney, DISABLED_TheKeysWorkAfterAddDoc) {
+TEST_F(LauncherJourney, TheKeysWorkAfterAddDoc) {
   const WindowId launcher = StartThenAddDocByPanel();
   ASSERT_NE(launcher, 0u);
   ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
