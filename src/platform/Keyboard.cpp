@@ -41,14 +41,14 @@ class KeyWatcher : public QObject {
     switch (event->type()) {
       case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        Note(*key, key->modifiers());
+        Note(*key, After(*key, true));
         int code = VirtualKeyOf(*key);
         if (code >= 0) held.insert(code);
         break;
       }
       case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
-        Note(*key, key->modifiers());
+        Note(*key, After(*key, false));
         if (key->isAutoRepeat()) break;
         int code = VirtualKeyOf(*key);
         if (code >= 0) held.erase(code);
@@ -81,8 +81,24 @@ class KeyWatcher : public QObject {
   }
 
  private:
-  // A key event's modifiers are the ones after it (Qt counts a modifier's own press and
-  // release in), a mouse event's the ones at it. Only input that came from the user
+  // The modifiers once the key is down or up: a modifier key's own press or release is
+  // counted in, whether the event's modifiers were taken before it (as the X server
+  // gives them) or after it.
+  static Qt::KeyboardModifiers After(const QKeyEvent& key, bool pressed) {
+    Qt::KeyboardModifiers mods = static_cast<const QInputEvent&>(key).modifiers();
+    Qt::KeyboardModifier own = Qt::NoModifier;
+    switch (key.key()) {
+      case Qt::Key_Control: own = Qt::ControlModifier; break;
+      case Qt::Key_Shift: own = Qt::ShiftModifier; break;
+      case Qt::Key_Alt: own = Qt::AltModifier; break;
+      case Qt::Key_Meta:
+      case Qt::Key_Super_L:
+      case Qt::Key_Super_R: own = Qt::MetaModifier; break;
+      default: break;
+    }
+    return pressed ? (mods | own) : (mods & ~Qt::KeyboardModifiers(own));
+  }
+  // A mouse event's modifiers are the ones at it. Only input that came from the user
   // counts, not events the program makes up.
   void Note(const QInputEvent& input, Qt::KeyboardModifiers after) {
     if (modifiers && input.spontaneous()) modifiers = after;
