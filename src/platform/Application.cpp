@@ -71,6 +71,20 @@ void EndWhileLive() {
   std::_Exit(g_endStatus);
 }
 
+// Qt says that the connection to the X server broke just before it calls exit(). Exit
+// handlers registered after ours (a function's static first used while the program ran)
+// would still run before ours and take away what running threads use: the program ends
+// here already, on the same grounds as above.
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (g_previousMessageHandler)
+    g_previousMessageHandler(type, context, message);
+  else
+    std::cerr << qFormatLogMessage(type, context, message).toStdString() << std::endl;
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"))) EndWhileLive();
+}
+
 void PrintUnhandled(const RuntimeException& error) {
   std::cerr << "Unhandled exception: " << error.ClassName() << ": " << error.Message << std::endl;
 }
@@ -217,6 +231,11 @@ Application* Application::Instance() { return g_instance; }
 
 int Application::Run() {
   static const bool registered = std::atexit(EndWhileLive) == 0;
+  static const bool watching = [] {
+    g_previousMessageHandler = qInstallMessageHandler(OnQtMessage);
+    return true;
+  }();
+  (void)watching;
   if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
     g_display = x11->connection();
   g_applicationLive = registered;

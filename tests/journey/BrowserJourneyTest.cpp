@@ -11,16 +11,6 @@ namespace fs = std::filesystem;
 namespace journey_test {
 namespace {
 
-// Under LeakSanitizer the program, quit after a copy through the panel or a stopped copy,
-// still reports the copy batch as leaked at exit; until that is mended these two roads
-// run in the normal build only, and say so here.
-#if defined(__SANITIZE_ADDRESS__)
-#define SKIP_WHERE_A_COPY_LEAKS_AT_QUIT() \
-  GTEST_SKIP() << "a copy's batch is reported leaked at quit under LeakSanitizer (not yet mended)"
-#else
-#define SKIP_WHERE_A_COPY_LEAKS_AT_QUIT() (void)0
-#endif
-
 class BrowserJourney : public BrowserAtHomeJourney {
  protected:
   // What the trash holds, as the desktop's own tool lists it.
@@ -152,7 +142,6 @@ TEST_F(BrowserJourney, CopyThenMoveIntoFoldersChosenInThePanel) {
 }
 
 TEST_F(BrowserJourney, TheKeysWorkAfterACopyThroughThePanel) {
-  SKIP_WHERE_A_COPY_LEAKS_AT_QUIT();
   OpenPapers();
   ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
   ToFolderByPanel(kBrowserCopyLeft, S().Home() + "/Archive");
@@ -164,7 +153,6 @@ TEST_F(BrowserJourney, TheKeysWorkAfterACopyThroughThePanel) {
 }
 
 TEST_F(BrowserJourney, StopDuringALargeCopyLeavesNothingPartial) {
-  SKIP_WHERE_A_COPY_LEAKS_AT_QUIT();
   // Big enough that its copy still runs when Stop is clicked: a sparse file, which costs
   // the disk nothing, while its copy writes every byte.
   const std::string big = S().Home() + "/Papers/big.bin";
@@ -186,9 +174,9 @@ TEST_F(BrowserJourney, StopDuringALargeCopyLeavesNothingPartial) {
   }, 15000)) << "the copy went on; " << Context();
   ASSERT_TRUE(S().Key("Return"));
   ASSERT_TRUE(S().WaitForNoWindow("^Tallowfen$", 5000)) << Context();
-  // Nothing of the copy stays at the target, however far it had come: the stopped copy
-  // removes what it had made as it ends, which may be a moment after the report. The
-  // source is whole.
+  // Nothing of the copy stays at the target, however far it had come: the worker removes
+  // its part once it sees the Stop (which the report does not wait for) and makes nothing
+  // after that. The source is whole.
   const auto onlyTheOldFile = [&] {
     for (const auto& e : fs::directory_iterator(S().Home() + "/Archive"))
       if (e.path().filename() != "old.txt") return false;
