@@ -284,6 +284,18 @@ void App::HideMe() {
   Guarded("App.HideMe", [this] { Hide(); });
 }
 
+void App::HideAfterSplash() {
+  Guarded("App.HideAfterSplash", [this] {
+    // The window called up is what the user asked for; hidden with the splash, it would
+    // come up and vanish again.
+    for (int32_t i = 0; i < platform::Window::WindowCount(); ++i) {
+      platform::Window* w = platform::Window::WindowAt(i);
+      if (IsRemembered(w) && w->Visible()) return;
+    }
+    HideMe();
+  });
+}
+
 void App::SplashClosed() {
   Guarded("App.SplashClosed", [this] {
     if (!LauncherAtStart) return;

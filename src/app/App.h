@@ -33,7 +33,9 @@ class App : public AppServices {
   // Brings back the windows remembered at the last deactivation, or opens the default
   // windows of the settings when none were remembered.
   void ShowWindows();
-  void HideMe() override;
+  // Hides every window of ours, as the desktop's Hide command would.
+  void HideMe();
+  void HideAfterSplash() override;
   void HideAfterLaunch() override;
   static constexpr int32_t kHideAfterLaunchMs = 1000;
   // Nothing to register on this system: always True.

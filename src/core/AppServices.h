@@ -31,8 +31,9 @@ class AppServices : public platform::Application, public AppState {
   // short wait when none comes (a program that opens no window, or a slow one). Either way
   // the wish ends with that launch, so a later switch to another program hides nothing.
   virtual void HideAfterLaunch() = 0;
-  // Hides every window of ours, as the desktop's Hide command would.
-  virtual void HideMe() = 0;
+  // The splash's end: hides as HideMe does, unless a launcher, browser or Find Files window
+  // was called up while the splash was on screen (by a second start, the hot key).
+  virtual void HideAfterSplash() = 0;
   // The splash window has closed and the application has hidden: shows the launcher
   // when the start asked for it (once).
   virtual void SplashClosed() = 0;

@@ -442,6 +442,8 @@ void FindFilesWin::SearchFinished() {
     pb[2]->SetVisible(false);
     SearchDone = true;
     Searching = false;
+    // The first hits show before the search ends, and one may have been selected already.
+    EnableLocateBtns();
     if (search) {
       search->Stop();
       search = nullptr;
@@ -494,9 +496,13 @@ std::string FindFilesWin::HitText(int32_t row) const {
   return text;
 }
 
+void FindFilesWin::EnableLocateBtns() {
+  for (auto* b : LocateBtn) b->SetEnabled(SearchDone && lb->ListIndex() >= 0);
+}
+
 void FindFilesWin::lb_Change() {
   const int32_t r = lb->ListIndex();
-  for (auto* b : LocateBtn) b->SetEnabled(SearchDone && r >= 0);
+  EnableLocateBtns();
   if (r < 0) {
     st[2]->SetText("");
     return;

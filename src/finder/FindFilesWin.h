@@ -102,6 +102,8 @@ class FindFilesWin : public ModalTypeWindow, public Receiver, public SearchOwner
   void ExcludeFoldersCB_Action();
   void lb_DoubleClick();
   void lb_Change();
+  // Show in Browser and Show in File Manager: on once the search is done and a hit is selected.
+  void EnableLocateBtns();
   void LocateBtn_Action(int32_t index);
   void st_DropObject(const std::vector<std::string>& paths);
   void BrowseBtn_Action();

@@ -39,6 +39,18 @@ constexpr std::chrono::milliseconds kThreadStopWait{3000};
 constexpr int kDeactivateDelayMs = 150;
 constexpr int kForwardTimeoutMs = 1000;
 
+// Asks each of our windows to close by its own Close, one that another's closing took
+// along passed over.
+void CloseEachWindow() {
+  std::vector<Window*> open;
+  for (int32_t i = 0; i < Window::WindowCount(); ++i) open.push_back(Window::WindowAt(i));
+  for (Window* w : open) {
+    bool stillListed = false;
+    for (int32_t i = 0; i < Window::WindowCount(); ++i) stillListed = stillListed || Window::WindowAt(i) == w;
+    if (stillListed) w->Close();
+  }
+}
+
 // Set from the first turn of the event loop until the application object is gone.
 // Qt ends the process with exit() when its connection to the X server breaks (the display
 // went away, as at a logout); the exit handlers would then destroy static objects while
@@ -57,6 +69,20 @@ void EndWhileLive() {
                                                              : "The program was ended while it ran")
             << "; ending at once." << std::endl;
   std::_Exit(g_endStatus);
+}
+
+// Qt says that the connection to the X server broke just before it calls exit(). Exit
+// handlers registered after ours (a function's static first used while the program ran)
+// would still run before ours and take away what running threads use: the program ends
+// here already, on the same grounds as above.
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (g_previousMessageHandler)
+    g_previousMessageHandler(type, context, message);
+  else
+    std::cerr << qFormatLogMessage(type, context, message).toStdString() << std::endl;
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"))) EndWhileLive();
 }
 
 void PrintUnhandled(const RuntimeException& error) {
@@ -103,6 +129,10 @@ struct Application::Impl {
       return;
     }
     Thread::StopAll(kThreadStopWait);
+    // Every window first, hidden ones too, so that what each keeps at its close (its place,
+    // the browser's folder) is in the settings that the Close event writes. Qt's own
+    // closeAllWindows stops at the first window whose close event is ignored, as ours are.
+    CloseEachWindow();
     QApplication::closeAllWindows();
     RunClose(app);
     QCoreApplication::exit(app.d_->exitStatus);
@@ -201,6 +231,11 @@ Application* Application::Instance() { return g_instance; }
 
 int Application::Run() {
   static const bool registered = std::atexit(EndWhileLive) == 0;
+  static const bool watching = [] {
+    g_previousMessageHandler = qInstallMessageHandler(OnQtMessage);
+    return true;
+  }();
+  (void)watching;
   if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
     g_display = x11->connection();
   g_applicationLive = registered;
@@ -214,13 +249,7 @@ void Application::CloseAllWindows() {
   // Closing one window may close or open another: a few rounds until none is left or
   // the rest refuse.
   for (int round = 0; round < 4 && Window::WindowCount() > 0; ++round) {
-    std::vector<Window*> open;
-    for (int32_t i = 0; i < Window::WindowCount(); ++i) open.push_back(Window::WindowAt(i));
-    for (Window* w : open) {
-      bool stillListed = false;
-      for (int32_t i = 0; i < Window::WindowCount(); ++i) stillListed = stillListed || Window::WindowAt(i) == w;
-      if (stillListed) w->Close();
-    }
+    CloseEachWindow();
     // A closed window's widget goes with a deferred delete, a window that deletes itself
     // with a zero timer.
     QCoreApplication::processEvents();

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "platform/KeyCodes.h"
@@ -25,28 +26,50 @@ using detail::VirtualKeyOf;
 
 // ---- Keys seen held -------------------------------------------------------------------
 
-// Watches every key event of the program for the keys held down, and layout changes.
+// Watches every key event of the program for the keys held down, and layout changes;
+// and, while the program is the active one, every input event for the modifiers.
 class KeyWatcher : public QObject {
  public:
   std::set<int> held;
   bool layoutChanged = true;
+  // Ctrl, Alt, Super and Shift as the input handled last left them. Only while the
+  // program is active, when every change of them reaches it as an event; otherwise
+  // nothing, and only the X server knows.
+  std::optional<Qt::KeyboardModifiers> modifiers;
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
       case QEvent::KeyPress: {
-        int code = VirtualKeyOf(*static_cast<QKeyEvent*>(event));
+        auto* key = static_cast<QKeyEvent*>(event);
+        Note(*key, After(*key, true));
+        int code = VirtualKeyOf(*key);
         if (code >= 0) held.insert(code);
         break;
       }
       case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
+        Note(*key, After(*key, false));
         if (key->isAutoRepeat()) break;
         int code = VirtualKeyOf(*key);
         if (code >= 0) held.erase(code);
         break;
       }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel: {
+        auto* input = static_cast<QInputEvent*>(event);
+        Note(*input, input->modifiers());
+        break;
+      }
       case QEvent::ApplicationStateChange:
-        if (QGuiApplication::applicationState() != Qt::ApplicationActive) held.clear();
+        if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
+          modifiers = QGuiApplication::queryKeyboardModifiers();
+        } else {
+          modifiers.reset();
+          held.clear();
+        }
         break;
       case QEvent::KeyboardLayoutChange:
         layoutChanged = true;
@@ -55,6 +78,30 @@ class KeyWatcher : public QObject {
         break;
     }
     return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  // The modifiers once the key is down or up: a modifier key's own press or release is
+  // counted in, whether the event's modifiers were taken before it (as the X server
+  // gives them) or after it.
+  static Qt::KeyboardModifiers After(const QKeyEvent& key, bool pressed) {
+    Qt::KeyboardModifiers mods = static_cast<const QInputEvent&>(key).modifiers();
+    Qt::KeyboardModifier own = Qt::NoModifier;
+    switch (key.key()) {
+      case Qt::Key_Control: own = Qt::ControlModifier; break;
+      case Qt::Key_Shift: own = Qt::ShiftModifier; break;
+      case Qt::Key_Alt: own = Qt::AltModifier; break;
+      case Qt::Key_Meta:
+      case Qt::Key_Super_L:
+      case Qt::Key_Super_R: own = Qt::MetaModifier; break;
+      default: break;
+    }
+    return pressed ? (mods | own) : (mods & ~Qt::KeyboardModifiers(own));
+  }
+  // A mouse event's modifiers are the ones at it. Only input that came from the user
+  // counts, not events the program makes up.
+  void Note(const QInputEvent& input, Qt::KeyboardModifiers after) {
+    if (modifiers && input.spontaneous()) modifiers = after;
   }
 };
 
@@ -168,20 +215,22 @@ bool Printable(const std::string& text) {
   return !text.empty() && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7f;
 }
 
+// The modifiers held as of the input being handled. A key's handler may run well after
+// the key was pressed (a busy or loaded machine, keys typed ahead): Ctrl released by then
+// still counts for the key it was held for. While the program is not active no input
+// reaches it, and the X server tells.
+Qt::KeyboardModifiers HeldModifiers() {
+  InstallKeyWatcher();
+  if (g_watcher && g_watcher->modifiers) return *g_watcher->modifiers;
+  return QGuiApplication::queryKeyboardModifiers();
+}
+
 }  // namespace
 
-bool Keyboard::AsyncCommandKey() {
-  return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-}
-bool Keyboard::AsyncOptionKey() {
-  return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
-}
-bool Keyboard::AsyncControlKey() {
-  return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::MetaModifier);
-}
-bool Keyboard::AsyncShiftKey() {
-  return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-}
+bool Keyboard::AsyncCommandKey() { return HeldModifiers().testFlag(Qt::ControlModifier); }
+bool Keyboard::AsyncOptionKey() { return HeldModifiers().testFlag(Qt::AltModifier); }
+bool Keyboard::AsyncControlKey() { return HeldModifiers().testFlag(Qt::MetaModifier); }
+bool Keyboard::AsyncShiftKey() { return HeldModifiers().testFlag(Qt::ShiftModifier); }
 
 bool Keyboard::AsyncKeyDown(int virtualKeyCode) {
   InstallKeyWatcher();
@@ -206,7 +255,9 @@ std::string Keyboard::KeyDisplayName(int virtualKeyCode) {
 }
 
 void Keyboard::ForgetHeldKeys() {
-  if (g_watcher) g_watcher->held.clear();
+  if (!g_watcher) return;
+  g_watcher->held.clear();
+  if (g_watcher->modifiers) g_watcher->modifiers = Qt::NoModifier;
 }
 
 }  // namespace platform

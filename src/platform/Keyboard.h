@@ -1,8 +1,11 @@
 #pragma once
 // The keyboard as it is at this moment, and what its keys type. Command, Option,
-// Control and Shift are Ctrl, Alt, Super and Shift. Whether a key is held is read from
-// the X server on X11; elsewhere (Wayland, the offscreen platform) only the keys whose
-// press this program has seen and whose release it has not are known to be down.
+// Control and Shift are Ctrl, Alt, Super and Shift. While the program is the active one,
+// the modifiers are the ones its input has brought so far, so that a key's handler sees
+// the modifiers the key was pressed with, even when they were let go before it ran.
+// Otherwise whether a key is held is read from the X server on X11; elsewhere (Wayland,
+// the offscreen platform) only the keys whose press this program has seen and whose
+// release it has not are known to be down.
 // For the GUI thread only.
 #include <string>
 

@@ -643,8 +643,9 @@ int32_t FirstAfter(int32_t n, const TextAt& textAt, std::string_view text, ListB
   return lo;
 }
 
-// Below this many rows a sort takes a few milliseconds: it runs at once.
-constexpr int kSortOnWorkerRows = 10000;
+// Below this many rows a sort takes a few milliseconds (under 10 at the slowest column): it
+// runs at once, which spares the hand-over to a worker and back.
+constexpr int kSortOnWorkerRows = 20000;
 
 }  // namespace
 

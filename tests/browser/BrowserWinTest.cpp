@@ -610,7 +610,7 @@ TEST_F(Browser, KeysInTheListCycleVolumesGoUpAndSelectTheFirstRow) {
 // with the selection kept.
 TEST_F(Browser, ALongFolderSortedOnAWorkerSelectsAndFillsTheRightRows) {
   const std::string dir = testsupport::MakeTempDir("long");
-  constexpr int kFiles = 12000;
+  constexpr int kFiles = 20000;
   for (int i = 0; i < kFiles; ++i) {
     // Numbered against the name order, so that the listing's order is not the sorted one.
     char name[32];

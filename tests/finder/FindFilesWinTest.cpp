@@ -589,6 +589,26 @@ TEST_F(FindFilesWindow, StopEndsTheSearchWithTheHitsFoundSoFar) {
   EXPECT_TRUE(w->messages.empty());
 }
 
+TEST_F(FindFilesWindow, AHitClickedWhileTheSearchRunsCanBeShownOnceTheSearchEnds) {
+  const std::string root = ManyFiles("early", 5000);
+  Finder* w = Open();
+  ASSERT_TRUE(testsupport::ShowActive(*w));
+  FindHitsBelow(*w, root);
+  int32_t batches = 0;
+  w->onHits = [&](const std::vector<SearchHit>&) {
+    // The first batch is listed by now; the search has more to come.
+    if (++batches != 2) return;
+    testsupport::ClickRow(*w->lb, 0);
+    EXPECT_EQ(0, w->lb->ListIndex());
+    EXPECT_FALSE(w->LocateBtn[0]->Enabled()) << "not while the search runs";
+  };
+  Search(*w);
+  ASSERT_GE(batches, 2);
+  EXPECT_EQ(0, w->lb->ListIndex());
+  EXPECT_TRUE(w->LocateBtn[0]->Enabled());
+  EXPECT_TRUE(w->LocateBtn[1]->Enabled());
+}
+
 // Escape pressed before a search began (to close a list, long ago) is no cancel of it;
 // pressed while the search runs, it stops it, and the window says the search was
 // cancelled instead of that nothing was found.

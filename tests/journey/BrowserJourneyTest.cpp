@@ -11,31 +11,8 @@ namespace fs = std::filesystem;
 namespace journey_test {
 namespace {
 
-// Under LeakSanitizer the program, quit after a copy through the panel or a stopped copy,
-// still reports the copy batch as leaked at exit; until that is mended these two roads
-// run in the normal build only, and say so here.
-#if defined(__SANITIZE_ADDRESS__)
-#define SKIP_WHERE_A_COPY_LEAKS_AT_QUIT() \
-  GTEST_SKIP() << "a copy's batch is reported leaked at quit under LeakSanitizer (not yet mended)"
-#else
-#define SKIP_WHERE_A_COPY_LEAKS_AT_QUIT() (void)0
-#endif
-
-class BrowserJourney : public JourneyTest {
+class BrowserJourney : public BrowserAtHomeJourney {
  protected:
-  void SetUp() override {
-    JourneyTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    // Sorted by name, the home folder shows: 0 Archive, 1 Papers, 2 zebra.txt.
-    ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/Archive/old.txt", "old\n"));
-    ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/Papers/notes.txt", "notes\n"));
-    ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/zebra.txt", "stripes\n"));
-    launcher = StartToLauncher();
-    ASSERT_NE(launcher, 0u);
-    browser = OpenBrowserAtHome(kHomeRows);
-    ASSERT_NE(browser, 0u);
-  }
-
   // What the trash holds, as the desktop's own tool lists it.
   std::string Trash() {
     std::string out;
@@ -69,8 +46,6 @@ class BrowserJourney : public JourneyTest {
     ASSERT_NE(S().WaitForActive("^Browser"), 0u) << Context();
   }
 
-  static constexpr int kHomeRows = 3;
-  WindowId launcher = 0, browser = 0;
 };
 
 TEST_F(BrowserJourney, OpensFoldersByReturnAndDoubleClickAndTrashesByItsButton) {
@@ -167,7 +142,6 @@ TEST_F(BrowserJourney, CopyThenMoveIntoFoldersChosenInThePanel) {
 }
 
 TEST_F(BrowserJourney, TheKeysWorkAfterACopyThroughThePanel) {
-  SKIP_WHERE_A_COPY_LEAKS_AT_QUIT();
   OpenPapers();
   ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
   ToFolderByPanel(kBrowserCopyLeft, S().Home() + "/Archive");
@@ -179,7 +153,6 @@ TEST_F(BrowserJourney, TheKeysWorkAfterACopyThroughThePanel) {
 }
 
 TEST_F(BrowserJourney, StopDuringALargeCopyLeavesNothingPartial) {
-  SKIP_WHERE_A_COPY_LEAKS_AT_QUIT();
   // Big enough that its copy still runs when Stop is clicked: a sparse file, which costs
   // the disk nothing, while its copy writes every byte.
   const std::string big = S().Home() + "/Papers/big.bin";
@@ -201,12 +174,16 @@ TEST_F(BrowserJourney, StopDuringALargeCopyLeavesNothingPartial) {
   }, 15000)) << "the copy went on; " << Context();
   ASSERT_TRUE(S().Key("Return"));
   ASSERT_TRUE(S().WaitForNoWindow("^Tallowfen$", 5000)) << Context();
-  // Nothing of the copy stays at the target, however far it had come; the source is whole.
-  EXPECT_TRUE(S().Stays([&] {
+  // Nothing of the copy stays at the target, however far it had come: the worker removes
+  // its part once it sees the Stop (which the report does not wait for) and makes nothing
+  // after that. The source is whole.
+  const auto onlyTheOldFile = [&] {
     for (const auto& e : fs::directory_iterator(S().Home() + "/Archive"))
       if (e.path().filename() != "old.txt") return false;
     return true;
-  }, 2000)) << "the copy went on or left a part behind:" << [&] {
+  };
+  EXPECT_TRUE(S().WaitUntil(onlyTheOldFile, 10000) && S().Stays(onlyTheOldFile, 2000))
+      << "the copy went on or left a part behind:" << [&] {
     std::string names;
     for (const auto& e : fs::directory_iterator(S().Home() + "/Archive"))
       names += " " + e.path().filename().string() + " (" + std::to_string(fs::file_size(e.path())) + " bytes)";

@@ -85,24 +85,29 @@ class FindFilesJourney : public JourneyTest {
   // Home by the Shortcuts button, "Name contains <text>", then Find; whether the window
   // widened to show what it found.
   bool SearchHomeForName(WindowId finder, const std::string& text) {
-    if (!S().Click(finder, 465, 80)) return false;
-    if (!S().WaitForWindow("^tallowfen$", 5000)) return false;
-    S().Key({"Down", "Return"});
-    S().Click(finder, 27, 144);   // Name
-    S().Click(finder, 214, 142);  // Is, Contains, ...
-    if (!S().WaitForWindow("^tallowfen$", 5000)) return false;
-    S().Key({"Down", "Return"});
+    if (!Choose(finder, 465, 80, 1)) return false;
+    S().Click(finder, 27, 144);  // Name
+    if (!Choose(finder, 214, 142, 1)) return false;  // Is, Contains, ...
     S().Click(finder, 394, 142);
     S().Type(text);
     const int narrow = Width(finder);
     // Find comes on a moment after the criteria are complete.
     return ClickUntil(finder, {narrow - 60, 305}, [&] { return Width(finder) > narrow; });
   }
+  // Whether something is drawn in `area`: more than the window's bare background.
+  bool Drawn(WindowId id, journey::Rect area) {
+    const std::string pixels = S().Picture(id, area);
+    for (size_t i = 3; i + 2 < pixels.size(); i += 3)
+      if (pixels.compare(i, 3, pixels, 0, 3) != 0) return true;
+    return false;
+  }
   // The first found row, then Show in Browser; the browser, once it shows it.
   WindowId ShowFirstFoundInBrowser(WindowId finder) {
     S().Click(finder, 560, 56);
     const WindowId browser = S().WaitForWindow("^Browser", 0);
     const std::string before = browser ? S().Picture(browser) : std::string();
+    // The window widens with the first hits; Show in Browser comes only as the search ends.
+    if (!S().WaitUntil([&] { return Drawn(finder, {180, 293, 115, 18}); })) return 0;
     S().Click(finder, 180 + 57, 293 + 9);
     if (browser) return S().WaitForNewPicture(browser, before) ? browser : 0;
     return S().WaitForWindow("^Browser");
@@ -174,9 +179,7 @@ TEST_F(FindFilesJourney, BrowseChoosesTheFolderInThePanel) {
   ASSERT_EQ(S().WaitForActive("^Find Files$"), finder) << Context();
   // Name contains "report": only the garden's report, since the search is in that folder.
   S().Click(finder, 27, 144);
-  S().Click(finder, 214, 142);
-  ASSERT_NE(S().WaitForWindow("^tallowfen$", 5000), 0u) << Context();
-  S().Key({"Down", "Return"});
+  ASSERT_TRUE(Choose(finder, 214, 142, 1)) << Context();
   S().Click(finder, 394, 142);
   S().Type("report");
   const int narrow = Width(finder);

@@ -111,6 +111,18 @@ void JourneyTest::QuitBySignal() {
   EXPECT_FALSE(HasSanitizerReport(S().ProgramLog())) << S().ProgramLog();
 }
 
+void BrowserAtHomeJourney::SetUp() {
+  JourneyTest::SetUp();
+  if (IsSkipped() || HasFatalFailure()) return;
+  ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/Archive/old.txt", "old\n"));
+  ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/Papers/notes.txt", "notes\n"));
+  ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/zebra.txt", "stripes\n"));
+  launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  browser = OpenBrowserAtHome(kHomeRows);
+  ASSERT_NE(browser, 0u);
+}
+
 Point JourneyTest::LauncherButton(WindowId launcher, int top) {
   auto g = S().Geometry(launcher);
   const int width = g ? g->width : 500;

@@ -90,4 +90,15 @@ class JourneyTest : public ::testing::Test {
   std::unique_ptr<journey::Session> session_;
 };
 
+// A journey that starts from the browser at a home folder of three items, which sorted by
+// name show as 0 Archive (holding old.txt), 1 Papers (holding notes.txt), 2 zebra.txt; the
+// launcher it was opened from stays open behind it.
+class BrowserAtHomeJourney : public JourneyTest {
+ protected:
+  void SetUp() override;
+
+  static constexpr int kHomeRows = 3;
+  WindowId launcher = 0, browser = 0;
+};
+
 }  // namespace journey_test

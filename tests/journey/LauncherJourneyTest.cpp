@@ -119,6 +119,18 @@ TEST_F(LauncherJourney, TheLauncherHidesAfterALaunch) {
   EXPECT_TRUE(S().WaitForNoWindow("^Tallowfen Launcher$", 10000)) << Context();
 }
 
+TEST_F(LauncherJourney, CalledBackRightAfterALaunchItsButtonsAnswer) {
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  ASSERT_TRUE(S().Click(launcher, ProgramRow(1).x, ProgramRow(1).y));
+  ASSERT_TRUE(S().DoubleClick(launcher, DocumentRow(1).x, DocumentRow(1).y));
+  ASSERT_TRUE(WaitForRuns("notes", 1)) << Context();
+  ASSERT_TRUE(BackAfterLaunch()) << Context();
+  const Point launch = LauncherButton(launcher, kLaunchTop);
+  ASSERT_TRUE(S().Click(launcher, launch.x, launch.y));
+  ASSERT_TRUE(WaitForRuns("notes", 2)) << Context();
+}
+
 TEST_F(LauncherJourney, RenameAndRemoveByClicking) {
   WindowId launcher = StartToLauncher();
   ASSERT_NE(launcher, 0u);
@@ -205,9 +217,7 @@ TEST_F(LauncherJourney, AddDocThroughItsPanel) {
   EXPECT_LT(list.find("FileName=\"garden plan.txt\""), list.find("FileName=\"Web Reader\"")) << list;
 }
 
-// waits for: after Add Doc the launcher's keys come back every time (in the sanitizer
-// build, Ctrl+U after the panel still goes unanswered now and then)
-TEST_F(LauncherJourney, DISABLED_TheKeysWorkAfterAddDoc) {
+TEST_F(LauncherJourney, TheKeysWorkAfterAddDoc) {
   const WindowId launcher = StartThenAddDocByPanel();
   ASSERT_NE(launcher, 0u);
   ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();

@@ -6,27 +6,24 @@
 namespace journey_test {
 namespace {
 
-class PreferencesJourney : public JourneyTest {
+class PreferencesJourney : public BrowserAtHomeJourney {
  protected:
-  void SetUp() override {
-    JourneyTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    // Sorted by name, the home folder shows: 0 Archive, 1 Papers, 2 zebra.txt.
-    ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/Archive/old.txt", "old\n"));
-    ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/Papers/notes.txt", "notes\n"));
-    ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/zebra.txt", "stripes\n"));
-    ASSERT_NE(StartToLauncher(), 0u);
-    browser = OpenBrowserAtHome(kHomeRows);
-    ASSERT_NE(browser, 0u);
-  }
-
-  // The browser list's header right of the names, where the other columns' titles are
-  // (the pointer out of the way, so that no section is drawn hovered; the name's sort mark
-  // left out).
-  std::string Header() {
+  // The browser list's header from `left` in the list to its right end (the pointer out
+  // of the way, so that no section is drawn hovered).
+  std::string Header(int left) {
     S().ParkPointer();
     const Point top = BelowMenuBar(22, 75);
-    return S().Picture(browser, journey::Rect{top.x + 300, top.y + 2, 172, 14});
+    return S().Picture(browser, journey::Rect{top.x + left, top.y + 2, 472 - left, 14});
+  }
+  // Right of the names, where the other columns' titles are: the Name section, which they
+  // widen and narrow, and its sort mark left out.
+  std::string Header() { return Header(300); }
+  // The whole header: every title, and the sort mark at the Name.
+  std::string WholeHeader() { return Header(0); }
+  // The Current folder pop-up.
+  std::string FolderShown() {
+    const Point at = BelowMenuBar(20, 31);
+    return S().Picture(browser, journey::Rect{at.x, at.y, 150, 20});
   }
 
   // Edit > Tallowfen Preferences from the browser, which opens on the Browser page; the
@@ -42,8 +39,6 @@ class PreferencesJourney : public JourneyTest {
 
   // The preferences window's places (it has no menu bar).
   static constexpr Point kSizeBox{209 + 8, 71 + 10}, kGeneralTab{30, 13}, kOpenToBrowser{132 + 8, 93 + 10};
-  static constexpr int kHomeRows = 3;
-  WindowId browser = 0;
 };
 
 TEST_F(PreferencesJourney, AColumnTurnedOffAndOnIsSeenInTheOpenBrowser) {
@@ -74,7 +69,7 @@ TEST_F(PreferencesJourney, ARestartBringsTheBrowserBackAtItsFolderWithThePrefere
   ASSERT_TRUE(S().Key("ctrl+w"));
   ASSERT_EQ(S().WaitForActive("^Browser"), browser) << Context();
   ASSERT_TRUE(S().WaitUntil([&] { return Header() != before; }, 10000)) << Context();
-  const std::string changed = Header();
+  const std::string changed = WholeHeader(), folder = FolderShown();
   const auto place = S().Geometry(browser);
   ASSERT_TRUE(place);
   QuitBySignal();
@@ -89,8 +84,11 @@ TEST_F(PreferencesJourney, ARestartBringsTheBrowserBackAtItsFolderWithThePrefere
   browser = S().WaitForActive("^Browser");
   ASSERT_NE(browser, 0u) << Context();
   EXPECT_FALSE(S().WaitForWindow("^Tallowfen Launcher$", 0)) << Context();
-  EXPECT_TRUE(WaitForBrowserRows(browser, 1)) << "the browser did not come back at Papers; " << Context();
-  EXPECT_TRUE(S().WaitUntil([&] { return Header() == changed; }, 10000)) << "the Size column came back";
+  EXPECT_TRUE(WaitForBrowserRows(browser, 1)) << Context();
+  EXPECT_TRUE(S().WaitUntil([&] { return FolderShown() == folder; }, 10000))
+      << "the browser did not come back at Papers; " << Context();
+  EXPECT_TRUE(S().WaitUntil([&] { return WholeHeader() == changed; }, 10000))
+      << "the Size column came back, or the sort mark at the Name did not";
   const auto now = S().Geometry(browser);
   ASSERT_TRUE(now);
   EXPECT_NEAR(now->x, place->x, 2);

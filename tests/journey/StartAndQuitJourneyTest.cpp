@@ -3,6 +3,7 @@
 // last run left.
 #include "journey/JourneyTest.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "support/Files.h"
@@ -47,6 +48,24 @@ TEST_F(StartAndQuit, APlainStartShowsTheSplashThenWaitsHiddenUntilStartedAgain) 
   ASSERT_TRUE(second) << "the second start did not end";
   EXPECT_TRUE(second->exited && second->status == 0) << second->Describe();
   EXPECT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  QuitBySignal();
+}
+
+TEST_F(StartAndQuit, StartedAgainWhileTheSplashIsUpItsWindowsComeAndStayAfterTheSplash) {
+  ASSERT_TRUE(S().StartProgram());
+  ASSERT_NE(S().WaitForWindow("^Untitled$"), 0u) << "no splash; " << Context();
+  auto second = S().RunProgramAgain({});
+  ASSERT_TRUE(second) << "the second start did not end";
+  EXPECT_TRUE(second->exited && second->status == 0) << second->Describe();
+  if (!S().WaitForWindow("^Untitled$", 0))
+    std::fprintf(stderr, "note: the splash had gone before the second start was answered\n");
+  const WindowId launcher = S().WaitForWindow("^Tallowfen Launcher$");
+  ASSERT_NE(launcher, 0u) << Context();
+  // The splash goes as ever, and the program with it into the background, but not the
+  // window the second start called up.
+  ASSERT_TRUE(S().WaitForNoWindow("^Untitled$")) << "the splash stayed; " << Context();
+  EXPECT_TRUE(S().Stays([&] { return S().WaitForWindow("^Tallowfen Launcher$", 0) == launcher; }, 3000))
+      << "the launcher went with the splash; " << Context();
   QuitBySignal();
 }
 

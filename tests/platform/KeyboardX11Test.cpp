@@ -6,11 +6,15 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QTest>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Keyboard.h"
+#include "platform/Window.h"
+#include "support/Timing.h"
 #include "support/Xvfb.h"
 
 using platform::Keyboard;
@@ -29,8 +33,23 @@ TEST(KeyboardX11, HeldKeysAndCharactersComeFromTheXServer) {
   EXPECT_EQ(child->exitCode(), 0);
 }
 
+// Records, for each key that reaches it, whether Command was held for it.
+class KeyWindow : public platform::Window {
+ public:
+  struct Seen {
+    std::string key;
+    bool command;
+  };
+  std::vector<Seen> seen;
+  bool Event_KeyDown(const std::string& key) override {
+    seen.push_back({key, Keyboard::AsyncCommandKey()});
+    return true;
+  }
+};
+
 // The child's half: keys pressed by another X client are seen held, without any key
-// event reaching this program.
+// event reaching this program; once a window of ours has the keys, a key's handler sees
+// the modifiers the key was pressed with.
 TEST(KeyboardX11Child, DISABLED_Run) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   EXPECT_FALSE(Keyboard::AsyncKeyDown(45));
@@ -39,8 +58,28 @@ TEST(KeyboardX11Child, DISABLED_Run) {
   EXPECT_FALSE(Keyboard::AsyncKeyDown(0));
   ASSERT_EQ(Xdotool({"keyup", "n"}), 0);
   EXPECT_FALSE(Keyboard::AsyncKeyDown(45));
+  ASSERT_EQ(Xdotool({"keydown", "ctrl"}), 0);
+  EXPECT_TRUE(Keyboard::AsyncCommandKey());
+  ASSERT_EQ(Xdotool({"keyup", "ctrl"}), 0);
+  EXPECT_FALSE(Keyboard::AsyncCommandKey());
   EXPECT_EQ(Keyboard::KeyCharacter(6), "z");
   EXPECT_EQ(Keyboard::KeyCharacter(42), "\\");
+
+  KeyWindow w;
+  w.Show();
+  w.Widget()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.Widget()));
+  // Ctrl+U is pressed and let go before this program gets to it, as on a busy machine:
+  // xdotool has ended before the event loop runs again.
+  ASSERT_EQ(Xdotool({"key", "ctrl+u"}), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.seen.empty(); }, testsupport::Scaled(5000)));
+  EXPECT_TRUE(w.seen.back().command) << w.seen.back().key << ": Ctrl was held for it";
+  // The plain key after it has none.
+  ASSERT_EQ(Xdotool({"key", "u"}), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.seen.size() >= 2; }, testsupport::Scaled(5000)));
+  EXPECT_FALSE(w.seen.back().command) << w.seen.back().key;
+  EXPECT_FALSE(Keyboard::AsyncCommandKey()) << "after its release";
+  w.Close();
 }
 
 }  // namespace

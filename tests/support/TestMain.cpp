@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 #include <cstdio>
@@ -46,6 +49,16 @@ class FreshHome : public ::testing::EmptyTestEventListener {
     // So are the windows a test left open: one would stay the active window, and a later
     // test's window could not take its place.
     platform::Application::CloseAllWindows();
+    ReleaseModifiers();
+  }
+
+  // The offscreen platform answers which modifier keys are held from the last key event,
+  // and a test's key click with Control ends on a release that still carries Control: a
+  // later test would find Control held. Qt's record goes back to no key held.
+  static void ReleaseModifiers() {
+    if (QGuiApplication::keyboardModifiers() == Qt::NoModifier) return;
+    QWindow nowhere;
+    QTest::keyRelease(&nowhere, Qt::Key_Control, Qt::NoModifier);
   }
 };
 

@@ -106,6 +106,17 @@ void AnswerLater(std::string text, bool typeText, std::string caption, std::stri
 
 }  // namespace
 
+void RunModalAnswer(QWidget* modal, const std::function<void()>& answer) {
+  const bool failedBefore = ::testing::Test::HasFatalFailure();
+  QPointer<QWidget> window = modal;
+  answer();
+  // A failed assertion returns from the answer before it ends the window, whose modal
+  // run would then wait for ever: the window goes, and the test fails now.
+  if (!failedBefore && ::testing::Test::HasFatalFailure() && window && window->isVisible() &&
+      QApplication::activeModalWidget() == window)
+    Dismiss(window);
+}
+
 int TextWidth(const platform::Control& control, const std::string& text) {
   return QFontMetrics(control.Widget()->font()).horizontalAdvance(QString::fromStdString(text));
 }

@@ -39,9 +39,14 @@ int WrappedTextHeight(const platform::Control& control, const std::string& text,
 // Renders the window (shown or not) into a PNG file. False when it cannot be written.
 bool GrabToPng(const platform::Window& window, const std::string& path);
 
+// Runs `answer` on the modal window `modal`. When an assertion fails inside it, the window
+// is hidden if it is still up, which ends its modal run: the test goes on and fails rather
+// than waiting for ever.
+void RunModalAnswer(QWidget* modal, const std::function<void()>& answer);
+
 // Once a modal window of class W is up, hands it to `answer` (which should end it, e.g. by
 // pushing a button). Polls from the event loop, so it works while the test waits inside
-// the window's ShowModal.
+// the window's ShowModal. An assertion that fails in `answer` ends the window's modal run.
 template <class W>
 void WhenModal(std::function<void(W&)> answer) {
   // Owned by the application, so a window that never comes up leaks no timer; ended
@@ -58,7 +63,7 @@ void WhenModal(std::function<void(W&)> answer) {
     if (!w || w->Closed()) return;
     timer->stop();
     timer->deleteLater();
-    answer(*w);
+    RunModalAnswer(modal, [&] { answer(*w); });
   });
   timer->start();
 }

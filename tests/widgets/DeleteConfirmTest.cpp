@@ -2,6 +2,10 @@
 // Shift, and the safe answer when the window goes without one.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QtTest/qtestspontaneevent.h>
+
 #include "QuestionTestSupport.h"
 #include "support/Timing.h"
 #include "platform/Keyboard.h"
@@ -59,7 +63,11 @@ class DeleteConfirmKeysTest : public ::testing::Test {
   }
   static void Release(DeleteConfirm& w, Qt::Key key) {
     held &= ~FlagOf(key);
-    QTest::keyRelease(w.Widget(), key, held);
+    // Only this key goes up: QTest::keyRelease would let go of the held ones as well. Sent
+    // as QTest sends its events, as the user's.
+    QKeyEvent release(QEvent::KeyRelease, key, held);
+    QSpontaneKeyEvent::setSpontaneous(&release);
+    QCoreApplication::instance()->notify(w.Widget(), &release);
     testsupport::LetTimePass(120);
   }
 };

@@ -45,12 +45,29 @@ bool SameItem(const platform::FolderItem& a, const platform::FolderItem& b) {
   return a.Path() == b.Path();
 }
 
+namespace {
+
+// Whether the record's path still leads to the very item it was made from.
+bool StillAtItsPath(const platform::AliasRecord& r) {
+  const platform::FolderItem item(r.Path());
+  return item.Exists() && item.DeviceID() == r.Device() && item.InodeNumber() == r.Inode();
+}
+
+}  // namespace
+
 bool SameReference(std::string_view a, std::string_view b) {
   std::optional<platform::AliasRecord> ra = platform::AliasRecord::TryParse(a);
   std::optional<platform::AliasRecord> rb = platform::AliasRecord::TryParse(b);
   if (!ra || !rb) return a == b;
-  if (ra->Inode() != 0 && rb->Inode() != 0) return ra->Device() == rb->Device() && ra->Inode() == rb->Inode();
-  return ra->Path() == rb->Path();
+  if (ra->Inode() == 0 || rb->Inode() == 0) return ra->Path() == rb->Path();
+  if (ra->Device() != rb->Device() || ra->Inode() != rb->Inode()) return false;
+  if (ra->Path() == rb->Path()) return true;
+  // The file system hands the number of a removed file to the next new one: the record
+  // of a file that has gone must not stand for that new file. A shared number names one
+  // item when the birth times agree or, where none is kept, while each record's path
+  // still leads to it (one file by two paths).
+  if (ra->BirthNs() && rb->BirthNs()) return *ra->BirthNs() == *rb->BirthNs();
+  return StillAtItsPath(*ra) && StillAtItsPath(*rb);
 }
 
 }  // namespace LauncherReferences

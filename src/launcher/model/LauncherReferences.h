@@ -30,7 +30,8 @@ std::string StoredPath(std::string_view record);
 // paths are the same bytes. Letter case always counts.
 bool SameItem(const platform::FolderItem& a, const platform::FolderItem& b);
 // The same test on two records (or save-info strings): device and inode when both hold
-// them, else the exact stored paths; bytes that are no record compare as bytes.
+// them, else the exact stored paths; bytes that are no record compare as bytes. An inode
+// number that a removed file's record shares with a new file does not make them one.
 bool SameReference(std::string_view a, std::string_view b);
 
 }  // namespace LauncherReferences

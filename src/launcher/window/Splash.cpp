@@ -87,7 +87,7 @@ void Splash::CloseMe() {
     Hide();
     closeTimer.Mode = platform::Timer::ModeMultiple;
   }
-  ::App()->HideMe();
+  ::App()->HideAfterSplash();
   if (closing) ::App()->SplashClosed();
 }
 

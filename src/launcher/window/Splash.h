@@ -22,8 +22,9 @@ class Splash : public WinCheckWin {
   // Puts `text` into the status line and redraws it at once.
   void Status(const std::string& text);
   // Closes the window when the reader is done, else hides it and polls; hides the
-  // application either way. Once the window has closed, the application shows what
-  // its start asked for (App::SplashClosed).
+  // application either way, but for a window called up meanwhile (App::HideAfterSplash).
+  // Once the window has closed, the application shows what its start asked for
+  // (App::SplashClosed).
   void CloseMe();
 
   // Set by the reader when it has finished, however it finished.

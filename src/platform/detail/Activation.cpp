@@ -1,8 +1,10 @@
 #include "platform/detail/Activation.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -20,12 +22,35 @@ std::string g_launchToken;
 // X time wraps around; a time is newer when it is less than half the range ahead.
 bool Newer(uint32_t a, uint32_t b) { return b == XCB_CURRENT_TIME || (a != b && a - b < 0x80000000u); }
 
-class InputTimes : public QAbstractNativeEventFilter {
+// A window hidden while it had the keys stays Qt's focus window until the desktop reports
+// the focus elsewhere, which Qt waits for a moment to do; the window's widgets, though,
+// are no longer active. Shown again and given the keys within that moment, it gets no
+// activation from Qt (the focus window has not changed): the window looks inactive,
+// takes no keys and its focused control hears nothing. Once Qt has handled such a focus
+// change, the window whose widgets the keys went to is made active.
+void ActivateFocusWindowsWidgets() {
+  QWindow* focus = QGuiApplication::focusWindow();
+  if (!focus || !qobject_cast<QApplication*>(QCoreApplication::instance()) || QApplication::activeWindow()) return;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->windowHandle() != focus || !w->isVisible()) continue;
+    const Qt::WindowType type = w->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip) return;
+    QApplication::setActiveWindow(w);
+    return;
+  }
+}
+
+class InputWatch : public QAbstractNativeEventFilter {
  public:
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
     if (eventType != "xcb_generic_event_t") return false;
     auto* ev = static_cast<xcb_generic_event_t*>(message);
     switch (ev->response_type & ~0x80) {
+      case XCB_FOCUS_IN:
+        // Qt ignores the focus that only follows the pointer, and so does this.
+        if (reinterpret_cast<xcb_focus_in_event_t*>(ev)->detail != XCB_NOTIFY_DETAIL_POINTER)
+          QTimer::singleShot(0, qApp, ActivateFocusWindowsWidgets);
+        break;
       case XCB_KEY_PRESS:
         NoteUserInput(reinterpret_cast<xcb_key_press_event_t*>(ev)->time);
         break;
@@ -42,9 +67,9 @@ class InputTimes : public QAbstractNativeEventFilter {
 }  // namespace
 
 void WatchUserInput() {
-  static InputTimes* filter = nullptr;
+  static InputWatch* filter = nullptr;
   if (filter || !X11Connection()) return;
-  filter = new InputTimes;  // lives as long as the process, as Qt's own filters do
+  filter = new InputWatch;  // lives as long as the process, as Qt's own filters do
   qGuiApp->installNativeEventFilter(filter);
 }
 

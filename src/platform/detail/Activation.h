@@ -14,7 +14,8 @@ class QWidget;
 
 namespace platform::detail {
 
-// Starts noting the times of key and button presses; the application object does this.
+// Starts noting the times of key and button presses, and making a window that the keys
+// come back to active also where Qt misses it; the application object does this.
 void WatchUserInput();
 // The hot key's own press, which Qt does not see.
 void NoteUserInput(uint32_t xTime);

@@ -1,11 +1,13 @@
 // Launcher entries and sets on their own, and the document types of applications.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 
 #include "LauncherModelSupport.h"
 #include "launcher/model/TLFFileTypes.h"
+#include "platform/AliasRecord.h"
 #include "platform/Exceptions.h"
 
 namespace {
@@ -149,6 +151,54 @@ TEST_F(LauncherModel, ASetHoldsEachItemOnceByIdentityWithLetterCaseCounting) {
   set.Reset(-1);
   EXPECT_EQ(set.Count(), 0);
   EXPECT_EQ(set.LauncherType(), 0) << "the reader sets 3";
+}
+
+// The record of `path` as a file that has gone from `gonePath` leaves it: the inode
+// number the file system gave `path` once was the gone file's. The birth time is left
+// out (not every file system keeps one) or, when given, replaced.
+std::string RecordOfAGoneFileWithTheInodeOf(const std::string& path, const std::string& gonePath,
+                                            std::optional<int64_t> birthNs = std::nullopt) {
+  const std::string bytes = platform::SaveInfoOf(platform::FolderItem(path));
+  auto field = [](uint8_t tag, const std::string& value) {
+    std::string f(1, static_cast<char>(tag));
+    for (int i = 0; i < 4; ++i) f += static_cast<char>((value.size() >> (8 * i)) & 0xff);
+    return f + value;
+  };
+  std::string out = bytes.substr(0, 5);  // magic and version
+  for (size_t at = 5; at + 5 <= bytes.size();) {
+    const auto tag = static_cast<uint8_t>(bytes[at]);
+    size_t length = 0;
+    for (int i = 0; i < 4; ++i) length |= static_cast<size_t>(static_cast<uint8_t>(bytes[at + 1 + i])) << (8 * i);
+    const std::string value = bytes.substr(at + 5, length);
+    if (tag == 1) out += field(1, gonePath);
+    else if (tag != 8) out += field(tag, value);
+    at += 5 + length;
+  }
+  if (birthNs) {
+    std::string value;
+    for (int i = 0; i < 8; ++i) value += static_cast<char>((static_cast<uint64_t>(*birthNs) >> (8 * i)) & 0xff);
+    out += field(8, value);
+  }
+  return out;
+}
+
+TEST_F(LauncherModel, ASetsMissingItemIsNotTheNewFileThatGotItsInodeNumber) {
+  const std::string added = MakeFile("added.txt");
+  const auto own = platform::AliasRecord::TryParse(platform::SaveInfoOf(platform::FolderItem(added)));
+  ASSERT_TRUE(own);
+  const std::optional<int64_t> cases[] = {std::nullopt, own->BirthNs() ? std::optional<int64_t>(*own->BirthNs() - 1000)
+                                                                         : std::nullopt};
+  for (const auto& birth : cases) {
+    SCOPED_TRACE(birth ? "another birth time" : "no birth time");
+    FolderArray set(5, "S");
+    set.AddMissingItem(RecordOfAGoneFileWithTheInodeOf(added, dir + "/lost.txt", birth), "lost.txt");
+    ASSERT_EQ(set.Count(), 1);
+    set.AddItem(platform::FolderItem(added));
+    ASSERT_EQ(set.Count(), 2) << "the new file is added beside the missing one";
+    EXPECT_EQ(set.File(1).Path(), added);
+    set.AddItem(platform::FolderItem(dir + "/./added.txt"));
+    EXPECT_EQ(set.Count(), 2) << "the same file by another path is still one";
+  }
 }
 
 TEST(LauncherFileText, EscapingAndNumbers) {

@@ -619,20 +619,30 @@ TEST_F(LauncherWindow, ArrowKeysMoveTheFocusBetweenTheLists) {
   AddDoc(app, "Notes", MakeFile("notes.txt"));
   AddApp("Viewer", MakeFile("viewer"));
   auto* w = OpenWindow();
-  w->programsList->SetFocus();
-  w->programsList->SetListIndex(RowNamed(*w, *w->programsList, "Editor"));
-  ASSERT_TRUE(WaitFor([w] { return w->ListHilite == Launcher::kProgramsList; }));
-  EXPECT_TRUE(w->Event_KeyDown(std::string(1, '\x1d')));
-  ASSERT_TRUE(WaitFor([w] { return w->ListHilite == Launcher::kDocsList; }));
-  EXPECT_FALSE(w->Event_KeyDown(std::string(1, '\x1c')));
-  ASSERT_TRUE(WaitFor([w] { return w->ListHilite == Launcher::kProgramsList; }));
-  // An empty documents list takes no focus.
-  w->programsList->SetListIndex(RowNamed(*w, *w->programsList, "Viewer"));
-  EXPECT_FALSE(w->Event_KeyDown(std::string(1, '\x1d')));
+  ASSERT_TRUE(testsupport::ShowActive(*w));
+  QWindow* window = w->Widget()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  auto focused = [](platform::ListBox* list) { return QApplication::focusWidget() == list->Widget(); };
+  testsupport::ClickRow(*w->programsList, RowNamed(*w, *w->programsList, "Editor"));
+  ASSERT_TRUE(WaitFor([&] { return focused(w->programsList) && w->docsList->ListCount() == 1; }));
+  QTest::keyClick(window, Qt::Key_Right);
+  ASSERT_TRUE(WaitFor([&] { return focused(w->docsList); }));
+  EXPECT_EQ(Launcher::kDocsList, w->ListHilite);
+  QTest::keyClick(window, Qt::Key_Left);
+  ASSERT_TRUE(WaitFor([&] { return focused(w->programsList); }));
   EXPECT_EQ(Launcher::kProgramsList, w->ListHilite);
-  // While App.Ignore is held every key is swallowed.
+  // An empty documents list takes no focus.
+  testsupport::ClickRow(*w->programsList, RowNamed(*w, *w->programsList, "Viewer"));
+  ASSERT_TRUE(WaitFor([&] { return w->docsList->ListCount() == 0; }));
+  QTest::keyClick(window, Qt::Key_Right);
+  EXPECT_TRUE(focused(w->programsList));
+  EXPECT_EQ(Launcher::kProgramsList, w->ListHilite);
+  // While App.Ignore is held every key is swallowed: the focus stays.
+  testsupport::ClickRow(*w->programsList, RowNamed(*w, *w->programsList, "Editor"));
+  ASSERT_TRUE(WaitFor([&] { return w->docsList->ListCount() == 1; }));
   AppIgnoreHold hold;
-  EXPECT_TRUE(w->Event_KeyDown("a"));
+  QTest::keyClick(window, Qt::Key_Right);
+  EXPECT_TRUE(focused(w->programsList));
 }
 
 TEST_F(LauncherWindow, DoubleClicksLaunchOrRelinkAndDoNothingWithoutASelection) {
