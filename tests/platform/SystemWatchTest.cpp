@@ -92,11 +92,16 @@ TEST(ProcessList, FindsAChildByExecutableAndWatchSeesItComeAndGo) {
   int launched = 0, ended = 0;
   int64_t childPid = 0;
   std::set<int64_t> seen;
+  // A look that catches the child between fork and exec, or inside exec, reports it as
+  // it was then and, at the next look, as ended and started again as what it became: only
+  // the reports of the child running sleep count.
+  const std::vector<std::string> sleeping = {"/bin/sleep", "30"};
+  auto isChild = [&](const ProcessInfo& p) { return p.Pid == childPid && p.CommandLine == sleeping; };
   watch.Launched = [&](const ProcessInfo& p) {
     seen.insert(p.Pid);
-    launched += p.Pid == childPid;
+    launched += isChild(p);
   };
-  watch.Terminated = [&](const ProcessInfo& p) { ended += p.Pid == childPid; };
+  watch.Terminated = [&](const ProcessInfo& p) { ended += isChild(p); };
   // Past the first look, which only records what already runs.
   ASSERT_TRUE(testsupport::WaitUntilWatcherReportsStarts(testsupport::UniqueProgramCopy("sleep", "napper"),
                                                          [&](int64_t pid) { return seen.count(pid) > 0; }));
@@ -113,15 +118,17 @@ TEST(ProcessList, FindsAChildByExecutableAndWatchSeesItComeAndGo) {
     return !info.CommandLine.empty();
   });
   EXPECT_EQ(std::filesystem::canonical(info.Executable), std::filesystem::canonical("/bin/sleep"));
-  EXPECT_EQ(info.CommandLine, (std::vector<std::string>{"/bin/sleep", "30"}));
+  EXPECT_EQ(info.CommandLine, sleeping);
   bool listed = false;
   for (const auto& p : ProcessList::Snapshot()) listed = listed || p.Pid == childPid;
   EXPECT_TRUE(listed);
-  EXPECT_TRUE(testsupport::WaitUntil([&] { return launched == 1; }, 5000));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return launched > 0; }, 5000));
+  EXPECT_EQ(launched, 1);
 
   child.kill();
   child.waitForFinished();
-  EXPECT_TRUE(testsupport::WaitUntil([&] { return ended == 1; }, 5000));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return ended > 0; }, 5000));
+  EXPECT_EQ(ended, 1);
   EXPECT_EQ(ProcessList::Read(static_cast<int32_t>(childPid)).Pid, 0);
   EXPECT_EQ(ProcessList::Self().Pid, static_cast<int32_t>(::getpid()));
 }
