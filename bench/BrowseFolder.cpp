@@ -45,24 +45,9 @@ namespace {
 
 constexpr int kRounds = 5;
 
-double RssMiB() {
-  std::ifstream in("/proc/self/statm");
-  long pages = 0, resident = 0;
-  in >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-// The process's peak resident memory so far.
-double PeakMiB() {
-  std::ifstream in("/proc/self/status");
-  std::string key;
-  while (in >> key) {
-    double kib = 0;
-    if (key == "VmHWM:" && in >> kib) return kib / 1024.0;
-    in.ignore(1 << 20, '\n');
-  }
-  return 0;
-}
+// This process's resident memory, and its peak so far.
+double RssMiB() { return foldertree::MemoryMiB(::getpid()).first; }
+double PeakMiB() { return foldertree::MemoryMiB(::getpid()).second; }
 
 void Pump(int ms) {
   const double end = NowMs() + ms;

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace foldertree {
@@ -20,6 +22,20 @@ inline double NowMs() {
   timespec ts{};
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// The resident and the peak resident memory of a process, in MiB.
+inline std::pair<double, double> MemoryMiB(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  double rss = 0, peak = 0;
+  while (in >> key) {
+    double kib = 0;
+    if (key == "VmRSS:" && in >> kib) rss = kib / 1024.0;
+    if (key == "VmHWM:" && in >> kib) peak = kib / 1024.0;
+    in.ignore(1 << 20, '\n');
+  }
+  return {rss, peak};
 }
 
 inline double Median(std::vector<double> v) {

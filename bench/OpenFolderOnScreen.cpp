@@ -33,6 +33,7 @@
 extern char** environ;
 
 using foldertree::Median;
+using foldertree::MemoryMiB;
 using foldertree::NowMs;
 using foldertree::Worst;
 
@@ -197,20 +198,6 @@ struct TraceFile {
     return 0;
   }
 };
-
-// The resident and the peak resident memory of a process, in MiB.
-std::pair<double, double> MemoryMiB(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string key;
-  double rss = 0, peak = 0;
-  while (in >> key) {
-    double kib = 0;
-    if (key == "VmRSS:" && in >> kib) rss = kib / 1024.0;
-    if (key == "VmHWM:" && in >> kib) peak = kib / 1024.0;
-    in.ignore(1 << 20, '\n');
-  }
-  return {rss, peak};
-}
 
 // `ls -l` of the folder, its output thrown away: the wall time in ms.
 double LsMs(const std::string& dir) {
