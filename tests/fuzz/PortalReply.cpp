@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include "FuzzCheck.h"
 #include "platform/detail/PortalShortcuts.h"
 
@@ -75,7 +77,8 @@ Bus& TheBus() {
     auto* b = new Bus;
     b->app = new QCoreApplication(argc, argv);
     platform::detail::RegisterPortalTypes();
-    b->server = new QDBusServer(QStringLiteral("unix:tmpdir=/tmp"));
+    // An abstract socket: a run's end, however it comes, leaves no file behind.
+    b->server = new QDBusServer(QStringLiteral("unix:abstract=tallowfen-fuzz-portal-%1").arg(::getpid()));
     QObject::connect(b->server, &QDBusServer::newConnection, [b](const QDBusConnection& c) {
       QDBusConnection(c).registerVirtualObject(QStringLiteral("/answer"), &b->receiver);
     });
