@@ -4,7 +4,8 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QTreeView>
+#include <QHeaderView>
+#include <QTableView>
 
 #include <array>
 #include <cstdlib>
@@ -94,9 +95,10 @@ BENCHMARK(BM_ListBoxFill)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_BareModelFill(benchmark::State& state) {
   const int batchSize = static_cast<int>(state.range(0));
-  QTreeView view;
-  view.setUniformRowHeights(true);
-  view.setRootIsDecorated(false);
+  QTableView view;
+  view.verticalHeader()->hide();
+  view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view.setShowGrid(false);
   BareModel model;
   view.setModel(&model);
   view.resize(580, 480);

@@ -9,6 +9,7 @@
 // change watch, volume pop-up, buttons) run when its last batch has arrived. Each display
 // has a generation number; a newer display drops what an older one still delivers.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -305,7 +306,8 @@ class BrowserWin : public WinCheckWin, public Receiver {
 
   // Row ID to entry: entries made when asked for, from the facts the listing gave.
   // Indexed by row ID - 1000 (IDs of a listing are dense); an empty name marks no row.
-  std::vector<ListedFacts> listed_;
+  // A deque, so that growing it never moves what a long listing holds already.
+  std::deque<ListedFacts> listed_;
   const ListedFacts* FactsOfRow(int32_t row) const;
   int32_t IDOfRow(int32_t row) const;  // the hidden ID column's number
   const ListedFacts* FactsOfID(int32_t id) const;

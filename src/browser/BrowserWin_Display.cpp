@@ -146,7 +146,7 @@ void BrowserWin::InsertRows(std::vector<ListedRow>& rows) {
   for (ListedRow& r : rows) {
     pictures.push_back(GenericIcon(r.facts));
     const size_t at = static_cast<size_t>(r.ID - 1000);
-    if (listed_.size() <= at) listed_.resize(std::max(at + 1, listed_.size() * 2));
+    if (listed_.size() <= at) listed_.resize(at + 1);
     listed_[at] = std::move(r.facts);
     nextID_ = std::max(nextID_, r.ID + 1);
     cells.push_back(std::move(r.cells));
@@ -440,7 +440,7 @@ void BrowserWin::ApplyChangedRows(ChangedRows& changed) {
     const Ref<Picture> picture = GenericIcon(r.facts);
     const bool wasSelected = selected.count(r.facts.name) > 0;
     const size_t slot = static_cast<size_t>(r.ID - 1000);
-    if (listed_.size() <= slot) listed_.resize(std::max(slot + 1, listed_.size() * 2));
+    if (listed_.size() <= slot) listed_.resize(slot + 1);
     listed_[slot] = std::move(r.facts);
     lb->InsertRow(at, cells);
     lb->SetRowPicture(at, picture);

@@ -1,5 +1,6 @@
 #include "browser/DirectoryLoader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -42,9 +43,11 @@ std::string ShownName(const std::string& prefix, const std::string& name) {
 }
 
 constexpr size_t kReadAhead = 256;  // entries read from the kernel at a time
-// Rows per hand-over after the first screenful, at least; a hand-over takes as many rows
-// as the window holds already, since each costs the list a pass over all of its rows.
+// Rows per hand-over after the first screenful: as many as the window holds already, so
+// that a short folder comes in few steps, but within bounds, since the GUI thread takes
+// each hand-over in one go and must not be held for more than a frame.
 constexpr size_t kBatchRows = 2000;
+constexpr size_t kMaxBatchRows = 8192;
 constexpr size_t kLateBatch = 300;   // late cells per hand-over
 
 // Makes a chunk of each input on `threads` threads at once (the calling one among
@@ -497,9 +500,10 @@ void DirectoryLoader::Event_Run() {
   LoaderBatch next;
   try {
     listing.ListRest(threads, kBatchRows, [&](std::vector<ListedRow>& rows) {
-      if (next.rows.empty()) next.rows.reserve(std::max(kBatchRows, shown));
+      const size_t batch = std::clamp(shown, kBatchRows, kMaxBatchRows);
+      if (next.rows.empty()) next.rows.reserve(batch);
       for (ListedRow& r : rows) next.rows.push_back(std::move(r));
-      if (next.rows.size() < std::max(kBatchRows, shown)) return true;
+      if (next.rows.size() < batch) return true;
       shown += next.rows.size();
       going = handOver(next);
       next = {};

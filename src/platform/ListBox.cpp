@@ -835,7 +835,7 @@ int32_t ListBox::ScrollPosition() const {
 }
 
 void ListBox::SetScrollPosition(int32_t row) {
-  if (ListBoxView* view = View()) view->verticalScrollBar()->setValue(row);
+  if (ListBoxView* view = View()) view->ScrollToTop(row);
 }
 
 void ListBox::ScrollRowIntoView(int32_t row) {
@@ -859,6 +859,7 @@ int32_t ListBox::RowHeight() const {
 void ListBox::SetDefaultRowHeight(int32_t height) {
   rowHeight_ = std::max(height, 0);
   if (ListBoxModel* m = Model()) m->SetRowHeight(RowHeight());
+  if (ListBoxView* view = View()) view->SetRowHeight(RowHeight());
 }
 
 void ListBox::SetScrollBarVertical(bool shown) {

@@ -3,7 +3,7 @@
 // heading row, hidden columns (width 0) that still hold data, a tag of any kind on every
 // cell and row, a picture per row, single or multiple selection, sorting by a column with
 // a direction per column, drags of rows out as files and drops of files, text and private
-// data. Built on a QTreeView over a model of our own, so that lists of a hundred thousand
+// data. Built on a QTableView over a model of our own, so that lists of a hundred thousand
 // rows fill in batches and sort well below a second.
 //
 // As in the framework, Change runs whenever the set of selected rows changes, also when

@@ -8,7 +8,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTest>
-#include <QTreeView>
+#include <QTableView>
 #include <QWidget>
 
 #include <fcntl.h>
@@ -638,7 +638,7 @@ TEST_F(Browser, ALongFolderSortedOnAWorkerSelectsAndFillsTheRightRows) {
   Activate(w);
   QWidget* list = w->lb->Widget();
   const std::string selected = SelectedName(w);
-  auto* header = static_cast<QTreeView*>(list)->header();
+  auto* header = static_cast<QTableView*>(list)->horizontalHeader();
   const QPoint at(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
   EXPECT_TRUE(w->lb->Sorting());

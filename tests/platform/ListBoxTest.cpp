@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
-#include <QTreeView>
+#include <QTableView>
 #include <QUrl>
 
 #include <algorithm>
@@ -44,7 +44,7 @@ class ListBoxFixture : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  QTreeView* View() const { return static_cast<QTreeView*>(list->Widget()); }
+  QTableView* View() const { return static_cast<QTableView*>(list->Widget()); }
 
   // Column `column` of every row, top to bottom.
   std::vector<std::string> Column(int column) const {
@@ -54,7 +54,7 @@ class ListBoxFixture : public ::testing::Test {
   }
 
   void PressHeading(int column) {
-    QHeaderView* header = View()->header();
+    QHeaderView* header = View()->horizontalHeader();
     QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
   }
@@ -621,8 +621,8 @@ TEST_F(LongListFixture, AHeadingPressSortsOnAWorkerKeepingSelectionAndScroll) {
   for (int direction : {1, -1}) {
     PressHeading(0);
     EXPECT_TRUE(list->Sorting()) << "the rows come from the worker";
-    EXPECT_TRUE(View()->header()->isSortIndicatorShown());
-    EXPECT_EQ(View()->header()->sortIndicatorSection(), 0);
+    EXPECT_TRUE(View()->horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(View()->horizontalHeader()->sortIndicatorSection(), 0);
     ASSERT_TRUE(WaitSorted());
     EXPECT_TRUE(InOrder(0, direction));
     EXPECT_EQ(list->SelCount(), 2);

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QTest>
-#include <QTreeView>
+#include <QTableView>
 #include <QWidget>
 
 #include "platform/Control.h"
@@ -13,7 +13,7 @@ namespace testsupport {
 
 namespace {
 
-QTreeView* View(platform::ListBox& list) { return static_cast<QTreeView*>(list.Widget()); }
+QTableView* View(platform::ListBox& list) { return static_cast<QTableView*>(list.Widget()); }
 
 }  // namespace
 
@@ -26,7 +26,7 @@ bool ShowActive(platform::Window& window) {
 }
 
 QPoint RowCentre(platform::ListBox& list, int32_t row) {
-  QTreeView* view = View(list);
+  QTableView* view = View(list);
   const QModelIndex index = view->model()->index(row, 0);
   view->scrollTo(index);
   return view->visualRect(index).center();

@@ -47,7 +47,7 @@ const ListBoxModel::RowExtras kNoExtras;
 // freed then.
 class RowReleaser : public QObject {
  public:
-  using Rows = std::vector<ListBoxModel::Row>;
+  using Rows = std::deque<ListBoxModel::Row>;
 
   static void Take(Rows&& rows) {
     static QPointer<RowReleaser> instance;
@@ -131,9 +131,20 @@ ListBoxModel::RowExtras& ListBoxModel::Row::EditExtras() {
 
 ListBoxModel::ListBoxModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-ListBoxModel::~ListBoxModel() { ReleaseLater(std::move(rows_)); }
+ListBoxModel::~ListBoxModel() { ReleaseLater(std::move(store_)); }
 
-void ListBoxModel::ReleaseLater(std::vector<Row>&& rows) { RowReleaser::Take(std::move(rows)); }
+void ListBoxModel::ReleaseLater(std::deque<Row>&& rows) { RowReleaser::Take(std::move(rows)); }
+
+int32_t ListBoxModel::NewSlot(Row&& row) {
+  if (!free_.empty()) {
+    const int32_t slot = free_.back();
+    free_.pop_back();
+    store_[static_cast<size_t>(slot)] = std::move(row);
+    return slot;
+  }
+  store_.push_back(std::move(row));
+  return static_cast<int32_t>(store_.size() - 1);
+}
 
 void ListBoxModel::SetColumns(int count) {
   count = std::max(count, 1);
@@ -169,12 +180,12 @@ void ListBoxModel::SetAlignment(int column, int alignment) {
   if (column < 0) return;
   if (column >= static_cast<int>(alignments_.size())) alignments_.resize(column + 1, 0);
   alignments_[column] = alignment;
-  if (!rows_.empty()) emit dataChanged(index(0, column), index(Rows() - 1, column));
+  if (!order_.empty()) emit dataChanged(index(0, column), index(Rows() - 1, column));
 }
 
 void ListBoxModel::SetRowHeight(int height) {
   rowHeight_ = height;
-  if (!rows_.empty()) emit dataChanged(index(0, 0), index(Rows() - 1, columns_ - 1));
+  if (!order_.empty()) emit dataChanged(index(0, 0), index(Rows() - 1, columns_ - 1));
 }
 
 void ListBoxModel::Append(std::vector<Row> rows) {
@@ -182,31 +193,36 @@ void ListBoxModel::Append(std::vector<Row> rows) {
   int first = Rows();
   TrackInsert(first, static_cast<int>(rows.size()));
   beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
-  // No exact reserve here: it would defeat the vector's doubling and copy every row on
+  // No exact reserve here: it would defeat the vector's doubling and copy the order on
   // each batch.
-  rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  for (Row& row : rows) order_.push_back(NewSlot(std::move(row)));
   endInsertRows();
 }
 
 void ListBoxModel::Insert(int at, Row row) {
   TrackInsert(at, 1);
   beginInsertRows({}, at, at);
-  rows_.insert(rows_.begin() + at, std::move(row));
+  order_.insert(order_.begin() + at, NewSlot(std::move(row)));
   endInsertRows();
 }
 
 void ListBoxModel::Remove(int row) {
   TrackRemove(row);
   beginRemoveRows({}, row, row);
-  rows_.erase(rows_.begin() + row);
+  const int32_t slot = order_[static_cast<size_t>(row)];
+  store_[static_cast<size_t>(slot)] = Row();
+  free_.push_back(slot);
+  order_.erase(order_.begin() + row);
   endRemoveRows();
 }
 
 void ListBoxModel::Clear() {
   StopTracking();
-  std::vector<Row> old;
+  std::deque<Row> old;
   beginResetModel();
-  old.swap(rows_);
+  old.swap(store_);
+  std::vector<int32_t>().swap(order_);
+  std::vector<int32_t>().swap(free_);
   endResetModel();
   ReleaseLater(std::move(old));
 }
@@ -224,7 +240,7 @@ void ListBoxModel::StopTracking() {
 void ListBoxModel::TrackInsert(int at, int count) {
   if (!tracking_) return;
   if (origins_.empty()) {
-    origins_.resize(rows_.size());
+    origins_.resize(order_.size());
     std::iota(origins_.begin(), origins_.end(), 0);
   }
   origins_.insert(origins_.begin() + at, static_cast<size_t>(count), -1);
@@ -233,7 +249,7 @@ void ListBoxModel::TrackInsert(int at, int count) {
 void ListBoxModel::TrackRemove(int at) {
   if (!tracking_) return;
   if (origins_.empty()) {
-    origins_.resize(rows_.size());
+    origins_.resize(order_.size());
     std::iota(origins_.begin(), origins_.end(), 0);
   }
   origins_.erase(origins_.begin() + at);
@@ -260,15 +276,14 @@ void ListBoxModel::Reorder(const std::vector<int>& order) {
                                : QModelIndex());
   }
   changePersistentIndexList(before, after);
-  std::vector<Row> sorted;
-  sorted.reserve(rows_.size());
-  for (int from : order) sorted.push_back(std::move(rows_[static_cast<size_t>(from)]));
-  rows_ = std::move(sorted);
+  std::vector<int32_t> sorted(order.size());
+  for (size_t i = 0; i < order.size(); ++i) sorted[i] = order_[static_cast<size_t>(order[i])];
+  order_.swap(sorted);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 std::string_view ListBoxModel::CellText(int row, int column) const {
-  return column < 0 ? std::string_view() : rows_[static_cast<size_t>(row)].cells.At(static_cast<size_t>(column));
+  return column < 0 ? std::string_view() : At(row).cells.At(static_cast<size_t>(column));
 }
 
 int ListBoxModel::rowCount(const QModelIndex& parent) const {
@@ -292,7 +307,7 @@ QVariant ListBoxModel::FontFor(const Row& row, int column) const {
 
 QVariant ListBoxModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= Rows()) return {};
-  const Row& row = rows_[static_cast<size_t>(index.row())];
+  const Row& row = At(index.row());
   const int column = index.column();
   switch (role) {
     case Qt::DisplayRole: {

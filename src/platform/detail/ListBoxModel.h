@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QIcon>
 #include <any>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,9 +80,9 @@ class ListBoxModel : public QAbstractTableModel {
   void SetRowHeight(int height);
 
   // Rows. Indices are checked by the ListBox before they reach here.
-  int Rows() const { return static_cast<int>(rows_.size()); }
-  const Row& At(int row) const { return rows_[static_cast<size_t>(row)]; }
-  Row& Edit(int row) { return rows_[static_cast<size_t>(row)]; }
+  int Rows() const { return static_cast<int>(order_.size()); }
+  const Row& At(int row) const { return store_[static_cast<size_t>(order_[static_cast<size_t>(row)])]; }
+  Row& Edit(int row) { return store_[static_cast<size_t>(order_[static_cast<size_t>(row)])]; }
   void Append(std::vector<Row> rows);
   void Insert(int at, Row row);
   void Remove(int row);
@@ -117,11 +119,17 @@ class ListBoxModel : public QAbstractTableModel {
   // Frees rows a little at a time on the GUI thread's later turns, so that letting go of
   // a list of a million rows (clearing it, closing its window) is no long pause; their
   // pictures and tags are freed on the GUI thread, where they were made.
-  static void ReleaseLater(std::vector<Row>&& rows);
+  static void ReleaseLater(std::deque<Row>&& rows);
+  int32_t NewSlot(Row&& row);
   void TrackInsert(int at, int count);
   void TrackRemove(int at);
 
-  std::vector<Row> rows_;
+  // The rows stay where they were stored; the list's order is a list of their places.
+  // Growing the list or sorting it moves small numbers, not rows: at a million rows,
+  // moving the rows themselves held the window for tens of milliseconds each time.
+  std::deque<Row> store_;
+  std::vector<int32_t> order_;  // row -> place in store_
+  std::vector<int32_t> free_;   // places of removed rows, taken again first
   bool tracking_ = false;
   std::vector<int> origins_;
   int columns_ = 1;

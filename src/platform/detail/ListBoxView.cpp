@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QUrl>
 #include <QWindow>
@@ -105,10 +106,10 @@ int ActionCode(Qt::DropAction action) {
 ListBoxView::ListBoxView(ListBox* owner) : owner_(owner), model_(new ListBoxModel(this)) {
   setModel(model_);
   setItemDelegate(new ListBoxDelegate(this));
-  setRootIsDecorated(false);
-  setItemsExpandable(false);
-  setUniformRowHeights(true);
-  setAllColumnsShowFocus(true);
+  setShowGrid(false);
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  setTabKeyNavigation(false);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -117,12 +118,39 @@ ListBoxView::ListBoxView(ListBox* owner) : owner_(owner), model_(new ListBoxMode
   setTextElideMode(Qt::ElideRight);
   setIconSize(QSize(16, 16));
   setDragDropMode(QAbstractItemView::NoDragDrop);
+  QHeaderView* rows = verticalHeader();
+  rows->hide();
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  rows->setMinimumSectionSize(0);
+  header()->setHighlightSections(false);
+  header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   header()->setStretchLastSection(false);
   header()->setSectionsMovable(false);
   header()->setSectionsClickable(true);
   header()->setSectionResizeMode(QHeaderView::Fixed);
   header()->setMinimumSectionSize(0);
   header()->hide();
+}
+
+void ListBoxView::SetRowHeight(int height) {
+  if (height > 0 && verticalHeader()->defaultSectionSize() != height) verticalHeader()->setDefaultSectionSize(height);
+}
+
+void ListBoxView::ScrollToTop(int row) {
+  executeDelayedItemsLayout();
+  verticalScrollBar()->setValue(row);
+}
+
+void ListBoxView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  executeDelayedItemsLayout();
+  QTableView::scrollTo(index, hint);
+}
+
+// Home and End go to the first and last row, as in a list; a table would go to the
+// first and last cell of the row.
+QModelIndex ListBoxView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
+  return QTableView::moveCursor(action, modifiers);
 }
 
 QPoint ListBoxView::ToViewport(QPoint listPoint) const { return viewport()->mapFrom(this, listPoint); }
@@ -139,11 +167,11 @@ bool ListBoxView::event(QEvent* e) {
       return true;
     }
   }
-  return QTreeView::event(e);
+  return QTableView::event(e);
 }
 
 bool ListBoxView::viewportEvent(QEvent* e) {
-  bool result = QTreeView::viewportEvent(e);
+  bool result = QTableView::viewportEvent(e);
   if (e->type() == QEvent::Resize && owner_) owner_->ApplyColumnWidths();
   if (e->type() == QEvent::Paint && !trace_.empty()) {
     Trace(trace_);
@@ -161,21 +189,21 @@ void ListBoxView::WatchWindowForDrops() {
 
 void ListBoxView::changeEvent(QEvent* e) {
   if (e->type() == QEvent::EnabledChange && !isEnabled()) WatchWindowForDrops();
-  QTreeView::changeEvent(e);
+  QTableView::changeEvent(e);
 }
 
 void ListBoxView::showEvent(QShowEvent* e) {
   WatchWindowForDrops();
-  QTreeView::showEvent(e);
+  QTableView::showEvent(e);
 }
 
 bool ListBoxView::eventFilter(QObject* watched, QEvent* e) {
   const bool drag = e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove || e->type() == QEvent::Drop;
   if (!drag || !watched->isWindowType() || isEnabled() || !isVisible() || !viewport()->acceptDrops())
-    return QTreeView::eventFilter(watched, e);
+    return QTableView::eventFilter(watched, e);
   auto* d = static_cast<QDropEvent*>(e);
   const QPoint at = viewport()->mapFrom(window(), d->position().toPoint());
-  if (!viewport()->rect().contains(at)) return QTreeView::eventFilter(watched, e);
+  if (!viewport()->rect().contains(at)) return QTableView::eventFilter(watched, e);
   if (e->type() == QEvent::Drop) dropEvent(d);
   else dragMoveEvent(static_cast<QDragMoveEvent*>(d));
   return true;
@@ -208,7 +236,7 @@ void ListBoxView::keyPressEvent(QKeyEvent* e) {
       break;
   }
   ListBox::ChangeScope scope(*owner_);
-  QTreeView::keyPressEvent(e);
+  QTableView::keyPressEvent(e);
 }
 
 bool ListBoxView::OfferMouseDown(QMouseEvent* e) {
@@ -227,12 +255,12 @@ void ListBoxView::mousePressEvent(QMouseEvent* e) {
     return;
   }
   ListBox::ChangeScope scope(*owner_);
-  QTreeView::mousePressEvent(e);
+  QTableView::mousePressEvent(e);
 }
 
 void ListBoxView::mouseMoveEvent(QMouseEvent* e) {
   if (!mouseTaken_) {
-    QTreeView::mouseMoveEvent(e);
+    QTableView::mouseMoveEvent(e);
     return;
   }
   QPoint p = FromViewport(e->position().toPoint());
@@ -243,7 +271,7 @@ void ListBoxView::mouseReleaseEvent(QMouseEvent* e) {
   if (!mouseTaken_) {
     if (owner_) {
       ListBox::ChangeScope scope(*owner_);
-      QTreeView::mouseReleaseEvent(e);
+      QTableView::mouseReleaseEvent(e);
     }
     return;
   }
@@ -261,7 +289,7 @@ void ListBoxView::mouseDoubleClickEvent(QMouseEvent* e) {
   if (taken) return;
   {
     ListBox::ChangeScope scope(*owner_);
-    QTreeView::mousePressEvent(e);
+    QTableView::mousePressEvent(e);
   }
   if (self && owner_) owner_->Event_DoubleClick();
 }

@@ -1,10 +1,12 @@
 #pragma once
-// The Qt side of a ListBox: a flat QTreeView with uniform row heights over the list's
-// model. It turns Qt's keys, clicks, heading presses, drags and drops into the list's
+// The Qt side of a ListBox: a QTableView with rows of one height over the list's model.
+// A table view keeps no state per row (a tree view keeps and re-lays out one item per row
+// on every insertion and sort, which at a million rows stalls the window for tens of
+// milliseconds each time). It turns Qt's keys, clicks, heading presses, drags and drops into the list's
 // events and keeps Qt's own conveniences (its type-ahead, its Tab handling, the Left and
 // Right keys moving between cells) out of the way of the framework's behaviour.
 #include <QPointer>
-#include <QTreeView>
+#include <QTableView>
 #include <string>
 
 namespace platform {
@@ -13,7 +15,7 @@ class ListBox;
 class ListBoxModel;
 struct ListBoxDrop;
 
-class ListBoxView : public QTreeView {
+class ListBoxView : public QTableView {
   Q_OBJECT
 
  public:
@@ -30,6 +32,14 @@ class ListBoxView : public QTreeView {
   QPoint FromViewport(QPoint viewportPoint) const;
 
   void keyboardSearch(const QString&) override {}
+  // The heading: its sections are the columns.
+  QHeaderView* header() const { return horizontalHeader(); }
+  // Puts `row` at the top, with the rows added or moved just now counted: the table's
+  // geometry follows them only on its next layout, which this brings forward.
+  void ScrollToTop(int row);
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+  // Every row is this many pixels high.
+  void SetRowHeight(int height);
   // The line the benchmark trace gets after the next paint of the rows.
   void TraceAfterPaint(const std::string& what);
 
@@ -48,6 +58,7 @@ class ListBoxView : public QTreeView {
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dragMoveEvent(QDragMoveEvent* e) override;
   void dropEvent(QDropEvent* e) override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
  private:
   bool OfferMouseDown(QMouseEvent* e);
