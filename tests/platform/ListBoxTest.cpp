@@ -327,6 +327,30 @@ TEST_F(ListBoxFixture, KeysReachKeyDownFirstAndUnhandledOnesMoveTheSelection) {
   EXPECT_EQ(keys, (std::vector<std::string>{"\t", "x", KeyText::Code(KeyText::Down), "c"}));
 }
 
+// The list is a list of rows, not a grid of cells: a click on any cell selects its row,
+// and Home and End go to the first and last row whatever column was clicked.
+TEST_F(ListBoxFixture, HomeAndEndGoToTheFirstAndLastRowFromAnyColumn) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.Content()->window()));
+  list->SetColumnCount(3);
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 40; ++i) rows.push_back({"n" + std::to_string(i), "t", std::to_string(i)});
+  list->AddRows(rows);
+  const QModelIndex third = View()->model()->index(2, 2);
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, View()->visualRect(third).center());
+  EXPECT_EQ(list->ListIndex(), 2);
+  EXPECT_EQ(list->SelCount(), 1);
+  struct Step {
+    Qt::Key key;
+    int row;
+  };
+  for (const Step& step : {Step{Qt::Key_End, 39}, Step{Qt::Key_Home, 0}, Step{Qt::Key_Down, 1}, Step{Qt::Key_End, 39}}) {
+    QTest::keyClick(View(), step.key);
+    EXPECT_EQ(list->ListIndex(), step.row) << QKeySequence(step.key).toString().toStdString();
+    EXPECT_EQ(list->SelCount(), 1);
+  }
+  EXPECT_EQ(list->RowFromXY(30, list->Height() - 10), 39) << "the last row is scrolled into view";
+}
+
 TEST_F(ListBoxFixture, ATakenMouseDownLeavesTheSelectionAndGetsItsMouseUp) {
   list->AddRows({{"a"}, {"b"}, {"c"}});
   bool take = true;

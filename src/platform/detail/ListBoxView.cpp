@@ -36,7 +36,11 @@ class ListBoxDelegate : public QStyledItemDelegate {
  public:
   explicit ListBoxDelegate(ListBoxView* view) : QStyledItemDelegate(view), view_(view) {}
 
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+  void paint(QPainter* painter, const QStyleOptionViewItem& cell, const QModelIndex& index) const override {
+    // The selection marks the row; a focus frame around one cell of it would only say
+    // which column was clicked.
+    QStyleOptionViewItem option(cell);
+    option.state &= ~QStyle::State_HasFocus;
     ListBox* owner = view_->Owner();
     if (!owner || !owner->CellTextPaint) {
       QStyledItemDelegate::paint(painter, option, index);
@@ -147,10 +151,12 @@ void ListBoxView::scrollTo(const QModelIndex& index, ScrollHint hint) {
 }
 
 // Home and End go to the first and last row, as in a list; a table would go to the
-// first and last cell of the row.
+// first and last cell of the row (and with Ctrl to the corner cell).
 QModelIndex ListBoxView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
-  if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
-  return QTableView::moveCursor(action, modifiers);
+  if (action != MoveHome && action != MoveEnd) return QTableView::moveCursor(action, modifiers);
+  const QModelIndex current = currentIndex();
+  const QModelIndex to = QTableView::moveCursor(action, modifiers | Qt::ControlModifier);
+  return to.isValid() && current.isValid() ? to.siblingAtColumn(current.column()) : to;
 }
 
 QPoint ListBoxView::ToViewport(QPoint listPoint) const { return viewport()->mapFrom(this, listPoint); }
