@@ -657,6 +657,10 @@ struct ListBox::SortRun {
   int32_t rows = 0;
   std::string bytes;         // the cells' texts one after the other
   std::vector<size_t> ends;  // where each cell's text ends in `bytes`
+  std::vector<int32_t> places;  // the model's places of the rows as they were
+  // Made by the worker: the rows' places in the sorted order, and each row's new row.
+  std::vector<int32_t> sortedPlaces;
+  std::vector<int> newRowOf;
   std::atomic<bool> cancelled{false};
 };
 
@@ -719,6 +723,13 @@ void ListBox::SortOnWorker(int32_t column, int direction, ColumnCompare how) {
   run->how = how;
   run->rows = m->Rows();
   run->ends.reserve(static_cast<size_t>(run->rows));
+  run->places = m->Places();
+  // Room for all the texts at once, as the first rows' lengths tell: growing a buffer of
+  // many megabytes on the way would copy it within one of the copy's slices.
+  size_t sampled = 0;
+  const int32_t sample = std::min<int32_t>(run->rows, 1024);
+  for (int32_t i = 0; i < sample; ++i) sampled += m->CellText(i, column).size();
+  if (sample > 0) run->bytes.reserve(sampled * static_cast<size_t>(run->rows) / static_cast<size_t>(sample) * 5 / 4 + 64);
   m->StartTracking();
   sortRun_ = run;
   CopySortCells(run);
@@ -763,6 +774,10 @@ void ListBox::CopySortCells(const std::shared_ptr<SortRun>& run) {
     const std::vector<int> order = run->how == ColumnCompare::Number ? ListBoxSortOrderByNumber(cells, run->direction)
                                                                      : ListBoxSortOrderByText(cells, run->direction);
     if (run->cancelled) return;
+    // What putting the order in place takes is done here too, so that the GUI thread
+    // only swaps it in.
+    ListBoxModel::PlacesInOrder(order, run->places, run->sortedPlaces, run->newRowOf);
+    if (run->cancelled) return;
     Thread::OnMain([&] {
       if (!run->cancelled) ApplySort(*run, order);
     });
@@ -776,12 +791,13 @@ void ListBox::CancelSort() {
   if (ListBoxModel* m = Model()) m->StopTracking();
 }
 
-void ListBox::ApplySort(const SortRun& run, const std::vector<int>& order) {
+void ListBox::ApplySort(SortRun& run, const std::vector<int>& order) {
   ListBoxModel* m = Model();
   if (!m) return;
-  std::vector<int> final = order;
+  std::vector<int> final;
   const std::vector<int>& origins = m->Origins();
-  if (!origins.empty() || m->Rows() != run.rows) {
+  const bool unchanged = origins.empty() && m->Rows() == run.rows;
+  if (!unchanged) {
     // Rows came or went while the worker sorted: the ones still here in the order it
     // found, and each one added since where a sort would put it.
     std::vector<int> now(static_cast<size_t>(run.rows), -1);
@@ -815,7 +831,8 @@ void ListBox::ApplySort(const SortRun& run, const std::vector<int>& order) {
   {
     ChangeScope scope(*this);
     const bool pending = changePending_;
-    m->Reorder(final);
+    if (unchanged) m->ReorderToPlaces(std::move(run.sortedPlaces), run.newRowOf);
+    else m->Reorder(final);
     changePending_ = pending;
   }
   SetScrollPosition(top);

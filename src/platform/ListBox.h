@@ -277,7 +277,7 @@ class ListBox : public Control {
   std::vector<int> SortOrder(int32_t column);
   void SortOnWorker(int32_t column, int direction, ColumnCompare how);
   void CopySortCells(const std::shared_ptr<SortRun>& run);
-  void ApplySort(const SortRun& run, const std::vector<int>& order);
+  void ApplySort(SortRun& run, const std::vector<int>& order);
   void CancelSort();
 
   // Called by the view.

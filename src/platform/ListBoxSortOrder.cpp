@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numeric>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/Text.h"
 
@@ -39,7 +40,51 @@ std::vector<int> ListBoxSortOrder(int n, const std::function<int(int a, int b)>&
 
 namespace platform {
 
+namespace {
+
+// A column of a few texts repeated (a type, a kind): each text's rank among them, then the
+// rows counted into their ranks, which keeps equal rows in their order. Nothing when the
+// column has more texts than that.
+bool OrderByFewTexts(const std::vector<std::string_view>& cells, int direction, std::vector<int>& order) {
+  constexpr size_t kMostTexts = 256;
+  const size_t n = cells.size();
+  std::unordered_map<std::string_view, int32_t> ids;
+  ids.reserve(2 * kMostTexts);
+  std::vector<int32_t> idOf(n);
+  std::vector<std::string_view> texts;
+  for (size_t i = 0; i < n; ++i) {
+    auto [it, added] = ids.try_emplace(cells[i], static_cast<int32_t>(texts.size()));
+    if (added) {
+      if (texts.size() == kMostTexts) return false;
+      texts.push_back(cells[i]);
+    }
+    idOf[i] = it->second;
+  }
+  // Texts the comparison finds equal (differing in case only) share a rank.
+  const std::vector<int> byText = ListBoxSortOrderByText(texts, 1);
+  std::vector<int32_t> rankOf(texts.size());
+  int32_t rank = 0;
+  for (size_t k = 0; k < byText.size(); ++k) {
+    if (k > 0 && TextCompare(texts[static_cast<size_t>(byText[k - 1])], texts[static_cast<size_t>(byText[k])]) != 0)
+      ++rank;
+    rankOf[static_cast<size_t>(byText[k])] = rank;
+  }
+  if (direction < 0)
+    for (int32_t& r : rankOf) r = rank - r;
+  std::vector<size_t> start(static_cast<size_t>(rank) + 2, 0);
+  for (size_t i = 0; i < n; ++i) ++start[static_cast<size_t>(rankOf[static_cast<size_t>(idOf[i])]) + 1];
+  for (size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
+  order.assign(n, 0);
+  for (size_t i = 0; i < n; ++i) order[start[static_cast<size_t>(rankOf[static_cast<size_t>(idOf[i])])]++] = static_cast<int>(i);
+  return true;
+}
+
+}  // namespace
+
 std::vector<int> ListBoxSortOrderByText(const std::vector<std::string_view>& cells, int direction) {
+  // Long columns of few texts are counted into place instead (the texts themselves are
+  // sorted below, being few).
+  if (std::vector<int> order; cells.size() > 4096 && OrderByFewTexts(cells, direction, order)) return order;
   // Each row's key with its first eight bytes as one number, so that most comparisons
   // are one integer compare on a small item; the keys themselves lie in a few long
   // buffers, and equal keys keep the rows' order.

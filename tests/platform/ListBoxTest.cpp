@@ -24,6 +24,7 @@
 #include "platform/KeyText.h"
 #include "platform/ListBox.h"
 #include "platform/ListBoxColumnWidths.h"
+#include "platform/ListBoxSortOrder.h"
 #include "platform/Picture.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
@@ -66,6 +67,30 @@ class ListBoxFixture : public ::testing::Test {
   Window window;
   ListBox* list = nullptr;
 };
+
+// Long columns sort the same whether their texts are all different (keys compared) or
+// few and repeated (counted into their ranks): as a stable sort by TextCompare, equal
+// texts (case aside) keeping their rows' order in both directions.
+TEST(ListBoxSortOrderTest, ManyAndFewTextsSortAsTheTextComparisonDoes) {
+  const std::vector<std::string> few = {"Folder", "folder", "", "PDF document", "Plain text", "plain TEXT", "Ä", "a"};
+  std::vector<std::string> repeated, distinct;
+  for (int i = 0; i < 20000; ++i) {
+    repeated.push_back(few[static_cast<size_t>((i * 7919) % static_cast<int>(few.size()))]);
+    distinct.push_back("n" + std::to_string((i * 7919) % 20000) + few[static_cast<size_t>(i % 3)]);
+  }
+  for (const std::vector<std::string>* column : {&repeated, &distinct}) {
+    const std::vector<std::string_view> cells(column->begin(), column->end());
+    for (int direction : {1, -1}) {
+      std::vector<int> expected(cells.size());
+      for (size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<int>(i);
+      std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+        return TextCompare(cells[static_cast<size_t>(a)], cells[static_cast<size_t>(b)]) * direction < 0;
+      });
+      EXPECT_EQ(ListBoxSortOrderByText(cells, direction), expected)
+          << (column == &repeated ? "few texts" : "distinct texts") << ", direction " << direction;
+    }
+  }
+}
 
 TEST(ListBoxColumnWidthsTest, TextsGiveWidthsThatFillTheList) {
   struct Case {

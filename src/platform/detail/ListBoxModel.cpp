@@ -263,22 +263,34 @@ void ListBoxModel::RowsChanged(int first, int last) {
   emit dataChanged(index(first, 0), index(last, columns_ - 1));
 }
 
+void ListBoxModel::PlacesInOrder(const std::vector<int>& order, const std::vector<int32_t>& places,
+                                 std::vector<int32_t>& sortedPlaces, std::vector<int>& newRowOf) {
+  sortedPlaces.resize(order.size());
+  newRowOf.resize(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    sortedPlaces[i] = places[static_cast<size_t>(order[i])];
+    newRowOf[static_cast<size_t>(order[i])] = static_cast<int>(i);
+  }
+}
+
 void ListBoxModel::Reorder(const std::vector<int>& order) {
+  std::vector<int32_t> places;
+  std::vector<int> newRowOf;
+  PlacesInOrder(order, order_, places, newRowOf);
+  ReorderToPlaces(std::move(places), newRowOf);
+}
+
+void ListBoxModel::ReorderToPlaces(std::vector<int32_t> places, const std::vector<int>& newRowOf) {
   StopTracking();
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  std::vector<int> newIndexOf(order.size());
-  for (size_t i = 0; i < order.size(); ++i) newIndexOf[static_cast<size_t>(order[i])] = static_cast<int>(i);
   const QModelIndexList before = persistentIndexList();
   QModelIndexList after;
   after.reserve(before.size());
   for (const QModelIndex& idx : before) {
-    after.append(idx.isValid() ? index(newIndexOf[static_cast<size_t>(idx.row())], idx.column())
-                               : QModelIndex());
+    after.append(idx.isValid() ? index(newRowOf[static_cast<size_t>(idx.row())], idx.column()) : QModelIndex());
   }
   changePersistentIndexList(before, after);
-  std::vector<int32_t> sorted(order.size());
-  for (size_t i = 0; i < order.size(); ++i) sorted[i] = order_[static_cast<size_t>(order[i])];
-  order_.swap(sorted);
+  order_.swap(places);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

@@ -92,7 +92,14 @@ class ListBoxModel : public QAbstractTableModel {
   // The same for the rows from `first` to `last`, in one report.
   void RowsChanged(int first, int last);
   // Puts the rows in a new order: order[i] is the old index of the row that goes to i.
+  // Puts row order[i] at row i.
   void Reorder(const std::vector<int>& order);
+  // The same with the work done already (on a sort's worker, from a copy of Places()):
+  // `places[i]` is the place of the row that goes to row i, `newRowOf[r]` where row r goes.
+  void ReorderToPlaces(std::vector<int32_t> places, const std::vector<int>& newRowOf);
+  const std::vector<int32_t>& Places() const { return order_; }
+  static void PlacesInOrder(const std::vector<int>& order, const std::vector<int32_t>& places,
+                            std::vector<int32_t>& sortedPlaces, std::vector<int>& newRowOf);
 
   // While a sort works on a copy of the rows elsewhere: from StartTracking on, which row
   // of that copy each row is, so that the sort's order can be put onto rows added and
