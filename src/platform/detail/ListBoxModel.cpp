@@ -1,4 +1,5 @@
 #include "platform/detail/ListBoxModel.h"
+#include "platform/FunctionThread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -79,13 +80,31 @@ class RowReleaser : public QObject {
     while (!piles_.empty()) {
       Rows& pile = piles_.front();
       while (!pile.empty()) {
-        pile.resize(pile.size() > kStep ? pile.size() - kStep : 0);
+        const size_t keep = pile.size() > kStep ? pile.size() - kStep : 0;
+        for (size_t i = keep; i < pile.size(); ++i) texts_->push_back(pile[i].cells.Release());
+        pile.resize(keep);
+        if (texts_->size() >= kTextsPerHandOff) HandOffTexts();
         if (clock.nsecsElapsed() > kBudgetNs) return;
       }
       piles_.pop_front();
     }
+    HandOffTexts();
     timer_.stop();
   }
+
+  // The rows' texts were mostly made on the listing's workers: freeing them can hand whole
+  // heaps of those threads back to the system, which takes tens of milliseconds now and
+  // then. That is done on a thread of its own, away from the window.
+  void HandOffTexts() {
+    if (texts_->empty()) return;
+    std::shared_ptr<Texts> texts = std::move(texts_);
+    texts_ = std::make_shared<Texts>();
+    New<FunctionThread>([texts] { texts->clear(); })->Run();
+  }
+
+  using Texts = std::vector<std::unique_ptr<char[]>>;
+  static constexpr size_t kTextsPerHandOff = 65536;
+  std::shared_ptr<Texts> texts_ = std::make_shared<Texts>();
 
   std::deque<Rows> piles_;
   QTimer timer_;
