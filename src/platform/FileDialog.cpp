@@ -28,6 +28,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Window.h"
 #include "platform/detail/DialogPlace.h"
+#include "platform/detail/PanelKinds.h"
 
 namespace platform {
 
@@ -231,6 +232,7 @@ void FitColumns(QFileDialog& dialog) {
 FileDialog::FileDialog() : d_(std::make_unique<Impl>()) {
   auto* dlg = new QFileDialog;
   d_->dialog = dlg;
+  detail::GiveEveryFileAKind(*dlg);
   dlg->setOption(QFileDialog::DontUseNativeDialog, true);
   dlg->setOption(QFileDialog::ReadOnly, true);
   dlg->setAcceptMode(QFileDialog::AcceptOpen);
@@ -374,9 +376,6 @@ void FileDialog::Begin(const FolderItem& folder, const std::string& name, const 
   QFileDialog* dlg = d_->dialog;
   const QString dir = folder.IsNil() ? QDir::homePath() : QFile::decodeName(QByteArray::fromStdString(folder.Path()));
   d_->proxy->shownFolder = QDir(dir).absolutePath();
-  // Qt may already stand in this folder, from the settings an earlier dialog left, and
-  // then never reads it (the list stays empty): it is always entered afresh.
-  if (QDir(dlg->directory().absolutePath()) == QDir(dir)) dlg->setDirectory(QDir::rootPath());
   dlg->setDirectory(dir);
   d_->trail = {QDir(dir).absolutePath()};
   d_->at = 0;

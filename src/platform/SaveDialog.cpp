@@ -8,6 +8,7 @@
 
 #include "platform/Window.h"
 #include "platform/detail/DialogPlace.h"
+#include "platform/detail/PanelKinds.h"
 
 namespace platform {
 
@@ -19,6 +20,7 @@ FolderItem AskSaveFile(const std::string& prompt, const std::string& suggestedNa
   // children with it.
   QPointer<QFileDialog> dialog = new QFileDialog(asker, QString::fromStdString(prompt), start);
   dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+  detail::GiveEveryFileAKind(*dialog);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setOption(QFileDialog::DontUseNativeDialog, true);

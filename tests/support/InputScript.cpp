@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDateTime>
 #include <QFileDialog>
@@ -85,6 +86,16 @@ void InputScript::Tick() {
 QFileDialog* ActivePanel() {
   auto* panel = qobject_cast<QFileDialog*>(QApplication::activeWindow());
   return panel && panel->isVisible() ? panel : nullptr;
+}
+
+std::set<std::string> ShownInPanel(QFileDialog& panel) {
+  auto* view = panel.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+  std::set<std::string> out;
+  if (!view || !view->model()) return out;
+  const QModelIndex root = view->rootIndex();
+  for (int r = 0; r < view->model()->rowCount(root); ++r)
+    out.insert(view->model()->index(r, 0, root).data().toString().toStdString());
+  return out;
 }
 
 void TypeIntoPanel(QFileDialog& panel, const std::string& text) {

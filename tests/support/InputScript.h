@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ class InputScript {
 
 // The file panel that is up and active (the front window), nullptr when there is none.
 QFileDialog* ActivePanel();
+// The names the panel's file list shows in the folder it is in.
+std::set<std::string> ShownInPanel(QFileDialog& panel);
 // Clicks into the panel's name field, types `text` there key by key and presses Return.
 void TypeIntoPanel(QFileDialog& panel, const std::string& text);
 // Whether `w` is the active window and the one the modal stack puts in front.

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -25,19 +24,9 @@
 
 using launcher_test::LauncherActions;
 using Names = std::set<std::string>;
+using testsupport::ShownInPanel;
 
 namespace {
-
-// The names the panel's file list shows in the folder it is in.
-Names Shown(QFileDialog& panel) {
-  auto* view = panel.findChild<QAbstractItemView*>("listView");
-  Names out;
-  if (!view || !view->model()) return out;
-  const QModelIndex root = view->rootIndex();
-  for (int r = 0; r < view->model()->rowCount(root); ++r)
-    out.insert(view->model()->index(r, 0, root).data().toString().toStdString());
-  return out;
-}
 
 void ClickCancel(QFileDialog& panel) {
   auto* box = panel.findChild<QDialogButtonBox*>("buttonBox");
@@ -90,7 +79,8 @@ TEST_F(AddPanels, AddAppListsTheApplicationsEveryTimeItOpens) {
     testsupport::Click(*launcher->AddAppBtn);
     QFileDialog* panel = nullptr;
     ASSERT_TRUE(testsupport::WaitUntil([&] { return (panel = testsupport::ActivePanel()) != nullptr; }));
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return Shown(*panel) == system; })) << Shown(*panel).size();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return ShownInPanel(*panel) == system; }))
+        << ShownInPanel(*panel).size();
     const QPoint off = panel->frameGeometry().center() - launcher->Widget()->frameGeometry().center();
     EXPECT_LE(off.manhattanLength(), 2) << "not centred over the launcher at " << launcher->Left() << ","
                                         << launcher->Top() << ": off by " << off.x() << "," << off.y();
@@ -138,7 +128,7 @@ TEST_F(AddPanels, AddDocLeavesNoCompletionListBehind) {
   ASSERT_TRUE(field);
   // The panel lists the folder (the one the launcher remembers), so that the typing finds
   // names to complete.
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return Shown(*panel).count("letter.txt") == 1; }));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return ShownInPanel(*panel).count("letter.txt") == 1; }));
   QTest::keyClicks(field, "lett");
   const bool completing = PopupShown() != nullptr;
   QTest::keyClicks(field, "er.txt");
