@@ -656,7 +656,7 @@ struct ListBox::SortRun {
   ColumnCompare how = ColumnCompare::Text;
   int32_t rows = 0;
   std::string bytes;         // the cells' texts one after the other
-  std::vector<size_t> ends;  // where each cell's text ends in `bytes`
+  std::vector<size_t> ends;  // where each place's cell text ends in `bytes`
   std::vector<int32_t> places;  // the model's places of the rows as they were
   // Made by the worker: the rows' places in the sorted order, and each row's new row.
   std::vector<int32_t> sortedPlaces;
@@ -722,14 +722,15 @@ void ListBox::SortOnWorker(int32_t column, int direction, ColumnCompare how) {
   run->direction = direction;
   run->how = how;
   run->rows = m->Rows();
-  run->ends.reserve(static_cast<size_t>(run->rows));
+  run->ends.reserve(static_cast<size_t>(m->PlaceCount()));
   run->places = m->Places();
   // Room for all the texts at once, as the first rows' lengths tell: growing a buffer of
   // many megabytes on the way would copy it within one of the copy's slices.
   size_t sampled = 0;
-  const int32_t sample = std::min<int32_t>(run->rows, 1024);
-  for (int32_t i = 0; i < sample; ++i) sampled += m->CellText(i, column).size();
-  if (sample > 0) run->bytes.reserve(sampled * static_cast<size_t>(run->rows) / static_cast<size_t>(sample) * 5 / 4 + 64);
+  const int32_t places = m->PlaceCount();
+  const int32_t sample = std::min<int32_t>(places, 1024);
+  for (int32_t i = 0; i < sample; ++i) sampled += m->CellTextAt(i, column).size();
+  if (sample > 0) run->bytes.reserve(sampled * static_cast<size_t>(places) / static_cast<size_t>(sample) * 5 / 4 + 64);
   m->StartTracking();
   sortRun_ = run;
   CopySortCells(run);
@@ -748,9 +749,11 @@ void ListBox::CopySortCells(const std::shared_ptr<SortRun>& run) {
   }
   QElapsedTimer clock;
   clock.start();
-  const int32_t n = run->rows;
+  // In the order the rows are kept, not shown: after a sort the rows shown one after the
+  // other lie all over memory, and reading them in that order costs a cache miss each.
+  const int32_t n = m->PlaceCount();
   for (int32_t i = static_cast<int32_t>(run->ends.size()); i < n; ++i) {
-    run->bytes += m->CellText(i, run->column);
+    run->bytes += m->CellTextAt(i, run->column);
     run->ends.push_back(run->bytes.size());
     if ((i & 1023) == 1023 && clock.nsecsElapsed() > 5'000'000 && i + 1 < n) {
       std::weak_ptr<SortRun> later = run;
@@ -764,11 +767,11 @@ void ListBox::CopySortCells(const std::shared_ptr<SortRun>& run) {
   // place only while this run is still the list's sort (the list cancels it otherwise,
   // on the GUI thread, before it goes away).
   New<FunctionThread>([this, run] {
-    std::vector<std::string_view> cells(run->ends.size());
-    size_t begin = 0;
-    for (size_t i = 0; i < cells.size(); ++i) {
-      cells[i] = std::string_view(run->bytes).substr(begin, run->ends[i] - begin);
-      begin = run->ends[i];
+    std::vector<std::string_view> cells(run->places.size());
+    for (size_t row = 0; row < cells.size(); ++row) {
+      const size_t place = static_cast<size_t>(run->places[row]);
+      const size_t begin = place == 0 ? 0 : run->ends[place - 1];
+      cells[row] = std::string_view(run->bytes).substr(begin, run->ends[place] - begin);
     }
     if (run->cancelled) return;
     const std::vector<int> order = run->how == ColumnCompare::Number ? ListBoxSortOrderByNumber(cells, run->direction)

@@ -317,6 +317,10 @@ std::string_view ListBoxModel::CellText(int row, int column) const {
   return column < 0 ? std::string_view() : At(row).cells.At(static_cast<size_t>(column));
 }
 
+std::string_view ListBoxModel::CellTextAt(int place, int column) const {
+  return column < 0 ? std::string_view() : store_[static_cast<size_t>(place)].cells.At(static_cast<size_t>(column));
+}
+
 int ListBoxModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : Rows();
 }

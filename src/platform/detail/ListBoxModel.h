@@ -113,6 +113,10 @@ class ListBoxModel : public QAbstractTableModel {
 
   // The text of a cell, "" for a cell never written; valid until the row changes.
   std::string_view CellText(int row, int column) const;
+  // The rows by the place they are kept in (Places() tells which row is where); a place
+  // of a row removed holds empty cells.
+  int PlaceCount() const { return static_cast<int>(store_.size()); }
+  std::string_view CellTextAt(int place, int column) const;
 
   // QAbstractItemModel
   int rowCount(const QModelIndex& parent = {}) const override;
