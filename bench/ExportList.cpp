@@ -54,6 +54,11 @@ int main(int argc, char** argv) {
     auto* w = platform::Window::Launch<FileExportWin>();
     w->init(folder);
     w->Nested->SetValue(nested);
+    // The window on screen and settled first, as when a user gets to press its button.
+    w->Show();
+    QElapsedTimer settle;
+    settle.start();
+    while (!w->Visible() || settle.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     platform::WindowWeakRef<FileExportWin> window(w);
     const std::string target = outDir + (nested ? "/window-nested.txt" : "/window.txt");
     QElapsedTimer clock;
