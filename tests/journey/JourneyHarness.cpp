@@ -503,7 +503,19 @@ void Session::LearnMenuBarHeight(WindowId id, int contentHeight) {
 
 // ---- Input ---------------------------------------------------------------------------
 
+// A click at the place of the one before, sooner than the desktop's double-click time
+// (Qt's 400 ms), is a double-click, whatever changed under the pointer between them: a user
+// who means two clicks leaves a pause, and so does this.
+void Session::KeepApartFromLastPress(WindowId id, int x, int y) {
+  constexpr auto kApart = std::chrono::milliseconds(500);
+  const bool samePlace = lastPress_.window == id && std::abs(lastPress_.x - x) < 8 && std::abs(lastPress_.y - y) < 8;
+  const auto since = std::chrono::steady_clock::now() - lastPress_.at;
+  if (samePlace && since < kApart) std::this_thread::sleep_for(kApart - since);
+  lastPress_ = {id, x, y, std::chrono::steady_clock::now()};
+}
+
 bool Session::Click(WindowId id, int x, int y, int button) {
+  KeepApartFromLastPress(id, x, y);
   bool ok = false;
   Xdotool({"mousemove", "--window", std::to_string(id), std::to_string(x), std::to_string(y),
            "click", std::to_string(button)},
@@ -512,6 +524,7 @@ bool Session::Click(WindowId id, int x, int y, int button) {
 }
 
 bool Session::DoubleClick(WindowId id, int x, int y) {
+  KeepApartFromLastPress(id, x, y);
   bool ok = false;
   Xdotool({"mousemove", "--window", std::to_string(id), std::to_string(x), std::to_string(y),
            "click", "--repeat", "2", "--delay", "60", "1"},

@@ -16,6 +16,7 @@
 //   s.Key("ctrl+b"); s.WaitForActive("^Browser");
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -188,6 +189,15 @@ class Session {
   std::optional<Ending> programEnding_;
   bool terminating_ = false;
   int menuBarHeight_ = 0;
+  // The last press of the pointer, so that a click meant on its own never joins it into
+  // a double-click.
+  struct Press {
+    WindowId window = 0;
+    int x = 0, y = 0;
+    std::chrono::steady_clock::time_point at;
+  };
+  Press lastPress_;
+  void KeepApartFromLastPress(WindowId id, int x, int y);
   int programRuns_ = 0;
 };
 
