@@ -45,12 +45,6 @@ bool WaitOnGui(const std::function<bool()>& done, std::chrono::milliseconds time
   return true;
 }
 
-void WakeGui() {
-  auto* app = QCoreApplication::instance();
-  if (!app) return;
-  if (auto* dispatcher = app->thread()->eventDispatcher()) dispatcher->wakeUp();
-}
-
 namespace {
 
 // A worker may hand work over while the application object is being destroyed; the
@@ -73,6 +67,15 @@ void WatchApp() {
 Q_COREAPP_STARTUP_FUNCTION(WatchApp)
 
 }  // namespace
+
+// A worker's last word as it ends may come while the application object is being
+// destroyed, its event loop's dispatcher with it: as for a hand-over, not once it goes.
+void WakeGui() {
+  std::lock_guard<std::mutex> lock(g_appMutex);
+  auto* app = QCoreApplication::instance();
+  if (!app || g_appGoing) return;
+  if (auto* dispatcher = app->thread()->eventDispatcher()) dispatcher->wakeUp();
+}
 
 bool PostToGui(std::function<void()> work) {
   std::lock_guard<std::mutex> lock(g_appMutex);
