@@ -878,7 +878,6 @@ int32_t ListBox::RowHeight() const {
 
 void ListBox::SetDefaultRowHeight(int32_t height) {
   rowHeight_ = std::max(height, 0);
-  if (ListBoxModel* m = Model()) m->SetRowHeight(RowHeight());
   if (ListBoxView* view = View()) view->SetRowHeight(RowHeight());
 }
 

@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QPointer>
-#include <QSize>
 #include <QTimer>
 #include <cstring>
 #include <deque>
@@ -202,11 +201,6 @@ void ListBoxModel::SetAlignment(int column, int alignment) {
   if (!order_.empty()) emit dataChanged(index(0, column), index(Rows() - 1, column));
 }
 
-void ListBoxModel::SetRowHeight(int height) {
-  rowHeight_ = height;
-  if (!order_.empty()) emit dataChanged(index(0, 0), index(Rows() - 1, columns_ - 1));
-}
-
 void ListBoxModel::Append(std::vector<Row> rows) {
   if (rows.empty()) return;
   int first = Rows();
@@ -362,8 +356,6 @@ QVariant ListBoxModel::data(const QModelIndex& index, int role) const {
       int a = Alignment(column);
       return a ? QVariant(a | Qt::AlignVCenter) : QVariant();
     }
-    case Qt::SizeHintRole:
-      return rowHeight_ > 0 ? QVariant(QSize(-1, rowHeight_)) : QVariant();
     default:
       return {};
   }

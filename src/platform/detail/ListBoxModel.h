@@ -77,7 +77,6 @@ class ListBoxModel : public QAbstractTableModel {
   void SetHeading(int column, const std::string& text);
   int Alignment(int column) const;
   void SetAlignment(int column, int alignment);
-  void SetRowHeight(int height);
 
   // Rows. Indices are checked by the ListBox before they reach here.
   int Rows() const { return static_cast<int>(order_.size()); }
@@ -144,7 +143,6 @@ class ListBoxModel : public QAbstractTableModel {
   bool tracking_ = false;
   std::vector<int> origins_;
   int columns_ = 1;
-  int rowHeight_ = 0;
   std::vector<std::string> headings_;
   std::vector<int> alignments_;
 };
