@@ -145,24 +145,30 @@ bool RealPortal::Start(const Xvfb& x) {
   return true;
 }
 
+// The key daemon's components whose object path holds `part`.
+QList<QDBusObjectPath> RealPortal::Components(const QDBusConnection& bus, const QString& part) const {
+  QList<QDBusObjectPath> found;
+  const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
+      QStringLiteral("org.kde.kglobalaccel"), QStringLiteral("/kglobalaccel"), QStringLiteral("org.kde.KGlobalAccel"),
+      QStringLiteral("allComponents")), QDBus::Block, 3000);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return found;
+  for (const QDBusObjectPath& path : qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0)))
+    if (path.path().contains(part, Qt::CaseInsensitive)) found << path;
+  return found;
+}
+
+QStringList RealPortal::ShortcutNames(const QDBusConnection& bus, const QDBusObjectPath& component) const {
+  const QDBusMessage names = bus.call(QDBusMessage::createMethodCall(
+      QStringLiteral("org.kde.kglobalaccel"), component.path(), QStringLiteral("org.kde.kglobalaccel.Component"),
+      QStringLiteral("shortcutNames")), QDBus::Block, 3000);
+  if (names.type() != QDBusMessage::ReplyMessage || names.arguments().isEmpty()) return {};
+  return names.arguments().at(0).toStringList();
+}
+
 bool RealPortal::KnowsComponent(const QString& part) const {
   QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("real-portal-keys"));
   bool found = false;
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      QStringLiteral("org.kde.kglobalaccel"), QStringLiteral("/kglobalaccel"),
-      QStringLiteral("org.kde.KGlobalAccel"), QStringLiteral("allComponents"));
-  const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
-  if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-    for (const QDBusObjectPath& path : qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0))) {
-      if (!path.path().contains(part, Qt::CaseInsensitive)) continue;
-      QDBusMessage names = QDBusMessage::createMethodCall(
-          QStringLiteral("org.kde.kglobalaccel"), path.path(),
-          QStringLiteral("org.kde.kglobalaccel.Component"), QStringLiteral("shortcutNames"));
-      const QDBusMessage active = bus.call(names, QDBus::Block, 3000);
-      found = found || (active.type() == QDBusMessage::ReplyMessage && !active.arguments().isEmpty() &&
-                        !active.arguments().at(0).toStringList().isEmpty());
-    }
-  }
+  for (const QDBusObjectPath& path : Components(bus, part)) found = found || !ShortcutNames(bus, path).isEmpty();
   QDBusConnection::disconnectFromBus(QStringLiteral("real-portal-keys"));
   return found;
 }
@@ -184,27 +190,17 @@ bool RealPortal::RestartFrontEnd() {
 bool RealPortal::SetKeyInDesktopSettings(const QString& part, int qtKey) {
   QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("real-portal-settings"));
   bool set = false;
-  const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
-      QStringLiteral("org.kde.kglobalaccel"), QStringLiteral("/kglobalaccel"), QStringLiteral("org.kde.KGlobalAccel"),
-      QStringLiteral("allComponents")), QDBus::Block, 3000);
-  if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-    for (const QDBusObjectPath& path : qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0))) {
-      if (!path.path().contains(part, Qt::CaseInsensitive)) continue;
-      const QString component = path.path().section(u'/', -1);
-      const QDBusMessage names = bus.call(QDBusMessage::createMethodCall(
-          QStringLiteral("org.kde.kglobalaccel"), path.path(), QStringLiteral("org.kde.kglobalaccel.Component"),
-          QStringLiteral("shortcutNames")), QDBus::Block, 3000);
-      if (names.type() != QDBusMessage::ReplyMessage || names.arguments().isEmpty()) continue;
-      for (const QString& name : names.arguments().at(0).toStringList()) {
-        // What the settings do when the user sets a key: the daemon takes it and tells
-        // the program that owns the shortcut.
-        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.kde.kglobalaccel"),
-                                                           QStringLiteral("/kglobalaccel"),
-                                                           QStringLiteral("org.kde.KGlobalAccel"),
-                                                           QStringLiteral("setForeignShortcut"));
-        call << QStringList{component, name, component, name} << QVariant::fromValue(QList<int>{qtKey});
-        set = bus.call(call, QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage || set;
-      }
+  for (const QDBusObjectPath& path : Components(bus, part)) {
+    const QString component = path.path().section(u'/', -1);
+    for (const QString& name : ShortcutNames(bus, path)) {
+      // What the settings do when the user sets a key: the daemon takes it and tells the
+      // program that owns the shortcut.
+      QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.kde.kglobalaccel"),
+                                                         QStringLiteral("/kglobalaccel"),
+                                                         QStringLiteral("org.kde.KGlobalAccel"),
+                                                         QStringLiteral("setForeignShortcut"));
+      call << QStringList{component, name, component, name} << QVariant::fromValue(QList<int>{qtKey});
+      set = bus.call(call, QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage || set;
     }
   }
   QDBusConnection::disconnectFromBus(QStringLiteral("real-portal-settings"));

@@ -7,9 +7,13 @@
 // Starting it points DBUS_SESSION_BUS_ADDRESS at the private bus for this process (and
 // marks the session as Wayland, so that the program asks the portal for its key); the
 // destructor ends every process it started and restores the environment.
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -54,6 +58,8 @@ class RealPortal {
   QProcessEnvironment Environment() const;
   QProcess* Spawn(const QString& program, const QStringList& args);
   bool WaitForName(const QString& name);
+  QList<QDBusObjectPath> Components(const QDBusConnection& bus, const QString& part) const;
+  QStringList ShortcutNames(const QDBusConnection& bus, const QDBusObjectPath& component) const;
   QProcess* frontEnd_ = nullptr;
 
   std::vector<std::unique_ptr<QProcess>> procs_;
