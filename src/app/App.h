@@ -80,6 +80,11 @@ class App : public AppServices {
   // The desktop took the request but leaves the key to the user in its own settings.
   void HotKeyToChooseInSettings();
   bool HotKeyRefusalShown = false;
+  // The desktop bound another key than the one asked for (named in its own words): tells
+  // the user once per run which key works and where it is changed.
+  void HotKeyOnOtherKey(const std::string& keyInForce);
+  bool HotKeyOtherKeyShown = false;
+  std::string HotKeyNote() override;
   // The hot key's action: brings the application forward and shows the launcher with
   // the focus in its programs list.
   void HandleLauncherKeys();

@@ -66,6 +66,27 @@ void App::HotKeyToChooseInSettings() {
            "\"tallowfen --launcher\" to bring up the launcher.");
 }
 
+void App::HotKeyOnOtherKey(const std::string& keyInForce) {
+  if (HotKeyOtherKeyShown) return;
+  HotKeyOtherKeyShown = true;
+  TLFAlertAskConfirmMethods::myAlert(
+      "The desktop binds Tallowfen's hot key to " + keyInForce +
+          ", not to the key set in Tallowfen's preferences. To change it, set a key for \"Show the "
+          "Tallowfen launcher\" in the desktop's keyboard shortcut settings.",
+      false);
+}
+
+std::string App::HotKeyNote() {
+  return Guarded("App.HotKeyNote", [&]() -> std::string {
+    if (HotKey.IsNil() || HotKey->Pending()) return "";
+    const std::string other = HotKey->KeyInForce();
+    if (!other.empty())
+      return "The desktop binds " + other + " instead. Change it in the desktop's keyboard shortcut settings.";
+    if (HotKey->KeyRef() == 0) return "This key is not in force: the desktop gives Tallowfen no hot key.";
+    return "";
+  });
+}
+
 void App::HandleLauncherKeys() {
   Guarded("App.HandleLauncherKeys", [&] {
     ActivateTLF("Tallowfen");

@@ -48,10 +48,16 @@ HotKeyMBS::HotKeyMBS(int32_t keyCode) {
   };
   // A desktop that refuses the key says so once; one without desktop-wide shortcuts at
   // all stays quiet, as `tallowfen --launcher` is the way there.
-  p->Settled = [](platform::GlobalHotKey::Answer answer) {
-    if (answer == platform::GlobalHotKey::Answer::Refused) TheApp()->HotKeyNotGranted();
-    if (answer == platform::GlobalHotKey::Answer::ChooseInSettings) TheApp()->HotKeyToChooseInSettings();
+  std::weak_ptr<platform::GlobalHotKey> key = p.Shared();
+  p->Settled = [key](platform::GlobalHotKey::Answer answer) {
+    using Answer = platform::GlobalHotKey::Answer;
+    if (answer == Answer::Refused) TheApp()->HotKeyNotGranted();
+    if (answer == Answer::ChooseInSettings) TheApp()->HotKeyToChooseInSettings();
+    if (auto k = key.lock(); k && answer == Answer::OtherKey) TheApp()->HotKeyOnOtherKey(k->KeyInForce());
   };
+  // A key lost when the desktop's portal came back is told as a refusal: the user is
+  // left without the key, and is told so once.
+  p->Lost = [] { TheApp()->HotKeyNotGranted(); };
   p->RemoveKey();
   const int evdev = platform::VirtualKeyToEvdev(keyCode);
   // A key code with no key on this keyboard cannot be grabbed: the registration fails
@@ -64,6 +70,8 @@ HotKeyMBS::HotKeyMBS(int32_t keyCode) {
 HotKeyMBS::~HotKeyMBS() = default;
 
 bool HotKeyMBS::Pending() const { return !p.IsNil() && p->Pending(); }
+
+std::string HotKeyMBS::KeyInForce() const { return p.IsNil() ? std::string() : p->KeyInForce(); }
 
 int32_t HotKeyMBS::KeyRef() {
   return Guarded("HotKeyMBS.KeyRef", [&] { return p.IsNil() ? 0 : p->HotKeyRef(); });

@@ -3,6 +3,7 @@
 // listener that receives its presses. The registration lasts as long as the object:
 // releasing it lets the key go (a key registered again by a newer object stays grabbed).
 #include <cstdint>
+#include <string>
 
 #include "platform/Ref.h"
 
@@ -25,6 +26,9 @@ class HotKeyMBS {
   // The desktop has been asked for the key and has not answered yet (Wayland's portal,
   // where the user confirms the shortcut); KeyRef is 0 until then.
   bool Pending() const;
+  // The desktop's words for the key that works instead of this one; empty when this one
+  // works or none does.
+  std::string KeyInForce() const;
 
   // The modifier bits of the settings: Command 256, plus Shift 512, Option 2048 and
   // Control 4096 as flags 1, 2 and 3 ask.

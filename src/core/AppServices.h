@@ -5,6 +5,7 @@
 // (app/App.h). A window reaches all of it through App() and needs no header above the
 // ground.
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,10 @@ class AppServices : public platform::Application, public AppState {
   // negative), retrying at once up to five times in all; callers pass 0. Also makes sure
   // the volume listener runs.
   virtual void InitMyHotKey(int32_t attempt) = 0;
+  // What the preferences say under the hot key when the key they hold is not the one in
+  // force: the key the desktop binds instead, or that none works. Empty when the key
+  // works, is still being asked for, or is none.
+  virtual std::string HotKeyNote() = 0;
   // A file operation reports how far it is: an open browser leaves its listing alone
   // until the operation has ended. Never makes a browser.
   virtual void FileOperationRuns() = 0;

@@ -199,6 +199,7 @@ void GlobalHotKey::AskPortal(uint32_t keycode, uint32_t modifiers) {
     const Answer answer = outcome == Outcome::Granted            ? Answer::Granted
                           : outcome == Outcome::Refused          ? Answer::Refused
                           : outcome == Outcome::ChooseInSettings ? Answer::ChooseInSettings
+                          : outcome == Outcome::OtherKey         ? Answer::OtherKey
                                                                  : Answer::Unavailable;
     QTimer::singleShot(0, qGuiApp, [this, alive, answer] {
       if (!alive.expired()) PortalAnswered(answer);
@@ -211,9 +212,18 @@ void GlobalHotKey::AskPortal(uint32_t keycode, uint32_t modifiers) {
       registered_ = bound;
     });
   };
+  portal_->Lost = [this, alive] {
+    QTimer::singleShot(0, qGuiApp, [this, alive] {
+      if (alive.expired() || !portal_ || !Lost) return;
+      auto handler = Lost;
+      Dispatch([&] { handler(); });
+    });
+  };
   portal_->Activated = [this, alive] {
     QTimer::singleShot(0, qGuiApp, [this, alive] {
-      if (alive.expired() || !registered_ || !Pressed) return;
+      // The binding passes on only the presses the desktop makes for our shortcut, also
+      // those that come while the desktop's answer is on its way.
+      if (alive.expired() || !(registered_ || pending_) || !Pressed) return;
       auto handler = Pressed;
       const uint32_t sig = signature_, id = id_;
       Dispatch([&] { handler(sig, id); });
@@ -222,10 +232,14 @@ void GlobalHotKey::AskPortal(uint32_t keycode, uint32_t modifiers) {
   portal_->Start();
 }
 
+std::string GlobalHotKey::KeyInForce() const {
+  return portal_ && registered_ ? portal_->KeyInForce().toStdString() : std::string();
+}
+
 void GlobalHotKey::PortalAnswered(Answer answer) {
   if (!pending_) return;
   pending_ = false;
-  registered_ = answer == Answer::Granted;
+  registered_ = answer == Answer::Granted || answer == Answer::OtherKey;
   if (registered_) ref_ = Reg().nextRef++;
   if (Settled) {
     auto handler = Settled;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace platform {
 
@@ -41,13 +42,20 @@ class GlobalHotKey {
   bool Pending() const { return pending_; }
 
   // How the desktop answered a pending registration.
-  enum class Answer { Granted, Refused, Unavailable, ChooseInSettings };
+  enum class Answer { Granted, Refused, Unavailable, ChooseInSettings, OtherKey };
   // Runs on the GUI thread, once, when a pending registration is answered: Granted (the
   // key now works), Refused (the user or the desktop said no), Unavailable (no portal
-  // that offers desktop-wide shortcuts) or ChooseInSettings (the desktop took the request
+  // that offers desktop-wide shortcuts), ChooseInSettings (the desktop took the request
   // and leaves the key to the user in its shortcut settings; Registered() turns true
-  // once the user has chosen one, and the presses then arrive).
+  // once the user has chosen one, and the presses then arrive) or OtherKey (registered,
+  // but on the key the desktop keeps for it, which KeyInForce names).
   std::function<void(Answer)> Settled;
+  // Runs on the GUI thread when a key the portal had bound is lost for good: the portal
+  // came back and would not bind it again.
+  std::function<void()> Lost;
+  // The desktop's own words for the key that works in place of the one asked for
+  // ("Ctrl+Alt+J"); empty when the key asked for is the one that works, or none does.
+  std::string KeyInForce() const;
   // A non-zero number identifying a successful registration; 0 when there is none.
   int32_t HotKeyRef() const { return registered_ ? ref_ : 0; }
 

@@ -109,6 +109,10 @@ prefsWin::prefsWin() : platform::Window(Frame::Document, true) {
   columnsCB[1] = checkBox("Type/Creator", 104, 71, 96, 20, kPageBrowser, "columnsCB", 1);
   columnsCB[2] = checkBox("Size", 209, 71, 45, 20, kPageBrowser, "columnsCB", 2);
   columnsCB[3] = checkBox("Modified", 274, 71, 69, 20, kPageBrowser, "columnsCB", 3);
+  KeyNote = label("", 54, 118, 350, 34, kPageLauncher, 0, true);
+  KeyNote->Name = "KeyNote";
+  KeyNote->Index = -1;
+  KeyNote->SetMultiLine(true);
   ef = Add<platform::EditField>(342, 86, 50, 22);
   ef->Name = "ef";
   ef->SetTextSize(12);
@@ -204,8 +208,11 @@ void prefsWin::SetLauncherHotKeyControls() {
     if (ShortPrefs(PrefIndex::kHotKeyCodeShort) >= 0) ef->SetText(StringPrefs(PrefIndex::kHotKeyNameString));
     for (int32_t i = PrefIndex::kHotKeyShiftBool; i <= PrefIndex::kHotKeyControlBool; ++i)
       LaunchKeyCB[i]->SetValue(BoolPrefs(i));
+    KeyNote->SetText(App()->HotKeyNote());
   });
 }
+
+void prefsWin::HotKeyChanged() { KeyNote->SetText(""); }
 
 void prefsWin::InitBrowser() {
   Guarded("prefsWin.InitBrowser", [this] {
@@ -229,7 +236,9 @@ void prefsWin::genRB_Action(int32_t index) {
 
 void prefsWin::LaunchKeyCB_Action(int32_t index) {
   Reported("prefsWin.LaunchKeyCB().Action", [&] {
-    if (!ignore) BoolPrefs(index) = LaunchKeyCB[index]->Value();
+    if (ignore) return;
+    BoolPrefs(index) = LaunchKeyCB[index]->Value();
+    HotKeyChanged();
   });
 }
 
@@ -278,6 +287,7 @@ bool prefsWin::ef_KeyDown(const platform::KeyCapture::Key& key) {
     ef->SetText(KeyName(code));
     ShortPrefs(PrefIndex::kHotKeyCodeShort) = code;
     StringPrefs(PrefIndex::kHotKeyNameString) = ef->Text();
+    HotKeyChanged();
   }
   return true;
 }

@@ -57,6 +57,9 @@ class prefsWin : public platform::Window {
   UpdateCheckPopupMenu* AutoUpdateCheckPM;
   platform::RadioButton* FileIconRB[2];
   platform::StaticText* st[7];
+  // Under the hot key: the key the desktop binds instead of the one set here, or that
+  // the one set here is not in force. Empty while the key set here works.
+  platform::StaticText* KeyNote;
 
   void tp_Change();
   void browserCB_Action(int32_t index);
@@ -77,6 +80,9 @@ class prefsWin : public platform::Window {
  private:
   void InitGen();
   void SetLauncherHotKeyControls();
+  // A key changed here is asked for when the window closes: what the note said of the
+  // old one no longer holds.
+  void HotKeyChanged();
   void InitBrowser();
   void AddMenuHandlers();
 

@@ -1,7 +1,7 @@
 // The launcher's hot key on a desktop whose portal grants desktop-wide shortcuts (Wayland):
 // the key from the settings is asked of a stand-in portal on a private bus, a press brings
-// up the launcher, a refusal is told once per run without retry alerts, and a changed key
-// is asked for again.
+// up the launcher, a refusal is told once per run without retry alerts (also the refusal
+// of a portal that came back), and a changed key is asked for again.
 #include <gtest/gtest.h>
 
 
@@ -126,4 +126,16 @@ TEST_F(PortalHotKeyApp, TheSessionKeepsItsNameAcrossBindsAndPortalRestarts) {
   ASSERT_TRUE(WaitUntil([&] { return portal.sessionsCreated == 3 && TheApp()->HotKey->KeyRef() != 0; }));
   ASSERT_EQ(portal.sessionTokens.size(), 3);
   EXPECT_EQ(portal.sessionTokens.count(portal.sessionTokens[0]), 3) << portal.sessionTokens.join(u' ').toStdString();
+}
+
+TEST_F(PortalHotKeyApp, AKeyThePortalWillNotBindAgainWhenItComesBackIsToldOnce) {
+  Alerts alerts;
+  App()->InitMyHotKey(0);
+  ASSERT_TRUE(WaitUntil([&] { return Answered() && TheApp()->HotKey->KeyRef() != 0; }));
+  portal.Leave();
+  portal.grant = false;
+  portal.Return();
+  ASSERT_TRUE(WaitUntil([&] { return alerts.Texts().size() == 1; }));
+  EXPECT_TRUE(alerts.Said("tallowfen --launcher")) << alerts.Texts()[0];
+  EXPECT_EQ(TheApp()->HotKey->KeyRef(), 0);
 }

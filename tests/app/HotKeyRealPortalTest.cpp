@@ -1,10 +1,17 @@
 // The launcher's hot key against the desktop's real portal stack (the KDE backend with
 // kglobalaccel grabbing on a private X server): the key from the settings is registered,
 // a press of the physical keys brings up the launcher, for the default key and for keys a
-// user picks, and asking again for the same shortcut keeps the desktop's component.
+// user picks, also when the user changes the key in the preferences or in the desktop's
+// settings and when the portal restarts; asking again for the same shortcut keeps the
+// desktop's component.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <xcb/xcb.h>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -19,8 +26,14 @@
 #include "filesys/Globals_Windows.h"
 #include "launcher/window/Launcher.h"
 #include "platform/Application.h"
+#include "platform/CheckBox.h"
+#include "platform/EditField.h"
+#include "platform/StaticText.h"
+#include "platform/TabPanel.h"
+#include "settings_online/prefsWin.h"
 #include "support/Alerts.h"
 #include "support/AppUnderTest.h"
+#include "support/RealInput.h"
 #include "support/RealPortal.h"
 #include "support/Timing.h"
 #include "support/Xvfb.h"
@@ -59,6 +72,32 @@ class RealPortalHotKey : public ::testing::Test {
     App()->InitMyHotKey(0);
   }
   bool Granted() { return !TheApp()->HotKey.IsNil() && !TheApp()->HotKey->Pending() && TheApp()->HotKey->KeyRef() != 0; }
+  // The registration that answers now, to tell a new one from it.
+  HotKeyMBS* Registration() { return TheApp()->HotKey.Get(); }
+  // The preferences window on its Launcher tab, shown and in front.
+  class prefsWin* OpenPreferences() {
+    class prefsWin* w = prefsWin();
+    if (!testsupport::ShowActive(*w)) ADD_FAILURE() << "the preferences did not come to the front";
+    QTabBar* bar = qobject_cast<QTabWidget*>(w->tp->Widget())->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+    return w;
+  }
+  // Closed as the user closes it, with the File menu's key; the hot key is then asked
+  // for again: waits until the desktop has answered that.
+  bool ClosePreferences(class prefsWin* w) {
+    HotKeyMBS* before = Registration();
+    QTest::keyClick(w->Widget(), Qt::Key_W, Qt::ControlModifier);
+    return WaitUntil([&] { return Registration() != before && !TheApp()->HotKey->Pending(); });
+  }
+  // The user picks Command with `shift` and `option` and `key` in the preferences: the
+  // boxes clicked where they differ, the key typed into the key field, the window closed.
+  bool PickInPreferences(Qt::Key key, bool shift, bool option) {
+    class prefsWin* w = OpenPreferences();
+    for (auto [box, on] : {std::pair{w->LaunchKeyCB[1], shift}, std::pair{w->LaunchKeyCB[2], option}})
+      if (box->Value() != on) QTest::mouseClick(box->Widget(), Qt::LeftButton);
+    QTest::keyClick(w->ef->Widget(), key);
+    return ClosePreferences(w);
+  }
   // Presses `keys` on the X server and waits for the launcher.
   bool PressShowsLauncher(const char* keys) {
     platform::Application::CloseAllWindows();
@@ -115,6 +154,77 @@ TEST_F(RealPortalHotKey, TheDesktopKeepsOneComponentAcrossBinds) {
   // a key the user sets there stays.
   ASSERT_TRUE(WaitUntil([&] { return !Components().isEmpty(); }));
   EXPECT_EQ(Components().size(), 1) << Components().join(u' ').toStdString();
+}
+
+// Key codes of the default layout and X modifier masks, for what the desktop grabs.
+constexpr uint8_t kBackslashKey = 51, kJKey = 44, kKKey = 45;
+constexpr uint16_t kCtrlShift = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+constexpr uint16_t kCtrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+
+// A desktop keeps the key it once bound for a shortcut: a key picked anew in the
+// preferences is asked for so that the desktop binds it, and the old key is let go.
+TEST_F(RealPortalHotKey, AKeyPickedInPreferencesTakesOverFromTheOldOne) {
+  StartWithKey(PrefIndex::kDefaultHotKeyCode, true, false);
+  ASSERT_TRUE(WaitUntil([&] { return Granted(); }));
+  ASSERT_TRUE(PressShowsLauncher("ctrl+shift+backslash"));
+
+  ASSERT_TRUE(PickInPreferences(Qt::Key_K, false, true));  // Command-Option-K
+  EXPECT_TRUE(Granted());
+  EXPECT_TRUE(PressShowsLauncher("ctrl+alt+k")) << "the key picked did not bring up the launcher";
+  EXPECT_TRUE(WaitUntil([&] { return !x.KeyGrabbed(kBackslashKey, kCtrlShift); })) << "the old key still works";
+  // The desktop bound what was asked: nothing to tell, and the preferences show the key
+  // as the one in force.
+  class prefsWin* w = OpenPreferences();
+  EXPECT_EQ(w->ef->Text(), "K");
+  EXPECT_EQ(w->KeyNote->Text(), "");
+
+  // And back to the first key, which the desktop still has.
+  ASSERT_TRUE(ClosePreferences(w));
+  ASSERT_TRUE(PickInPreferences(Qt::Key_Backslash, true, false));
+  EXPECT_TRUE(PressShowsLauncher("ctrl+shift+backslash"));
+  EXPECT_TRUE(WaitUntil([&] { return !x.KeyGrabbed(kKKey, kCtrlAlt); })) << "the key picked before still works";
+  EXPECT_TRUE(alerts.Texts().empty()) << alerts.Texts()[0];
+}
+
+// The desktop has the last word on the key: a key the user set in its settings is the
+// one that works, and the program says so once and does not claim its own.
+TEST_F(RealPortalHotKey, AKeySetInTheDesktopsSettingsIsToldOnceAndShownInPreferences) {
+  StartWithKey(PrefIndex::kDefaultHotKeyCode, true, false);
+  ASSERT_TRUE(WaitUntil([&] { return Granted(); }));
+  ASSERT_TRUE(PressShowsLauncher("ctrl+shift+backslash"));
+  ASSERT_TRUE(portal->SetKeyInDesktopSettings(QStringLiteral("tallowfen"), (Qt::CTRL | Qt::ALT | Qt::Key_J).toCombined()));
+  ASSERT_TRUE(WaitUntil([&] { return x.KeyGrabbed(kJKey, kCtrlAlt); })) << "the desktop did not take the key";
+
+  // The next time the program asks (the preferences closed, nothing changed in them).
+  ASSERT_TRUE(ClosePreferences(OpenPreferences()));
+  ASSERT_TRUE(WaitUntil([&] { return alerts.Shown() == 1; }));
+  EXPECT_TRUE(alerts.Said("Ctrl+Alt+J")) << alerts.Texts()[0];
+  EXPECT_TRUE(alerts.Said("shortcut settings")) << alerts.Texts()[0];
+  EXPECT_TRUE(PressShowsLauncher("ctrl+alt+j"));
+
+  class prefsWin* w = OpenPreferences();
+  EXPECT_NE(w->KeyNote->Text().find("Ctrl+Alt+J"), std::string::npos) << w->KeyNote->Text();
+  ASSERT_TRUE(ClosePreferences(w));
+  EXPECT_EQ(alerts.Shown(), 1);
+}
+
+// The portal's front end restarting (an update, a crash) forgets the program's session
+// while its backend keeps it: the key works again after every restart, without a word.
+TEST_F(RealPortalHotKey, TheKeyWorksAgainAfterEachRestartOfThePortal) {
+  StartWithKey(PrefIndex::kDefaultHotKeyCode, true, false);
+  ASSERT_TRUE(WaitUntil([&] { return Granted(); }));
+  for (int restart = 1; restart <= 3; ++restart) {
+    SCOPED_TRACE(restart);
+    const int32_t before = TheApp()->HotKey->KeyRef();
+    ASSERT_TRUE(portal->RestartFrontEnd()) << portal->Failure();
+    // A new registration number once the program has the new portal's answer.
+    ASSERT_TRUE(WaitUntil([&] {
+      const int32_t now = TheApp()->HotKey->KeyRef();
+      return now != 0 && now != before;
+    })) << "the key was not bound again";
+    EXPECT_TRUE(PressShowsLauncher("ctrl+shift+backslash"));
+  }
+  EXPECT_TRUE(alerts.Texts().empty()) << alerts.Texts()[0];
 }
 
 // The program itself, as a user starts it on such a desktop: the key brings up its

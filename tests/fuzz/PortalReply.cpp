@@ -32,6 +32,8 @@ namespace {
 using platform::detail::PortalShortcut;
 using platform::detail::PortalShortcutList;
 
+const QString kId = QString::fromLatin1(platform::detail::kLauncherShortcutId);
+
 bool ValidObjectPath(const QString& path) {
   if (path == QLatin1String("/")) return true;
   if (!path.startsWith(u'/') || path.endsWith(u'/')) return false;
@@ -51,8 +53,10 @@ class Receiver : public QDBusVirtualObject {
     const QList<QVariant> args = message.arguments();
     if (args.size() == 2) {
       const QVariantMap results = qdbus_cast<QVariantMap>(args[1]);
-      granted = platform::detail::GrantsLauncherShortcut(args[0].toUInt(), results);
+      granted = platform::detail::GrantsShortcut(args[0].toUInt(), results, kId);
       session = platform::detail::SessionPathOf(results);
+      const auto list = platform::detail::ShortcutListOf(results);
+      keyInForce = list ? platform::detail::TriggerDescriptionOf(*list, kId) : QString();
     }
     received = true;
     return true;
@@ -60,6 +64,7 @@ class Receiver : public QDBusVirtualObject {
   std::atomic<bool> received{false};
   bool granted = false;
   QString session;
+  QString keyInForce;
 };
 
 struct Bus {
@@ -153,6 +158,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(bus.receiver.session.isEmpty() || ValidObjectPath(bus.receiver.session),
              "session path " + bus.receiver.session.toStdString());
   // The same answers read without the bus (values of the program's own making).
-  FUZZ_CHECK(platform::detail::GrantsLauncherShortcut(response, results) == expected, "granted without the bus");
+  FUZZ_CHECK(platform::detail::GrantsShortcut(response, results, kId) == expected, "granted without the bus");
+  // The desktop's words for the key are free text, read against any trigger we could ask.
+  const QString trigger = Text(in);
+  platform::detail::DescribesTrigger(bus.receiver.keyInForce, trigger);
+  FUZZ_CHECK(platform::detail::DescribesTrigger(QString(), trigger), "an empty description taken for another key");
   return 0;
 }

@@ -41,6 +41,7 @@ void JourneyTest::SetUp() {
   options.root = testsupport::TestRoot() + "/desk";
   options.program = TALLOWFEN_BINARY;
   options.timeFactor = testsupport::TimeFactor();
+  options.extraEnv = SessionEnvironment();
   session_ = std::make_unique<journey::Session>(options);
   ASSERT_TRUE(session_->Start()) << session_->Error();
 }

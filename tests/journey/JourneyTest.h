@@ -34,6 +34,8 @@ class JourneyTest : public ::testing::Test {
   void TearDown() override;
 
   journey::Session& S() { return *session_; }
+  // Added to the environment of the session's programs ("NAME=value").
+  virtual std::vector<std::string> SessionEnvironment() const { return {}; }
 
   // The program's files.
   std::string LauncherListPath() const;

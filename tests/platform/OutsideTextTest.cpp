@@ -165,11 +165,40 @@ class PortalAnswers : public ::testing::Test {
 TEST_F(PortalAnswers, OnlyThePortalsOwnFormGrantsTheShortcut) {
   platform::detail::PortalShortcut ours{QStringLiteral("show-launcher"), {}};
   QVariantMap asList{{QStringLiteral("shortcuts"), QVariant::fromValue(platform::detail::PortalShortcutList{ours})}};
-  EXPECT_TRUE(platform::detail::GrantsLauncherShortcut(0, Carried(asList)));
-  EXPECT_FALSE(platform::detail::GrantsLauncherShortcut(1, Carried(asList)));
+  const QString id = ours.id;
+  EXPECT_TRUE(platform::detail::GrantsShortcut(0, Carried(asList), id));
+  EXPECT_FALSE(platform::detail::GrantsShortcut(1, Carried(asList), id));
+  EXPECT_FALSE(platform::detail::GrantsShortcut(0, Carried(asList), QStringLiteral("show-launcher-CTRL-bar")));
   // The same id as a dictionary's key: QtDBus would read it as the list.
   QVariantMap asDictionary{{QStringLiteral("shortcuts"), QVariantMap{{QStringLiteral("show-launcher"), QVariantMap()}}}};
-  EXPECT_FALSE(platform::detail::GrantsLauncherShortcut(0, Carried(asDictionary)));
+  EXPECT_FALSE(platform::detail::GrantsShortcut(0, Carried(asDictionary), id));
+}
+
+// The desktop's words for the key it bound, against the trigger asked for: KDE writes a
+// key as Qt names it, and lists every key it binds.
+TEST(PortalAnswerText, TheKeyInForceIsReadFromTheDesktopsWords) {
+  struct Row {
+    const char* description;
+    const char* trigger;
+    bool same;
+  } rows[] = {
+      {"Ctrl+|", "CTRL+bar", true},
+      {"Ctrl+Alt+K", "CTRL+ALT+k", true},
+      {"Ctrl+Shift+K", "CTRL+SHIFT+k", true},
+      {"Ctrl+Alt+!", "CTRL+ALT+exclam", true},
+      {"Ctrl+Shift+F5", "CTRL+SHIFT+F5", true},
+      {"Meta+Space", "LOGO+space", true},
+      {"Meta+K, Ctrl+|", "CTRL+bar", true},
+      {"Ctrl+Alt+J", "CTRL+ALT+k", false},
+      {"Ctrl+|", "CTRL+ALT+k", false},
+      {"Ctrl+K", "CTRL+SHIFT+k", false},
+      // Words that name no key we read are not taken for another key.
+      {"", "CTRL+bar", true},
+      {"Hold the blue button", "CTRL+bar", true},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(platform::detail::DescribesTrigger(QString::fromUtf8(r.description), QString::fromUtf8(r.trigger)), r.same)
+        << r.description << " / " << r.trigger;
 }
 
 TEST_F(PortalAnswers, SessionIsAnObjectPathOrNone) {

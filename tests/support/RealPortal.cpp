@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QList>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 
@@ -34,6 +35,15 @@ std::optional<std::string> Saved(const char* name) {
 }
 
 }  // namespace
+
+const std::vector<RealPortal::Service>& RealPortal::Services() {
+  static const std::vector<Service> services = {
+      {kKeyDaemon, "org.kde.kglobalaccel"},
+      {kKdeBackend, "org.freedesktop.impl.portal.desktop.kde"},
+      {kFrontEnd, "org.freedesktop.portal.Desktop"},
+  };
+  return services;
+}
 
 bool RealPortal::Installed() {
   return QFileInfo(kFrontEnd).isExecutable() && QFileInfo(kKdeBackend).isExecutable() &&
@@ -119,7 +129,7 @@ bool RealPortal::Start(const Xvfb& x) {
   // The services the program will meet, started here rather than by the bus, so that
   // they end with the test.
   if (!Spawn(QString::fromLatin1(kKeyDaemon), {}) || !Spawn(QString::fromLatin1(kKdeBackend), {}) ||
-      !Spawn(QString::fromLatin1(kFrontEnd), {QStringLiteral("--replace")})) {
+      !(frontEnd_ = Spawn(QString::fromLatin1(kFrontEnd), {QStringLiteral("--replace")}))) {
     failure_ = "a portal service would not start";
     return false;
   }
@@ -135,26 +145,66 @@ bool RealPortal::Start(const Xvfb& x) {
   return true;
 }
 
+// The key daemon's components whose object path holds `part`.
+QList<QDBusObjectPath> RealPortal::Components(const QDBusConnection& bus, const QString& part) const {
+  QList<QDBusObjectPath> found;
+  const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
+      QStringLiteral("org.kde.kglobalaccel"), QStringLiteral("/kglobalaccel"), QStringLiteral("org.kde.KGlobalAccel"),
+      QStringLiteral("allComponents")), QDBus::Block, 3000);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return found;
+  for (const QDBusObjectPath& path : qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0)))
+    if (path.path().contains(part, Qt::CaseInsensitive)) found << path;
+  return found;
+}
+
+QStringList RealPortal::ShortcutNames(const QDBusConnection& bus, const QDBusObjectPath& component) const {
+  const QDBusMessage names = bus.call(QDBusMessage::createMethodCall(
+      QStringLiteral("org.kde.kglobalaccel"), component.path(), QStringLiteral("org.kde.kglobalaccel.Component"),
+      QStringLiteral("shortcutNames")), QDBus::Block, 3000);
+  if (names.type() != QDBusMessage::ReplyMessage || names.arguments().isEmpty()) return {};
+  return names.arguments().at(0).toStringList();
+}
+
 bool RealPortal::KnowsComponent(const QString& part) const {
   QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("real-portal-keys"));
   bool found = false;
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      QStringLiteral("org.kde.kglobalaccel"), QStringLiteral("/kglobalaccel"),
-      QStringLiteral("org.kde.KGlobalAccel"), QStringLiteral("allComponents"));
-  const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
-  if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-    for (const QDBusObjectPath& path : qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0))) {
-      if (!path.path().contains(part, Qt::CaseInsensitive)) continue;
-      QDBusMessage names = QDBusMessage::createMethodCall(
-          QStringLiteral("org.kde.kglobalaccel"), path.path(),
-          QStringLiteral("org.kde.kglobalaccel.Component"), QStringLiteral("shortcutNames"));
-      const QDBusMessage active = bus.call(names, QDBus::Block, 3000);
-      found = found || (active.type() == QDBusMessage::ReplyMessage && !active.arguments().isEmpty() &&
-                        !active.arguments().at(0).toStringList().isEmpty());
-    }
-  }
+  for (const QDBusObjectPath& path : Components(bus, part)) found = found || !ShortcutNames(bus, path).isEmpty();
   QDBusConnection::disconnectFromBus(QStringLiteral("real-portal-keys"));
   return found;
+}
+
+bool RealPortal::RestartFrontEnd() {
+  if (!frontEnd_) return false;
+  QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("real-portal-restart"));
+  auto owner = [&] { return bus.interface()->serviceOwner(QStringLiteral("org.freedesktop.portal.Desktop")).value(); };
+  const QString before = owner();
+  frontEnd_->terminate();
+  bool ok = frontEnd_->waitForFinished(10000) && WaitUntil([&] { return owner().isEmpty(); });
+  ok = ok && (frontEnd_ = Spawn(QString::fromLatin1(kFrontEnd), {QStringLiteral("--replace")}));
+  ok = ok && WaitUntil([&] { const QString now = owner(); return !now.isEmpty() && now != before; });
+  QDBusConnection::disconnectFromBus(QStringLiteral("real-portal-restart"));
+  if (!ok) failure_ = "the portal's front end did not come back";
+  return ok;
+}
+
+bool RealPortal::SetKeyInDesktopSettings(const QString& part, int qtKey) {
+  QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("real-portal-settings"));
+  bool set = false;
+  for (const QDBusObjectPath& path : Components(bus, part)) {
+    const QString component = path.path().section(u'/', -1);
+    for (const QString& name : ShortcutNames(bus, path)) {
+      // What the settings do when the user sets a key: the daemon takes it and tells the
+      // program that owns the shortcut.
+      QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.kde.kglobalaccel"),
+                                                         QStringLiteral("/kglobalaccel"),
+                                                         QStringLiteral("org.kde.KGlobalAccel"),
+                                                         QStringLiteral("setForeignShortcut"));
+      call << QStringList{component, name, component, name} << QVariant::fromValue(QList<int>{qtKey});
+      set = bus.call(call, QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage || set;
+    }
+  }
+  QDBusConnection::disconnectFromBus(QStringLiteral("real-portal-settings"));
+  return set;
 }
 
 std::string RealPortal::ShortcutsFile() const { return configHome_ + "/kglobalshortcutsrc"; }

@@ -7,9 +7,13 @@
 // Starting it points DBUS_SESSION_BUS_ADDRESS at the private bus for this process (and
 // marks the session as Wayland, so that the program asks the portal for its key); the
 // destructor ends every process it started and restores the environment.
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -25,6 +29,13 @@ class RealPortal {
   ~RealPortal();
   // Whether the portal, its KDE backend and kglobalaccel are installed.
   static bool Installed();
+  // The three programs, in the order they start (the key daemon, the backend, the front
+  // end), with the bus names each takes.
+  struct Service {
+    const char* program;
+    const char* busName;
+  };
+  static const std::vector<Service>& Services();
   // Starts the bus and the three services against the X server `x`, and waits until the
   // portal has taken its name. The services keep their settings (the desktop's
   // shortcuts) in a new folder of their own, so each start is a desktop that has not
@@ -33,6 +44,12 @@ class RealPortal {
   // Whether the desktop's key daemon has a component whose name holds `part`, with at
   // least one active shortcut.
   bool KnowsComponent(const QString& part) const;
+  // Ends the portal's front end and starts it again, as an update or a crash does, while
+  // its backend and the key daemon go on; waits until the new one has taken its name.
+  bool RestartFrontEnd();
+  // Sets the key of the shortcut that a component whose name holds `part` has, as a user
+  // does in the desktop's shortcut settings: `qtKey` is a Qt key with its modifiers.
+  bool SetKeyInDesktopSettings(const QString& part, int qtKey);
   // The desktop's stored shortcuts (kglobalaccel's file).
   std::string ShortcutsFile() const;
   const std::string& Failure() const { return failure_; }
@@ -41,6 +58,9 @@ class RealPortal {
   QProcessEnvironment Environment() const;
   QProcess* Spawn(const QString& program, const QStringList& args);
   bool WaitForName(const QString& name);
+  QList<QDBusObjectPath> Components(const QDBusConnection& bus, const QString& part) const;
+  QStringList ShortcutNames(const QDBusConnection& bus, const QDBusObjectPath& component) const;
+  QProcess* frontEnd_ = nullptr;
 
   std::vector<std::unique_ptr<QProcess>> procs_;
   std::string display_;

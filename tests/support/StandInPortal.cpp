@@ -157,7 +157,7 @@ void StandInPortal::Press(const QString& id) {
   QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kPath),
                                                    QString::fromLatin1(kShortcuts),
                                                    QStringLiteral("Activated"));
-  signal << QVariant::fromValue(QDBusObjectPath(binds.back().session)) << id
+  signal << QVariant::fromValue(QDBusObjectPath(binds.back().session)) << (id.isEmpty() ? binds.back().id : id)
          << qulonglong(0) << QVariantMap();
   QDBusConnection(connectionName_).send(signal);
 }

@@ -51,8 +51,9 @@ class StandInPortal : public QDBusVirtualObject {
   QStringList sessionTokens;  // the session_handle_token of every CreateSession
   QStringList sessionsClosed;
 
-  // Emits Activated for the session of the newest bind.
-  void Press(const QString& id = QStringLiteral("show-launcher"));
+  // Emits Activated for the session of the newest bind, for `id` or else the shortcut
+  // that bind asked for.
+  void Press(const QString& id = {});
   // The user picks a key in the desktop's settings: ShortcutsChanged for the newest
   // bind's session, listing its shortcut.
   void ChooseKey();

@@ -102,6 +102,27 @@ int Xvfb::Xdotool(const QStringList& args) const {
   return xdotool.exitCode();
 }
 
+bool Xvfb::KeyGrabbed(uint8_t keycode, uint16_t mods) const { return KeyGrabbedOn(display_, keycode, mods); }
+
+bool KeyGrabbedOn(const std::string& display, uint8_t keycode, uint16_t mods) {
+  xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+  if (xcb_connection_has_error(c)) {
+    xcb_disconnect(c);
+    return false;
+  }
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  // The server refuses a second grab of the same key and modifiers: the refusal is the
+  // answer. A grab we got is let go at once.
+  xcb_generic_error_t* err = xcb_request_check(
+      c, xcb_grab_key_checked(c, 1, root, mods, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+  const bool got = !err;
+  const bool held = err && err->error_code == XCB_ACCESS;
+  free(err);
+  if (got) xcb_ungrab_key(c, keycode, root, mods);
+  xcb_disconnect(c);
+  return held;
+}
+
 bool HaveXdotool() { return !QStandardPaths::findExecutable("xdotool").isEmpty(); }
 
 bool WaitForLine(QProcess& p, QByteArray& seen, const QByteArray& line, int ms) {

@@ -32,6 +32,9 @@ class Xvfb {
                                        bool forwardOutput = false) const;
   // Runs xdotool with `args` against the server; its exit status.
   int Xdotool(const QStringList& args) const;
+  // Whether a client of the server holds a grab of X key `keycode` with the X modifier
+  // mask `mods`, as a desktop's key daemon does for a shortcut that works.
+  bool KeyGrabbed(uint8_t keycode, uint16_t mods) const;
 
  private:
   bool StartOnce();
@@ -48,6 +51,10 @@ class Xvfb {
     if (!::testsupport::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";   \
     if (!(x).Start()) FAIL() << "Xvfb is installed, but its server could not be reached"; \
   } while (0)
+
+// Whether a client of the X server on `display` holds a grab of X key `keycode` with the X
+// modifier mask `mods`.
+bool KeyGrabbedOn(const std::string& display, uint8_t keycode, uint16_t mods);
 
 // Whether xdotool is installed.
 bool HaveXdotool();

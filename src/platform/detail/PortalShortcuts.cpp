@@ -7,6 +7,7 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QStringList>
 #include <xkbcommon/xkbcommon.h>
 
@@ -39,18 +40,56 @@ QString SessionToken(const QString& shortcutId) {
   return token;
 }
 
-PortalShortcut LauncherShortcut(const QString& description, const QString& trigger) {
+PortalShortcut LauncherShortcut(const QString& id, const QString& description, const QString& trigger) {
   PortalShortcut shortcut;
-  shortcut.id = QString::fromLatin1(kLauncherShortcutId);
+  shortcut.id = id;
   shortcut.properties.insert(QStringLiteral("description"), description);
   if (!trigger.isEmpty()) shortcut.properties.insert(QStringLiteral("preferred_trigger"), trigger);
   return shortcut;
 }
 
-bool ListsLauncher(const PortalShortcutList& list) {
+bool Lists(const PortalShortcutList& list, const QString& id) {
   for (const PortalShortcut& s : list)
-    if (s.id == QLatin1String(kLauncherShortcutId)) return true;
+    if (s.id == id) return true;
   return false;
+}
+
+// The key combination, in Qt's terms, that a trigger in the portal's notation names;
+// nothing for a key whose Qt name we do not know.
+std::optional<QKeyCombination> CombinationOf(const QString& trigger) {
+  const QStringList parts = trigger.split(u'+');
+  Qt::KeyboardModifiers mods;
+  for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+    const QString& m = parts[i];
+    if (m == QLatin1String("CTRL")) mods |= Qt::ControlModifier;
+    else if (m == QLatin1String("ALT")) mods |= Qt::AltModifier;
+    else if (m == QLatin1String("SHIFT")) mods |= Qt::ShiftModifier;
+    else if (m == QLatin1String("LOGO")) mods |= Qt::MetaModifier;
+    else return std::nullopt;
+  }
+  const xkb_keysym_t sym = xkb_keysym_from_name(parts.last().toLatin1().constData(), XKB_KEYSYM_NO_FLAGS);
+  int key = 0;
+  // Qt names a character key by its capital; the Latin-1 keysyms are those characters.
+  if ((sym >= 0x21 && sym <= 0x7e) || (sym >= 0xa1 && sym <= 0xff))
+    key = QChar(static_cast<char16_t>(sym)).toUpper().unicode();
+  else if (sym >= XKB_KEY_F1 && sym <= XKB_KEY_F35)
+    key = Qt::Key_F1 + static_cast<int>(sym - XKB_KEY_F1);
+  else {
+    static const std::pair<xkb_keysym_t, Qt::Key> kNamed[] = {
+        {XKB_KEY_space, Qt::Key_Space},       {XKB_KEY_Return, Qt::Key_Return},
+        {XKB_KEY_Tab, Qt::Key_Tab},           {XKB_KEY_Escape, Qt::Key_Escape},
+        {XKB_KEY_BackSpace, Qt::Key_Backspace}, {XKB_KEY_Delete, Qt::Key_Delete},
+        {XKB_KEY_Insert, Qt::Key_Insert},     {XKB_KEY_Home, Qt::Key_Home},
+        {XKB_KEY_End, Qt::Key_End},           {XKB_KEY_Prior, Qt::Key_PageUp},
+        {XKB_KEY_Next, Qt::Key_PageDown},     {XKB_KEY_Left, Qt::Key_Left},
+        {XKB_KEY_Right, Qt::Key_Right},       {XKB_KEY_Up, Qt::Key_Up},
+        {XKB_KEY_Down, Qt::Key_Down},
+    };
+    for (const auto& [s, k] : kNamed)
+      if (s == sym) key = k;
+  }
+  if (key == 0) return std::nullopt;
+  return QKeyCombination(mods, static_cast<Qt::Key>(key));
 }
 
 // The part of a request or session path that names us: our unique bus name without its
@@ -97,10 +136,43 @@ std::optional<PortalShortcutList> ShortcutListOf(const QVariantMap& results) {
   return qdbus_cast<PortalShortcutList>(shortcuts);
 }
 
-bool GrantsLauncherShortcut(uint response, const QVariantMap& results) {
+bool GrantsShortcut(uint response, const QVariantMap& results, const QString& id) {
   if (response != 0) return false;
   const auto list = ShortcutListOf(results);
-  return list && ListsLauncher(*list);
+  return list && Lists(*list, id);
+}
+
+QString TriggerDescriptionOf(const PortalShortcutList& list, const QString& id) {
+  for (const PortalShortcut& s : list) {
+    if (s.id != id) continue;
+    const QVariant v = s.properties.value(QStringLiteral("trigger_description"));
+    return v.userType() == QMetaType::QString ? v.toString() : QString();
+  }
+  return {};
+}
+
+bool DescribesTrigger(const QString& description, const QString& trigger) {
+  const auto asked = CombinationOf(trigger);
+  if (!asked || description.trimmed().isEmpty()) return true;
+  // A desktop lists every key it binds to the shortcut, as KDE does: "Ctrl+|, Meta+K".
+  bool read = false;
+  for (const QString& one : description.split(QStringLiteral(", "))) {
+    for (auto format : {QKeySequence::PortableText, QKeySequence::NativeText}) {
+      const QKeySequence seq = QKeySequence::fromString(one.trimmed(), format);
+      if (seq.count() != 1 || seq[0].key() == Qt::Key_unknown) continue;
+      read = true;
+      if (seq[0] == *asked) return true;
+    }
+  }
+  return !read;
+}
+
+QString LauncherShortcutId(const QString& trigger) {
+  QString id = QString::fromLatin1(kLauncherShortcutId);
+  if (trigger.isEmpty()) return id;
+  id += u'-';
+  for (QChar c : trigger) id += (c.isLetterOrNumber() && c.unicode() < 128) ? c : QChar(u'-');
+  return id;
 }
 
 QDBusArgument& operator<<(QDBusArgument& arg, const PortalShortcut& s) {
@@ -199,7 +271,10 @@ QDBusConnection PortalBus() {
 }
 
 PortalBinding::PortalBinding(QString trigger, QString description)
-    : bus_(PortalBus()), trigger_(std::move(trigger)), description_(std::move(description)) {
+    : bus_(PortalBus()),
+      trigger_(std::move(trigger)),
+      description_(std::move(description)),
+      id_(LauncherShortcutId(trigger_)) {
   RegisterPortalTypes();
 }
 
@@ -243,6 +318,7 @@ void PortalBinding::Start() {
           [this](const QString&, const QString&, const QString& newOwner) {
             owner_.clear();
             if (newOwner.isEmpty()) {
+              hadKey_ = hadKey_ || bound_;
               SetBound(false);
               sessionPath_.clear();
               Unsubscribe();
@@ -256,6 +332,7 @@ void PortalBinding::Start() {
 
 void PortalBinding::CheckVersion() {
   stage_ = Stage::Version;
+  retried_ = false;
   QDBusMessage msg = QDBusMessage::createMethodCall(
       QString::fromLatin1(kPortalService), QString::fromLatin1(kPortalPath),
       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
@@ -304,7 +381,7 @@ void PortalBinding::CreateSession() {
   // Some backends register only the shortcuts named when the session is made and
   // answer the bind with what they registered; the others ignore the key.
   options.insert(QStringLiteral("shortcuts"),
-                 QVariant::fromValue(PortalShortcutList{LauncherShortcut(description_, trigger_)}));
+                 QVariant::fromValue(PortalShortcutList{LauncherShortcut(id_, description_, trigger_)}));
   QDBusMessage msg = QDBusMessage::createMethodCall(
       QString::fromLatin1(kPortalService), QString::fromLatin1(kPortalPath),
       QString::fromLatin1(kShortcutsInterface), QStringLiteral("CreateSession"));
@@ -323,7 +400,7 @@ void PortalBinding::CreateSession() {
 void PortalBinding::BindShortcut() {
   stage_ = Stage::Bind;
   const QString token = Subscribe();
-  const PortalShortcut shortcut = LauncherShortcut(description_, trigger_);
+  const PortalShortcut shortcut = LauncherShortcut(id_, description_, trigger_);
   QVariantMap options;
   options.insert(QStringLiteral("handle_token"), token);
   QDBusMessage msg = QDBusMessage::createMethodCall(
@@ -351,6 +428,15 @@ void PortalBinding::OnResponse(uint response, const QVariantMap& results) {
   Unsubscribe();
   switch (stage_) {
     case Stage::Session:
+      // A portal that came back finds our session's name still taken by the session its
+      // backend kept from before, and fails; that failure clears the old one, so the
+      // same name is free at the second try. Only the name lets a desktop find what it
+      // keeps for us, so it is the name we ask for again.
+      if (response == 2 && !retried_) {
+        retried_ = true;
+        CreateSession();
+        return;
+      }
       if (response != 0) {
         Finish(Outcome::Refused);
         return;
@@ -370,7 +456,8 @@ void PortalBinding::OnResponse(uint response, const QVariantMap& results) {
       }
       // Granted without our shortcut: the desktop leaves the key to the user, in its own
       // shortcut settings, and tells us with ShortcutsChanged once it is chosen.
-      Finish(ListsLauncher(*list) ? Outcome::Granted : Outcome::ChooseInSettings);
+      if (!TakeList(*list)) Finish(Outcome::ChooseInSettings);
+      else Finish(keyInForce_.isEmpty() ? Outcome::Granted : Outcome::OtherKey);
       return;
     }
     default:
@@ -380,12 +467,12 @@ void PortalBinding::OnResponse(uint response, const QVariantMap& results) {
 
 void PortalBinding::OnActivated(const QDBusObjectPath& session, const QString& id, qulonglong,
                                 const QVariantMap&) {
-  if (!FromPortal() || sessionPath_.isEmpty() || session.path() != sessionPath_ ||
-      id != QLatin1String(kLauncherShortcutId))
-    return;
+  if (!FromPortal() || sessionPath_.isEmpty() || session.path() != sessionPath_ || id != id_) return;
   // While the user chooses the key in the desktop's settings, a press is the first sign
-  // that a key was chosen; a refused shortcut's presses are nobody's.
-  if (!bound_ && !awaitingUser_) return;
+  // that a key was chosen; so is it while our bind is on its way, on a desktop that binds
+  // the shortcuts a session names as it makes the session (KDE): the user may press the
+  // key the moment it works. A refused shortcut's presses are nobody's.
+  if (!bound_ && !awaitingUser_ && stage_ != Stage::Bind) return;
   SetBound(true);
   if (Activated) Activated();
 }
@@ -396,7 +483,14 @@ void PortalBinding::OnShortcutsChanged(const QDBusMessage& signal) {
       SessionPathOf({{QStringLiteral("session_handle"), args[0]}}) != sessionPath_)
     return;
   const auto list = ShortcutListOf({{QStringLiteral("shortcuts"), args[1]}});
-  if (list) SetBound(ListsLauncher(*list));
+  if (list) SetBound(TakeList(*list));
+}
+
+bool PortalBinding::TakeList(const PortalShortcutList& list) {
+  if (!Lists(list, id_)) return false;
+  const QString described = TriggerDescriptionOf(list, id_);
+  keyInForce_ = DescribesTrigger(described, trigger_) ? QString() : described;
+  return true;
 }
 
 void PortalBinding::SetBound(bool bound) {
@@ -408,6 +502,7 @@ void PortalBinding::SetBound(bool bound) {
 void PortalBinding::OnPortalReturned() {
   // The new owner knows nothing of our session or of a question still open: start over.
   Unsubscribe();
+  hadKey_ = hadKey_ || bound_;
   SetBound(false);
   sessionPath_.clear();
   CheckVersion();
@@ -415,12 +510,17 @@ void PortalBinding::OnPortalReturned() {
 
 void PortalBinding::Finish(Outcome outcome) {
   stage_ = Stage::Idle;
+  const bool works = outcome == Outcome::Granted || outcome == Outcome::OtherKey;
   if (settled_) {
-    // A later round (after the portal came back) changes only whether the key works.
-    SetBound(outcome == Outcome::Granted);
+    // A later round (after the portal came back) changes whether the key works, and is
+    // told only where a key that worked is lost.
+    const bool lost = hadKey_ && !works && outcome != Outcome::ChooseInSettings;
+    hadKey_ = false;
+    SetBound(works);
+    if (lost && Lost) Lost();
     return;
   }
-  bound_ = outcome == Outcome::Granted;
+  bound_ = works;
   awaitingUser_ = outcome == Outcome::ChooseInSettings;
   settled_ = true;
   if (Settled) Settled(outcome);

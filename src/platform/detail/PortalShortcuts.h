@@ -49,6 +49,12 @@ inline constexpr char kRequestInterface[] = "org.freedesktop.portal.Request";
 inline constexpr char kSessionInterface[] = "org.freedesktop.portal.Session";
 inline constexpr char kLauncherShortcutId[] = "show-launcher";
 
+// The id under which the launcher's shortcut with `trigger` is asked for: one id per key.
+// A desktop keeps what it once bound under an id and binds that again, whatever trigger
+// is asked for later (KDE does), so a key picked anew is asked for under an id the
+// desktop has not met; a key asked for again finds what the user made of it.
+QString LauncherShortcutId(const QString& trigger);
+
 // The trigger in the portal's shortcut notation ("CTRL+SHIFT+backslash") for an X key
 // code (evdev code + 8) and GlobalHotKey modifier bits, written as the desktops' grabbers
 // match it: the key is named by the keysym it types on the default layout, with Shift
@@ -58,12 +64,19 @@ QString PortalTrigger(uint32_t x11Keycode, uint32_t modifiers);
 
 // What the portal's answers say, read apart from the exchange so that any answer can be
 // tried on them: the session a CreateSession answer names (empty when none), and whether
-// a BindShortcuts answer grants the launcher's shortcut.
+// a BindShortcuts answer grants the shortcut `id`.
 QString SessionPathOf(const QVariantMap& results);
-bool GrantsLauncherShortcut(uint response, const QVariantMap& results);
+bool GrantsShortcut(uint response, const QVariantMap& results, const QString& id);
 // The shortcut list of an answer, in the portal's own a(sa{sv}) form (empty when the
 // answer names none); nothing when it comes in another form.
 std::optional<PortalShortcutList> ShortcutListOf(const QVariantMap& results);
+// The desktop's own words for the key it bound to `id` ("Ctrl+Alt+K"), empty when the
+// list does not name one.
+QString TriggerDescriptionOf(const PortalShortcutList& list, const QString& id);
+// Whether the desktop's description of a key names `trigger` (the portal's notation).
+// True where it cannot tell: the description is free text, and a key named in words we
+// do not read is not taken for another key.
+bool DescribesTrigger(const QString& description, const QString& trigger);
 
 // The session bus as the portal would be reached on it, or a disconnected connection
 // when there is none. Never starts a bus of its own.
@@ -74,7 +87,9 @@ class PortalBinding : public QObject, protected QDBusContext {
  public:
   // ChooseInSettings: the portal took the request but leaves the key to the user, who
   // picks it in the desktop's shortcut settings; BoundChanged tells when that happens.
-  enum class Outcome { Granted, Refused, Unavailable, ChooseInSettings };
+  // OtherKey: the shortcut works, on the key the desktop has for it (KeyInForce), which
+  // is not the one asked for.
+  enum class Outcome { Granted, Refused, Unavailable, ChooseInSettings, OtherKey };
 
   PortalBinding(QString trigger, QString description);
   ~PortalBinding() override;
@@ -86,10 +101,16 @@ class PortalBinding : public QObject, protected QDBusContext {
   // Called after Settled whenever the shortcut starts or stops working: the user chose
   // or cleared the key in the desktop's settings, or the portal went and came back.
   std::function<void(bool bound)> BoundChanged;
+  // Called when the shortcut worked and could not be bound again after the portal came
+  // back, not even at the second try.
+  std::function<void()> Lost;
 
   // Starts the exchange: check the interface is offered, create a session, bind.
   void Start();
   bool Bound() const { return bound_; }
+  // The desktop's words for the key it binds instead of the one asked for; empty when it
+  // binds the one asked for (or none).
+  const QString& KeyInForce() const { return keyInForce_; }
 
  private Q_SLOTS:
   void OnResponse(uint response, const QVariantMap& results);
@@ -102,6 +123,9 @@ class PortalBinding : public QObject, protected QDBusContext {
   enum class Stage { Idle, Version, Session, Bind };
   void CheckVersion();
   void CreateSession();
+  // Takes in the shortcut list of an answer or a change notice: whether the shortcut is
+  // in it, and on which key.
+  bool TakeList(const PortalShortcutList& list);
   void BindShortcut();
   void Finish(Outcome outcome);
   void SetBound(bool bound);
@@ -115,6 +139,10 @@ class PortalBinding : public QObject, protected QDBusContext {
   QDBusConnection bus_;
   QString trigger_;
   QString description_;
+  QString id_;
+  QString keyInForce_;
+  bool retried_ = false;  // this round's session has been asked for a second time
+  bool hadKey_ = false;   // the key worked before the portal went
   Stage stage_ = Stage::Idle;
   QString requestPath_;
   QString sessionPath_;
