@@ -69,7 +69,7 @@ TEST(PortalHotKey, GrantedShortcutDeliversItsPresses) {
   EXPECT_NE(key.HotKeyRef(), 0);
 
   ASSERT_EQ(portal.binds.size(), 1u);
-  EXPECT_EQ(portal.binds[0].id, "show-launcher-CTRL-bar");
+  EXPECT_EQ(portal.binds[0].id, "show-launcher");
   EXPECT_EQ(portal.binds[0].description, "Show the Tallowfen launcher");
   EXPECT_EQ(portal.binds[0].trigger, "CTRL+bar");
 

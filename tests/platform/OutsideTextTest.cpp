@@ -168,7 +168,7 @@ TEST_F(PortalAnswers, OnlyThePortalsOwnFormGrantsTheShortcut) {
   const QString id = ours.id;
   EXPECT_TRUE(platform::detail::GrantsShortcut(0, Carried(asList), id));
   EXPECT_FALSE(platform::detail::GrantsShortcut(1, Carried(asList), id));
-  EXPECT_FALSE(platform::detail::GrantsShortcut(0, Carried(asList), QStringLiteral("show-launcher-CTRL-bar")));
+  EXPECT_FALSE(platform::detail::GrantsShortcut(0, Carried(asList), QStringLiteral("show-launcher-CTRL-ALT-k")));
   // The same id as a dictionary's key: QtDBus would read it as the list.
   QVariantMap asDictionary{{QStringLiteral("shortcuts"), QVariantMap{{QStringLiteral("show-launcher"), QVariantMap()}}}};
   EXPECT_FALSE(platform::detail::GrantsShortcut(0, Carried(asDictionary), id));

@@ -169,7 +169,9 @@ bool DescribesTrigger(const QString& description, const QString& trigger) {
 
 QString LauncherShortcutId(const QString& trigger) {
   QString id = QString::fromLatin1(kLauncherShortcutId);
-  if (trigger.isEmpty()) return id;
+  // The default key keeps the id it was always bound under: a desktop that stored that
+  // id binds its key again, and a fresh id beside it would find the key taken.
+  if (trigger.isEmpty() || trigger == QLatin1String(kDefaultLauncherTrigger)) return id;
   id += u'-';
   for (QChar c : trigger) id += (c.isLetterOrNumber() && c.unicode() < 128) ? c : QChar(u'-');
   return id;

@@ -48,6 +48,8 @@ inline constexpr char kShortcutsInterface[] = "org.freedesktop.portal.GlobalShor
 inline constexpr char kRequestInterface[] = "org.freedesktop.portal.Request";
 inline constexpr char kSessionInterface[] = "org.freedesktop.portal.Session";
 inline constexpr char kLauncherShortcutId[] = "show-launcher";
+// The trigger of the program's default key, Ctrl+Shift+Backslash, as the portal writes it.
+inline constexpr char kDefaultLauncherTrigger[] = "CTRL+bar";
 
 // The id under which the launcher's shortcut with `trigger` is asked for: one id per key.
 // A desktop keeps what it once bound under an id and binds that again, whatever trigger
