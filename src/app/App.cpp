@@ -233,7 +233,10 @@ void App::EndHideAfterLaunch() {
 
 bool App::Event_HandleAppleEvent(const std::string& eventClass, const std::string& eventID) {
   Guarded("App.HandleAppleEvent", [&] {
-    if (platform::TextEquals(eventClass, "aevt") && platform::TextEquals(eventID, "rapp")) ShowWindows();
+    if (platform::TextEquals(eventClass, "aevt") && platform::TextEquals(eventID, "rapp")) {
+      EndHideAfterLaunch();
+      ShowWindows();
+    }
   });
   return false;
 }

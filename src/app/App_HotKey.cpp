@@ -89,6 +89,9 @@ std::string App::HotKeyNote() {
 
 void App::HandleLauncherKeys() {
   Guarded("App.HandleLauncherKeys", [&] {
+    // Called up again after a launch, the launcher stays: the hiding that the launch left
+    // pending is not for a window the user has just asked for.
+    EndHideAfterLaunch();
     ActivateTLF("Tallowfen");
     Globals::ShowProcess(true, "Ctlf");
     Launcher()->Show();

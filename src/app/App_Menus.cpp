@@ -42,6 +42,7 @@ bool App::_FileOpen_Action() {
 }
 
 bool App::_FileOpenLauncher_Action() {
+  EndHideAfterLaunch();
   // Shown and in front means active, so that the keys go to it at once.
   Launcher()->Show();
   Launcher()->Activate();

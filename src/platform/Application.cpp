@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Dispatch.h"
@@ -25,6 +27,7 @@
 #include "platform/detail/InstanceChannel.h"
 #include "platform/detail/OwnIcon.h"
 #include "platform/detail/QuitSignals.h"
+#include "platform/detail/WaitingAlerts.h"
 
 namespace platform {
 
@@ -59,7 +62,8 @@ void CloseEachWindow() {
 // the process at once instead. The program's files are written to a temporary file and
 // renamed into place, so each is whole or as it was.
 std::atomic<bool> g_applicationLive{false};
-std::atomic<int> g_endStatus{1};
+// The status the quit asked for; none (-1) before one was asked.
+std::atomic<int> g_endStatus{-1};
 std::atomic<xcb_connection_t*> g_display{nullptr};
 
 void EndWhileLive() {
@@ -68,7 +72,10 @@ void EndWhileLive() {
   std::cerr << (display && xcb_connection_has_error(display) ? "The connection to the display was lost"
                                                              : "The program was ended while it ran")
             << "; ending at once." << std::endl;
-  std::_Exit(g_endStatus);
+  // A quit signal that came before the display went was obeyed all the same: the program
+  // ends as that quit would have. Without one the display's end is a failure.
+  const int asked = g_endStatus;
+  std::_Exit(asked >= 0 ? asked : detail::QuitSignals::Arrived() ? 0 : 1);
 }
 
 // Qt says that the connection to the X server broke just before it calls exit(). Exit
@@ -101,6 +108,10 @@ struct Application::Impl {
   std::unique_ptr<detail::InstanceServer> instanceServer;
 
   bool quitRequested = false;
+  // The Open event has been delivered: only a run that opened has a Close event to run.
+  // A start that did not become the running instance never opens, and a quit signal
+  // then only ends the message it shows.
+  bool opened = false;
   QElapsedTimer quitClock;
   bool closeDone = false;
   int exitStatus = 0;
@@ -114,7 +125,7 @@ struct Application::Impl {
   }
 
   static void RunClose(Application& app) {
-    if (app.d_->closeDone) return;
+    if (app.d_->closeDone || !app.d_->opened) return;
     app.d_->closeDone = true;
     Dispatch([&app] { app.Event_Close(); });
   }
@@ -124,7 +135,10 @@ struct Application::Impl {
   static void FinishQuit(Application& app) {
     // Not from inside an operation's wait (a semaphore, a command): that operation is let
     // finish first, its threads having been asked to stop, unless it takes too long.
-    if (detail::GuiWaitDepth() > 0 && !app.d_->quitClock.hasExpired(kThreadStopWait.count())) {
+    // Nor from inside an alert's run that the quit has answered: it ends as soon as this
+    // event returns to it.
+    if ((detail::GuiWaitDepth() > 0 || detail::WaitingAlerts() > 0) &&
+        !app.d_->quitClock.hasExpired(kThreadStopWait.count())) {
       QTimer::singleShot(20, app.d_->context.get(), [&app] { FinishQuit(app); });
       return;
     }
@@ -157,26 +171,22 @@ struct Application::Impl {
   }
 
   // A request line is its name, then the second start's activation token when it had one.
-  static bool Request(Application& app, const std::string& line) {
+  static std::pair<std::string, std::string> Split(const std::string& line) {
     const size_t blank = line.find(' ');
-    const std::string request = line.substr(0, blank);
-    const std::string token = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+    return {line.substr(0, blank), blank == std::string::npos ? std::string() : line.substr(blank + 1)};
+  }
+  static bool Knows(const std::string& line) {
+    const std::string request = Split(line).first;
+    return request == "reopen" || request == "launcher";
+  }
+  static void CarryOut(Application& app, const std::string& line) {
+    auto [request, token] = Split(line);
     // The windows these bring up are asked for as the user's, through the second start.
-    if (request == "reopen") {
-      Post(&app, [token](Application& a) {
-        detail::ForAnotherProgram forUser(token);
-        Dispatch([&a] { a.Event_HandleAppleEvent("aevt", "rapp"); });
-      });
-      return true;
-    }
-    if (request == "launcher") {
-      Post(&app, [token](Application& a) {
-        detail::ForAnotherProgram forUser(token);
-        Dispatch([&a] { a.Event_LauncherRequest(); });
-      });
-      return true;
-    }
-    return false;
+    Post(&app, [request = request, token = token](Application& a) {
+      detail::ForAnotherProgram forUser(token);
+      if (request == "reopen") Dispatch([&a] { a.Event_HandleAppleEvent("aevt", "rapp"); });
+      else if (request == "launcher") Dispatch([&a] { a.Event_LauncherRequest(); });
+    });
   }
 };
 
@@ -239,7 +249,10 @@ int Application::Run() {
   if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
     g_display = x11->connection();
   g_applicationLive = registered;
-  Impl::Post(this, [](Application& app) { Dispatch([&app] { app.Event_Open(); }); });
+  Impl::Post(this, [](Application& app) {
+    app.d_->opened = true;
+    Dispatch([&app] { app.Event_Open(); });
+  });
   const int status = QCoreApplication::exec();
   CloseAllWindows();
   return status;
@@ -268,6 +281,9 @@ void Application::Quit(int exitStatus) {
   g_endStatus = exitStatus;
   d_->quitClock.start();
   Thread::KillAll();
+  // An alert waiting for its answer (a worker's among them) would hold the quit up: the
+  // quit answers it, as the user's OK would have.
+  detail::AnswerWaitingAlerts();
   Impl::Post(this, &Impl::FinishQuit);
 }
 
@@ -336,7 +352,7 @@ void Application::DeliverUnhandledException(RuntimeException& error) noexcept {
 bool Application::ListenForOtherInstances() {
   if (!d_->instanceServer) {
     d_->instanceServer = std::make_unique<detail::InstanceServer>(
-        [this](const std::string& request) { return Impl::Request(*this, request); });
+        &Impl::Knows, [this](const std::string& request) { Impl::CarryOut(*this, request); });
   }
   return d_->instanceServer->Listen();
 }

@@ -94,9 +94,10 @@ struct FileDialog::Impl {
   std::vector<QString> trail;
   size_t at = 0;
   bool stepping = false;
-  PathFilterModel* proxy = nullptr;
-  QLabel* message = nullptr;
-  QWidget* accessory = nullptr;
+  // The dialog's, gone with it.
+  QPointer<PathFilterModel> proxy;
+  QPointer<QLabel> message;
+  QPointer<QWidget> accessory;
   QSize accessorySize{460, 40};
   std::vector<QPointer<QCheckBox>> boxes;
   std::vector<QMetaObject::Connection> connections;
@@ -167,6 +168,7 @@ struct FileDialog::Impl {
   }
 
   void SetFileMode() {
+    if (!dialog) return;
     if (folders && !files) dialog->setFileMode(QFileDialog::Directory);
     else dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     // Qt chooses one folder at a time; its views can select several all the same.
@@ -181,7 +183,10 @@ struct FileDialog::Impl {
     chosen.clear();
     if (result == QDialog::Accepted)
       for (const QString& path : dialog->selectedFiles()) chosen.push_back(PathBytes(path));
-    HideCompletions();
+    // Answered, the dialog is done with: a dialog is begun once. Its file model watches
+    // every folder it went through, on a thread of its own, and would go on reading them
+    // again whenever something in them changes, for as long as the dialog exists.
+    Release();
     // Ended may destroy the FileDialog, and with it this Impl and the function itself.
     auto ended = self.Ended;
     QPointer<QWidget> back = asker;
@@ -191,6 +196,18 @@ struct FileDialog::Impl {
     // stepped aside), as they do when any dialog of its own ends.
     QWidget* modal = QApplication::activeModalWidget();
     if (back && back->isVisible() && (!modal || modal == back->window())) back->activateWindow();
+  }
+
+  // Lets the dialog go, now or (from inside one of its own signals) as soon as that returns.
+  void Release() {
+    for (auto& c : connections) QObject::disconnect(c);
+    connections.clear();
+    if (!dialog) return;
+    HideCompletions();
+    if (proxy) proxy->accept = nullptr;
+    dialog->hide();
+    dialog->deleteLater();
+    dialog = nullptr;
   }
 
   // The name field's completion list is a window of its own, which stays up (and keeps
@@ -266,15 +283,8 @@ FileDialog::FileDialog() : d_(std::make_unique<Impl>()) {
   d_->SetFileMode();
 }
 
-FileDialog::~FileDialog() {
-  for (auto& c : d_->connections) QObject::disconnect(c);
-  if (!d_->dialog) return;
-  d_->HideCompletions();
-  d_->proxy->accept = nullptr;
-  d_->dialog->hide();
-  // Deleted later: this may run inside one of the dialog's own signals.
-  d_->dialog->deleteLater();
-}
+// Deleted later: this may run inside one of the dialog's own signals.
+FileDialog::~FileDialog() { d_->Release(); }
 
 void FileDialog::SetAllowsMultipleSelection(bool multiple) {
   d_->multiple = multiple;
@@ -291,7 +301,9 @@ void FileDialog::SetCanChooseFiles(bool files) {
   d_->SetFileMode();
 }
 
+// Once the dialog has been answered and let go, there is nothing left to set.
 void FileDialog::SetMessage(const std::string& message) {
+  if (!d_->dialog) return;
   if (!d_->message) {
     d_->message = new QLabel(d_->dialog);
     d_->message->setObjectName(QStringLiteral("message"));
@@ -304,12 +316,16 @@ void FileDialog::SetMessage(const std::string& message) {
 }
 
 void FileDialog::SetPrompt(const std::string& prompt) {
+  if (!d_->dialog) return;
   d_->dialog->setLabelText(QFileDialog::Accept, ToQt(prompt));
 }
 
-void FileDialog::SetCanCreateDirectories(bool create) { d_->dialog->setOption(QFileDialog::ReadOnly, !create); }
+void FileDialog::SetCanCreateDirectories(bool create) {
+  if (d_->dialog) d_->dialog->setOption(QFileDialog::ReadOnly, !create);
+}
 
 void FileDialog::SetPlaces(const std::vector<FolderItem>& folders) {
+  if (!d_->dialog) return;
   QList<QUrl> places;
   for (const FolderItem& f : folders)
     if (!f.IsNil()) places.append(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(f.Path()))));
@@ -319,13 +335,16 @@ void FileDialog::SetPlaces(const std::vector<FolderItem>& folders) {
 }
 
 void FileDialog::SetShowsHiddenFiles(bool show) {
+  if (!d_->dialog) return;
   QDir::Filters f = d_->dialog->filter();
   d_->dialog->setFilter(show ? (f | QDir::Hidden) : (f & ~QDir::Hidden));
 }
 
-bool FileDialog::ShowsHiddenFiles() const { return d_->dialog->filter().testFlag(QDir::Hidden); }
+bool FileDialog::ShowsHiddenFiles() const { return d_->dialog && d_->dialog->filter().testFlag(QDir::Hidden); }
 
-void FileDialog::ValidateVisibleColumns() { d_->proxy->Refresh(); }
+void FileDialog::ValidateVisibleColumns() {
+  if (d_->proxy) d_->proxy->Refresh();
+}
 
 void FileDialog::SetAccessorySize(int32_t width, int32_t height) {
   d_->accessorySize = QSize(width, height);
@@ -334,6 +353,7 @@ void FileDialog::SetAccessorySize(int32_t width, int32_t height) {
 
 int32_t FileDialog::AddCheckBox(int32_t left, int32_t top, int32_t width, int32_t height,
                                 const std::string& title, std::function<void()> clicked) {
+  if (!d_->dialog) return -1;
   if (!d_->accessory) {
     d_->accessory = new QWidget(d_->dialog);
     d_->accessory->setObjectName(QStringLiteral("accessory"));

@@ -6,7 +6,9 @@
 #include <QSpacerItem>
 #include <QString>
 
+#include "platform/Application.h"
 #include "platform/detail/OwnIcon.h"
+#include "platform/detail/WaitingAlerts.h"
 
 namespace platform {
 
@@ -30,12 +32,15 @@ void WideEnoughForTitle(QMessageBox& box) {
 }  // namespace
 
 void MessageDialog::ShowModal() {
+  // Once the program is quitting, nobody is there to read it, and it would hold the quit up.
+  if (const Application* app = Application::Instance(); app && app->QuitRequested()) return;
   QMessageBox box;
   box.setWindowTitle(QString::fromLatin1(detail::kDisplayName));
   box.setIcon(QMessageBox::Information);
   box.setText(QString::fromStdString(Message));
   box.setStandardButtons(QMessageBox::Ok);
   WideEnoughForTitle(box);
+  detail::WaitingAlert waiting(box);
   box.exec();
 }
 

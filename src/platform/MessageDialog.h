@@ -8,7 +8,8 @@ namespace platform {
 class MessageDialog {
  public:
   std::string Message;
-  // Shows the box modal to the whole application; returns when it has been closed.
+  // Shows the box modal to the whole application; returns when it has been closed. A
+  // quit closes a box that waits, and once the application is quitting none is shown.
   void ShowModal();
 };
 

@@ -189,9 +189,14 @@ void Session::EndChild(pid_t pid, int ms) {
 
 void Session::StopAll() {
   if (program_ > 0 && !programEnding_) {
+    // A program left stopped would sleep through its SIGTERM.
+    ::kill(program_, SIGCONT);
     EndChild(program_, Scaled(3000));
     program_ = -1;
   }
+  for (auto& [pid, ending] : beside_)
+    if (!EndingOf(pid)) EndChild(pid, Scaled(3000));
+  beside_.clear();
   // The programs the program launched ended by themselves or are in its group; markers
   // never stay. The desktop goes last: window manager, bus, server.
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) EndChild(it->pid, 2000);
@@ -304,6 +309,39 @@ std::optional<Ending> Session::RunProgramAgain(const std::vector<std::string>& a
 }
 
 std::string Session::ProgramLog() const { return ReadFile(root_ + "/logs/program.log"); }
+
+bool Session::SignalProgram(int signal) { return program_ > 0 && !ProgramEnding() && ::kill(program_, signal) == 0; }
+
+pid_t Session::StartProgramBeside(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{options_.program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const pid_t pid = Spawn(argv, root_ + "/logs/program.log");
+  if (pid > 0) beside_[pid] = std::nullopt;
+  return pid > 0 ? pid : -1;
+}
+
+std::optional<Ending> Session::EndingOf(pid_t pid) {
+  auto it = beside_.find(pid);
+  if (it == beside_.end()) return std::nullopt;
+  int status = 0;
+  if (!it->second && ::waitpid(pid, &status, WNOHANG) == pid) it->second = FromStatus(status);
+  return it->second;
+}
+
+bool Session::SignalBeside(pid_t pid, int signal) { return !EndingOf(pid) && ::kill(pid, signal) == 0; }
+
+bool Session::EndDisplay() {
+  for (auto it = children_.begin(); it != children_.end(); ++it) {
+    if (it->name != "Xvfb") continue;
+    const pid_t pid = it->pid;
+    children_.erase(it);
+    // Gone for good before this returns, so that what comes next meets no display.
+    if (::kill(pid, SIGKILL) != 0) return false;
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid;
+  }
+  return false;
+}
 
 bool Session::StartOther(const std::vector<std::string>& argv) {
   if (argv.empty()) return Fail("nothing to start");

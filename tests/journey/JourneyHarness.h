@@ -87,6 +87,18 @@ class Session {
   std::optional<Ending> RunProgramAgain(const std::vector<std::string>& args, int ms = 15000);
   // What the program wrote to its standard output and error, across its runs.
   std::string ProgramLog() const;
+  // Sends `signal` to the program (SIGSTOP, SIGCONT, SIGTERM), leaving it to react;
+  // whether it was sent.
+  bool SignalProgram(int signal);
+  // Starts the program once more with `args` beside the running one and leaves it to run
+  // (a second start that shows a message); its process id, or -1. It ends with the Session.
+  pid_t StartProgramBeside(const std::vector<std::string>& args);
+  // How that start ended, once it has.
+  std::optional<Ending> EndingOf(pid_t pid);
+  // Sends `signal` to that start.
+  bool SignalBeside(pid_t pid, int signal);
+  // Ends the X server at once, as a logout takes the display away; whether it was running.
+  bool EndDisplay();
 
   // ---- Other programs on the display ----
   // Starts argv with the session's environment, to run beside the program (another
@@ -185,6 +197,8 @@ class Session {
   Options options_;
   std::string root_, display_, error_, busAddress_;
   std::vector<Child> children_;
+  // The starts beside the program, with how each ended once it has.
+  std::map<pid_t, std::optional<Ending>> beside_;
   pid_t program_ = -1;
   std::optional<Ending> programEnding_;
   bool terminating_ = false;

@@ -2,6 +2,7 @@
 // unhandled exceptions and the single-instance channel.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -9,6 +10,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -32,6 +35,7 @@
 #include "platform/Timer.h"
 #include "platform/detail/InstanceChannel.h"
 #include "support/TestEnvironment.h"
+#include "support/Xvfb.h"
 
 using namespace platform;
 
@@ -264,15 +268,15 @@ TEST(Application, SecondStartRequestsReachTheRunningInstance) {
 TEST(Application, ASecondStartsActivationTokenGoesWithItsRequest) {
   std::vector<std::string> lines;
   {
-    detail::InstanceServer running([&](const std::string& line) {
-      lines.push_back(line);
-      return true;
-    });
+    detail::InstanceServer running([](const std::string&) { return true; },
+                                   [&](const std::string& line) { lines.push_back(line); });
     ASSERT_TRUE(running.Listen());
     setenv("XDG_ACTIVATION_TOKEN", "token-of-the-second-start", 1);
     EXPECT_TRUE(ForwardWhileServing("launcher"));
     unsetenv("XDG_ACTIVATION_TOKEN");
     EXPECT_TRUE(ForwardWhileServing("launcher"));
+    // Carried out as the confirmation arrives, just after the second start was answered.
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return lines.size() == 2; }));
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"launcher token-of-the-second-start", "launcher"}));
 
@@ -304,7 +308,7 @@ TEST(Application, StaleSocketIsReplacedButALiveOneIsLeftAlone) {
   {
     LogApp first;
     ASSERT_TRUE(first.ListenForOtherInstances());
-    detail::InstanceServer second([](const std::string&) { return true; });
+    detail::InstanceServer second([](const std::string&) { return true; }, [](const std::string&) {});
     EXPECT_FALSE(second.Listen()) << "a live instance's socket must not be taken over";
     EXPECT_TRUE(ForwardWhileServing("reopen"));
   }
@@ -354,8 +358,8 @@ TEST(Application, SocketFolderMustBeOursAndClosed) {
 
 namespace {
 // Sends `bytes` to the running instance from a worker and collects what comes back
-// until `lines` answers came or the instance closed the connection.
-std::string Exchange(const std::string& bytes, int lines) {
+// until `lines` answers came or the instance closed the connection; then sends `after`.
+std::string Exchange(const std::string& bytes, int lines, const std::string& after = "go\n") {
   std::atomic<bool> done{false};
   std::string answers;
   std::thread t([&] {
@@ -370,6 +374,7 @@ std::string Exchange(const std::string& bytes, int lines) {
       ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
       char c;
       while (std::count(answers.begin(), answers.end(), '\n') < lines && ::recv(fd, &c, 1, 0) == 1) answers += c;
+      if (!after.empty()) (void)!::send(fd, after.data(), after.size(), MSG_NOSIGNAL);
     }
     ::close(fd);
     done = true;
@@ -394,4 +399,51 @@ TEST(Application, ARequestLineOverTheLimitIsDroppedWhole) {
   EXPECT_EQ(Exchange(std::string(250, ' ') + "reopen\n", 1), "ok\n");
   QTest::qWait(20);
   EXPECT_EQ(app.log, std::vector<std::string>{"apple aevt/rapp"});
+}
+
+// A request is carried out only once its asker has taken the answer and confirmed: one
+// whose asker gave up waiting (and told its user that nobody answered) is not.
+TEST(Application, ARequestWithdrawnBeforeItsAnswerIsNotCarriedOut) {
+  LogApp app;
+  ASSERT_TRUE(app.ListenForOtherInstances());
+  EXPECT_EQ(Exchange("reopen\n", 0, ""), "") << "asked, and gone at once";
+  EXPECT_EQ(Exchange("launcher\n", 1, ""), "ok\n") << "answered, but never confirmed";
+  QTest::qWait(100);
+  EXPECT_EQ(app.log, std::vector<std::string>{});
+  EXPECT_EQ(Exchange("launcher\n", 1), "ok\n");
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return app.log == std::vector<std::string>{"launcher"}; }));
+}
+
+// Run by the test below on an X server of its own, whose process id it is given: a logout
+// in the order that used to end with failure. The quit signal comes and is taken, then the
+// display goes, and the connection's end is met before the event loop has got round to
+// the signal.
+TEST(Application, DISABLED_LogoutChild) {
+  const char* server = std::getenv("TALLOWFEN_TEST_XVFB_PID");
+  if (!server) GTEST_SKIP() << "only run as a child of the logout test";
+  LogApp app;
+  app.onOpen = [&] {
+    ::raise(SIGTERM);
+    ::kill(static_cast<pid_t>(std::atoll(server)), SIGKILL);
+    QElapsedTimer waited;
+    waited.start();
+    // Everything but the signal's own notice, until the connection's end ends the process.
+    while (!waited.hasExpired(20000))
+      QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::WaitForMoreEvents, 100);
+    std::_Exit(3);
+  };
+  app.Run();
+  std::_Exit(4);
+}
+
+TEST(Application, ALogoutWhoseQuitSignalCameFirstEndsWithSuccess) {
+  testsupport::Xvfb x;
+  TALLOWFEN_START_XVFB(x);
+  auto child = x.StartChild("Application.DISABLED_LogoutChild",
+                            // Qt's own event loop, which can leave the socket notices aside.
+                            {"TALLOWFEN_TEST_XVFB_PID=" + QString::number(x.Pid()), "QT_NO_GLIB=1"});
+  ASSERT_TRUE(child->waitForFinished(testsupport::Scaled(40000)));
+  const std::string out = child->readAll().toStdString();
+  EXPECT_EQ(child->exitStatus(), QProcess::NormalExit) << out;
+  EXPECT_EQ(child->exitCode(), 0) << out;
 }

@@ -2,7 +2,9 @@
 #include "platform/detail/RequestLines.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -14,14 +16,21 @@
 #include <QVariant>
 
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace platform::detail {
 namespace {
 
 constexpr qint64 kMaxLine = 256;
 constexpr int kPeerIdleMs = 5000;
+// The asker's confirmation that it took the answer, and the property of its connection
+// that holds the request it confirms.
+constexpr char kConfirm[] = "go";
+constexpr char kPending[] = "tallowfenPendingRequest";
 
 // A folder that only we can enter: a real folder (not a link), ours, no access for others.
 bool PrivateFolder(const std::string& path) {
@@ -39,11 +48,65 @@ std::string CacheHome() {
   return {};
 }
 
-// A folder of ours that no one else can write to (it may be a link to one).
+// The record of the user named `name`, in `buffer`; nullptr when there is none.
+passwd* UserNamed(const char* name, passwd& record, std::vector<char>& buffer) {
+  passwd* found = nullptr;
+  while (::getpwnam_r(name, &record, buffer.data(), buffer.size(), &found) == ERANGE) buffer.resize(buffer.size() * 2);
+  return found;
+}
+
+// Whether the group `gid` holds this user and nobody else: no other account has it as
+// its own group or is listed among its members. With a group of one's own for each user
+// and a umask of 002, the usual way on many systems, one's folders are writable for that
+// group, which is no wider than the user.
+bool GroupOfUsAlone(gid_t gid) {
+  const uid_t me = ::getuid();
+  bool usIn = false;
+  std::vector<char> buffer(16384);
+  group record {};
+  group* found = nullptr;
+  while (::getgrgid_r(gid, &record, buffer.data(), buffer.size(), &found) == ERANGE) buffer.resize(buffer.size() * 2);
+  if (!found) return false;  // a group the system cannot name: who is in it is unknown
+  std::vector<char> userBuffer(16384);
+  for (char** member = found->gr_mem; member && *member; ++member) {
+    passwd user {};
+    passwd* named = UserNamed(*member, user, userBuffer);
+    if (!named || named->pw_uid != me) return false;
+    usIn = true;
+  }
+  // The accounts' own groups: the whole list, once, guarded against a second look at it
+  // in another thread (the list has one reading place per process).
+  static std::mutex listing;
+  std::lock_guard<std::mutex> lock(listing);
+  ::setpwent();
+  bool alone = true;
+  passwd user {};
+  passwd* next = nullptr;
+  for (;;) {
+    const int error = ::getpwent_r(&user, userBuffer.data(), userBuffer.size(), &next);
+    if (error == ERANGE) {
+      userBuffer.resize(userBuffer.size() * 2);
+      continue;
+    }
+    if (error != 0 || !next) break;
+    if (next->pw_gid != gid) continue;
+    if (next->pw_uid != me) {
+      alone = false;
+      break;
+    }
+    usIn = true;
+  }
+  ::endpwent();
+  return alone && usIn;
+}
+
+// A folder of ours that no one else can write to (it may be a link to one): writable by
+// us, and at most by a group that holds us alone.
 bool ClosedToOthers(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
-  return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 022) == 0;
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & S_IWOTH) != 0) return false;
+  return (st.st_mode & S_IWGRP) == 0 || GroupOfUsAlone(st.st_gid);
 }
 
 std::string SocketName() { return "tallowfen-" + std::to_string(::getuid()) + ".sock"; }
@@ -131,8 +194,9 @@ std::string InstanceSocketPath(bool create) {
   return path;
 }
 
-InstanceServer::InstanceServer(std::function<bool(const std::string&)> onRequest)
-    : onRequest_(std::move(onRequest)) {}
+InstanceServer::InstanceServer(std::function<bool(const std::string&)> knows,
+                               std::function<void(const std::string&)> carryOut)
+    : knows_(std::move(knows)), carryOut_(std::move(carryOut)) {}
 
 InstanceServer::~InstanceServer() {
   if (server_) server_->close();
@@ -184,7 +248,17 @@ void InstanceServer::Serve(QLocalSocket* peer) {
       std::string_view(pending.constData(), static_cast<size_t>(pending.size())), kMaxLine, used);
   peer->skip(static_cast<qint64>(used));
   for (const std::string& request : requests) {
-    bool known = onRequest_(request);
+    if (request == kConfirm) {
+      // The asker took the answer: only now is its request carried out. One whose asker
+      // went before it confirmed (it told its user that nobody answered) goes with the
+      // connection.
+      const QString pending = peer->property(kPending).toString();
+      peer->setProperty(kPending, QVariant());
+      if (!pending.isEmpty()) carryOut_(pending.toStdString());
+      continue;
+    }
+    const bool known = knows_(request);
+    peer->setProperty(kPending, known ? QVariant(QString::fromStdString(request)) : QVariant());
     peer->write(known ? "ok\n" : "unknown\n");
   }
   peer->flush();
@@ -202,7 +276,9 @@ bool ForwardRequest(const std::string& request, int timeoutMs) {
   if (!SendAll(socket.Get(), request + "\n")) return false;
   std::string answer;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  return ReadLine(socket.Get(), answer, deadline) && answer == "ok";
+  // Unanswered in time, the request is withdrawn as the connection closes unconfirmed.
+  if (!ReadLine(socket.Get(), answer, deadline) || answer != "ok") return false;
+  return SendAll(socket.Get(), std::string(kConfirm) + "\n");
 }
 
 }  // namespace platform::detail

@@ -13,10 +13,12 @@ namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 volatile sig_atomic_t g_writeFd = -1;
+volatile sig_atomic_t g_arrived = 0;
 struct sigaction g_previous[3];
 
 void OnQuitSignal(int sig) {
   int saved = errno;
+  g_arrived = 1;
   unsigned char byte = static_cast<unsigned char>(sig);
   if (g_writeFd >= 0) (void)!::write(g_writeFd, &byte, 1);
   errno = saved;
@@ -48,6 +50,8 @@ QuitSignals::~QuitSignals() {
   ::close(writeFd);
   ::close(readFd_);
 }
+
+bool QuitSignals::Arrived() { return g_arrived != 0; }
 
 void QuitSignals::Drain() {
   unsigned char buf[64];

@@ -16,6 +16,9 @@ class QuitSignals {
   QuitSignals(const QuitSignals&) = delete;
   QuitSignals& operator=(const QuitSignals&) = delete;
 
+  // Whether a quit signal has come to this process, handled yet or not; async-signal-safe.
+  static bool Arrived();
+
  private:
   void Drain();
 

@@ -9,8 +9,12 @@
 #include <QUrl>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -167,5 +171,72 @@ TEST_F(AddPanels, FindAppRelinksAMissingApplicationThroughThePanel) {
     auto entry = Launcher::AppEntry(app->ID());
     return entry && entry->StoredFile() == platform::FolderItem(moved);
   })) << "the entry was not relinked";
+  launcher->Close();
+}
+
+namespace {
+
+// The inotify watches this process keeps on the folder at `path`, as the kernel lists them
+// in /proc/self/fdinfo.
+int WatchesOn(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  // The kernel writes its own device number: major above the 20 bits of the minor.
+  char mark[64];
+  std::snprintf(mark, sizeof mark, " ino:%lx sdev:%lx ", static_cast<unsigned long>(st.st_ino),
+                static_cast<unsigned long>((major(st.st_dev) << 20) | minor(st.st_dev)));
+  int watches = 0;
+  std::error_code ec;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fdinfo", ec)) {
+    std::ifstream in(fd.path());
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("inotify wd:", 0) == 0 && (line + " ").find(mark) != std::string::npos) ++watches;
+  }
+  return watches;
+}
+
+// The threads of this process that Qt's file models read folders on (Qt names a thread
+// after its class, cut to the 15 bytes a thread name holds).
+int FolderReaders() {
+  int readers = 0;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec))
+    if (testsupport::ReadBytes(task.path().string() + "/comm") == "QFileInfoGather\n") ++readers;
+  return readers;
+}
+
+}  // namespace
+
+// A panel answered and gone leaves nothing at work: while it is up it watches its folder
+// from a reading thread of its own; after the user's Cancel neither is left, so files
+// coming and going there later cost the program nothing.
+TEST_F(AddPanels, AClosedPanelLeavesNoWatchAndNoThreadBehind) {
+  auto app = AddApp("Writer");
+  app->OSTypes = "TEXT";
+  app->AppExtensions = "txt";
+  MakeFile("letter.txt");
+  auto* launcher = Launcher();
+  launcher->LastLaunchFolder = platform::FolderItem(dir);
+  ASSERT_TRUE(testsupport::ShowActive(*launcher));
+  const int32_t row = launcher->FindAppInProgramList(app->ID());
+  ASSERT_GE(row, 0);
+  testsupport::ClickRow(*launcher->programsList, row);
+  const int readersBefore = FolderReaders();
+  ASSERT_EQ(WatchesOn(dir), 0);
+
+  testsupport::Click(*launcher->AddDocBtn);
+  QFileDialog* panel = nullptr;
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return (panel = testsupport::ActivePanel()) != nullptr; }));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return ShownInPanel(*panel).count("letter.txt") == 1; }));
+  // What is looked for below is what a shown panel has.
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return WatchesOn(dir) > 0; })) << "the panel watches no folder";
+  EXPECT_GT(FolderReaders(), readersBefore);
+
+  ClickCancel(*panel);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::ActivePanel() == nullptr; }));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return WatchesOn(dir) == 0; }))
+      << WatchesOn(dir) << " watches on the panel's folder are left";
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return FolderReaders() == readersBefore; }))
+      << FolderReaders() - readersBefore << " reading threads are left";
   launcher->Close();
 }
