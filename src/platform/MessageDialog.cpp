@@ -6,6 +6,7 @@
 #include <QSpacerItem>
 #include <QString>
 
+#include "platform/detail/DialogPlace.h"
 #include "platform/detail/OwnIcon.h"
 
 namespace platform {
@@ -35,6 +36,7 @@ void MessageDialog::ShowModal() {
   box.setIcon(QMessageBox::Information);
   box.setText(QString::fromStdString(Message));
   box.setStandardButtons(QMessageBox::Ok);
+  detail::GiveDialogFrame(box, false);  // OK, Return and Escape answer it
   WideEnoughForTitle(box);
   box.exec();
 }
