@@ -49,6 +49,7 @@ BrowserWin::BrowserWin() : WinCheckWin(Frame::Document) {
   SetMaxWidth(32000);
   SetMaxHeight(32000);
   SetResizeable(true);
+  SetMaximizeButton(false);  // resized by its edges, never to the whole screen by a button
   CreateControls();
   AddMenuHandlers();
 }

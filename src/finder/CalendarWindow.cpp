@@ -27,6 +27,9 @@ CalendarWindow::CalendarWindow() : WinCheckWin(Frame::Floating) {
   SetMinWidth(64);
   SetMinHeight(64);
   SetResizeable(false);
+  // It is shown modally: its own Close box, drawn in the window, or a day ends it.
+  SetCloseButton(false);
+  SetMinimizeButton(false);
   // Until Init fills them, the headings are the English ones.
   LoadDayLabels();
   LoadMonthLabels();

@@ -10,6 +10,9 @@ CheckBox::CheckBox(platform::Window& window, const std::string& caption, int32_t
                    int32_t height)
     : Control(window, new QCheckBox) {
   Box()->setText(QString::fromStdString(caption));
+  // A click leaves the keyboard focus where it was (a field keeps its typing); Tab still
+  // reaches the box.
+  Box()->setFocusPolicy(Qt::TabFocus);
   QObject::connect(Box(), &QCheckBox::toggled, Box(), [this] { Dispatch([this] { Event_Action(); }); });
   SetBounds(left, top, width, height);
 }

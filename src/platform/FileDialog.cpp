@@ -255,6 +255,7 @@ FileDialog::FileDialog() : d_(std::make_unique<Impl>()) {
   dlg->setAcceptMode(QFileDialog::AcceptOpen);
   dlg->setWindowModality(Qt::NonModal);
   dlg->setAttribute(Qt::WA_DeleteOnClose, false);
+  detail::GiveDialogFrame(*dlg, true);  // its close button is Cancel
   // No "Files of type" row: the filter alone decides what is offered.
   for (const char* name : {"fileTypeCombo", "fileTypeLabel"})
     if (auto* w = dlg->findChild<QWidget*>(QString::fromLatin1(name))) w->hide();

@@ -94,6 +94,9 @@ struct MenuBar::Impl : QObject {
   // key obeys what holds at its press (a selection changed a moment ago), not what held
   // at the last focus change or menu opening.
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        CloseMenuOfBar(watched))
+      return true;
     if (event->type() == QEvent::Show && g_active == &bar && watched->isWidgetType()) {
       auto* w = static_cast<QWidget*>(watched);
       if (IsMainWindow(w)) Attach(w);
@@ -102,6 +105,22 @@ struct MenuBar::Impl : QObject {
       Refresh();
     }
     return QObject::eventFilter(watched, event);
+  }
+
+  // Escape in a menu opened from a window's menu bar closes the menu and gives the keys
+  // back to the window at once. Qt would leave the bar holding the keyboard, its title
+  // marked, until a second Escape; a submenu still closes on its own. Whether `watched`
+  // was such a menu.
+  static bool CloseMenuOfBar(QObject* watched) {
+    auto* menu = qobject_cast<QMenu*>(watched);
+    auto* qbar = menu ? qobject_cast<QMenuBar*>(menu->parentWidget()) : nullptr;
+    if (!qbar || qbar->objectName() != kMenuBarName || !menu->isVisible()) return false;
+    menu->hide();
+    if (qbar->hasFocus()) {  // the bar was reached by the keyboard before the menu opened
+      QKeyEvent leave(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(qbar, &leave);
+    }
+    return true;
   }
 
   // Whether a shortcut could take this key: the same key with the same Ctrl, Alt and Meta

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "platform/Application.h"
+#include "platform/detail/DialogPlace.h"
 #include "platform/detail/OwnIcon.h"
 #include "platform/detail/WaitingAlerts.h"
 
@@ -39,6 +40,7 @@ void MessageDialog::ShowModal() {
   box.setIcon(QMessageBox::Information);
   box.setText(QString::fromStdString(Message));
   box.setStandardButtons(QMessageBox::Ok);
+  detail::GiveDialogFrame(box, false);  // OK, Return and Escape answer it
   WideEnoughForTitle(box);
   detail::WaitingAlert waiting(box);
   box.exec();

@@ -11,6 +11,9 @@ namespace platform {
 PopupMenu::PopupMenu(platform::Window& window, int32_t left, int32_t top, int32_t width, int32_t height)
     : Control(window, new QComboBox) {
   Box()->setEditable(false);
+  // Choosing a row with the mouse leaves the keyboard focus where it was; Tab still
+  // reaches the menu, and the arrow keys then step through its rows.
+  Box()->setFocusPolicy(Qt::TabFocus);
   QObject::connect(Box(), &QComboBox::currentIndexChanged, Box(), [this] { Dispatch([this] { Event_Change(); }); });
   SetBounds(left, top, width, height);
 }

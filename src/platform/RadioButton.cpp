@@ -22,6 +22,7 @@ RadioButton::RadioButton(platform::Window& window, const std::string& caption, i
   QRadioButton* b = Button();
   b->setAutoExclusive(false);
   b->setText(QString::fromStdString(caption));
+  b->setFocusPolicy(Qt::TabFocus);  // a click leaves the focus where it was
   QObject::connect(b, &QRadioButton::toggled, b, [this](bool on) {
     if (!on) return;
     TurnOthersOff();

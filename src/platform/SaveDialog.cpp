@@ -20,6 +20,7 @@ FolderItem AskSaveFile(const std::string& prompt, const std::string& suggestedNa
   // children with it.
   QPointer<QFileDialog> dialog = new QFileDialog(asker, QString::fromStdString(prompt), start);
   dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+  detail::GiveDialogFrame(*dialog, true);  // its close button is Cancel
   detail::GiveEveryFileAKind(*dialog);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);

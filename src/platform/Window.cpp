@@ -77,15 +77,19 @@ Qt::WindowFlags FlagsFor(Window::Frame frame) {
 
 bool HasTitleBar(Window::Frame frame) { return frame != Window::Frame::PlainBox && frame != Window::Frame::Drawer; }
 
-// A decorated window with the title-bar buttons asked for. A window of fixed size has no
-// maximize button, whatever it asked for.
+// A decorated window with the title-bar buttons asked for, which the window manager reads
+// from the window's hints. A window of fixed size has no maximize button, whatever it asked
+// for, and a dialog (movable modal, modal, sheet) has neither a minimize nor a maximize
+// button: it holds up the program until it is answered, and is never minimized.
 Qt::WindowFlags TitleBarFlags(Window::Frame frame, bool closeBox, bool minimizeBox, bool maximizeBox, bool resizeable) {
   Qt::WindowFlags flags = FlagsFor(frame);
   if (!HasTitleBar(frame)) return flags;
   flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
   if (closeBox) flags |= Qt::WindowCloseButtonHint;
-  if (minimizeBox) flags |= Qt::WindowMinimizeButtonHint;
-  if (maximizeBox && resizeable) flags |= Qt::WindowMaximizeButtonHint;
+  const bool dialog = frame == Window::Frame::MovableModal || frame == Window::Frame::ModalDialog ||
+                      frame == Window::Frame::Sheet;
+  if (minimizeBox && !dialog) flags |= Qt::WindowMinimizeButtonHint;
+  if (maximizeBox && resizeable && !dialog) flags |= Qt::WindowMaximizeButtonHint;
   return flags;
 }
 

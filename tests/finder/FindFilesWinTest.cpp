@@ -254,6 +254,19 @@ TEST_F(FindFilesWindow, ACriterionSwitchedOffEmptiesAndDisablesItsControlsAndExc
   EXPECT_TRUE(w->IncludeBndlsCB->Value()) << "its value stays";
 }
 
+// A click on a check box while a name is typed leaves the typing where it was.
+TEST_F(FindFilesWindow, TickingACheckBoxKeepsTheTypingInTheNameField) {
+  Finder* w = Open();
+  ASSERT_TRUE(testsupport::ShowActive(*w));
+  w->cb[0]->SetValue(true);
+  w->ef[0]->SetFocus();
+  QTest::keyClicks(nullptr, "ab");  // where the keyboard focus is, as a user types
+  QTest::mouseClick(w->ExcludeFoldersCB->Widget(), Qt::LeftButton, {}, QPoint(8, w->ExcludeFoldersCB->Height() / 2));
+  QTest::keyClicks(nullptr, "c");
+  EXPECT_TRUE(w->ExcludeFoldersCB->Value());
+  EXPECT_EQ(w->ef[0]->Text(), "abc");
+}
+
 // ---- Settings -------------------------------------------------------------------------
 
 TEST_F(FindFilesWindow, OpensWithNoSettingsCompactAndEmpty) {

@@ -71,6 +71,21 @@ TEST_F(BrowserJourney, OpensFoldersByReturnAndDoubleClickAndTrashesByItsButton) 
   EXPECT_TRUE(fs::exists(S().Home() + "/Archive")) << "the folder shown went instead of the file";
 }
 
+// A menu opened from the menu bar and closed with one Escape gives the keys back: typing
+// selects by name, and Return opens what was typed.
+TEST_F(BrowserJourney, OneEscapeOnAnOpenMenuGivesTheKeysBackToTheList) {
+  ASSERT_TRUE(S().Click(browser, BrowserRow(2).x, BrowserRow(2).y));  // zebra.txt
+  // The "Browser" menu's title, the third in the bar.
+  ASSERT_TRUE(S().Click(browser, 107, S().MenuBarHeight() / 2));
+  // The menu is a window of the program's own, named after it, and the browser stays active.
+  ASSERT_NE(S().WaitForWindow("^tallowfen$", 5000), 0u) << "no menu; " << Context();
+  ASSERT_TRUE(S().Key("Escape"));
+  ASSERT_TRUE(S().WaitForNoWindow("^tallowfen$", 5000)) << Context();
+  ASSERT_TRUE(S().Type("Pa"));
+  ASSERT_TRUE(S().Key("Return"));
+  EXPECT_TRUE(WaitForBrowserRows(browser, 1)) << "Papers was not selected and opened; " << Context();
+}
+
 TEST_F(BrowserJourney, AHeaderClickSortsAndTheFolderMenuGoesUp) {
   // Name, clicked, sorts the other way round: zebra.txt comes first, and the Trash button
   // takes it.

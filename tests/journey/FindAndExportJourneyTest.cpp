@@ -209,6 +209,7 @@ TEST_F(FindFilesJourney, ADayPickedOnTheCalendarFindsWhatWasModifiedAfterOrBefor
   ASSERT_TRUE(S().Click(finder, 482, 176));
   const WindowId calendar = S().WaitForActive("^Calendar$", 10000);
   ASSERT_NE(calendar, 0u) << "no calendar; " << Context();
+  EXPECT_EQ(TitleBarOf(calendar), TitleBar{}) << "its own Close box ends it";
   // Its grid: seven columns from Sunday, 24 wide from x 12; rows 18 high below y 84.
   const int cell = FirstWeekday(month) + 14;
   ASSERT_TRUE(S().Click(calendar, 12 + 24 * (cell % 7) + 6, 94 + 18 * (cell / 7)));

@@ -2,6 +2,7 @@
 
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -177,6 +178,34 @@ bool JourneyTest::ClickUntil(WindowId id, Point p, const std::function<bool()>& 
     }
   }
   return false;
+}
+
+std::ostream& operator<<(std::ostream& o, const TitleBar& t) {
+  return o << (t.close ? "close " : "") << (t.minimize ? "minimize " : "") << (t.maximize ? "maximize " : "")
+           << (t.maximizable ? "(maximizable)" : "(not maximizable)");
+}
+
+TitleBar JourneyTest::TitleBarOf(WindowId id) {
+  std::string out;
+  S().Run({"xprop", "-id", std::to_string(id), "_MOTIF_WM_HINTS", "_NET_WM_ALLOWED_ACTIONS"}, &out);
+  // "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = flags, functions, decorations, ..."; the flags say
+  // which of the two the window gives (else the window manager's defaults hold), and a bit
+  // of its own says "all".
+  const std::string key = "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = ";
+  unsigned long flags = 0, functions = 0, decorations = 0;
+  if (const size_t at = out.find(key); at != std::string::npos)
+    std::sscanf(out.c_str() + at + key.size(), "%lx, %lx, %lx", &flags, &functions, &decorations);
+  const auto offered = [&](unsigned long function, unsigned long decoration) {
+    const bool byFunctions = !(flags & 1) || (functions & 1) || (functions & function);
+    const bool byDecorations = !(flags & 2) || !decoration || (decorations & 1) || (decorations & decoration);
+    return byFunctions && byDecorations;
+  };
+  TitleBar t;
+  t.close = offered(0x20, 0);  // no decoration of its own
+  t.minimize = offered(0x08, 0x20);
+  t.maximize = offered(0x10, 0x40);
+  t.maximizable = out.find("_NET_WM_ACTION_MAXIMIZE") != std::string::npos;
+  return t;
 }
 
 bool JourneyTest::FileHas(const std::string& path, const std::string& text) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,15 @@ struct StoredApp {
 struct Point {
   int x, y;
 };
+
+// The buttons a window's title bar offers, as the program asks the window manager for
+// them (_MOTIF_WM_HINTS), and whether the window manager lets the window be maximized
+// (_NET_WM_ALLOWED_ACTIONS).
+struct TitleBar {
+  bool close = false, minimize = false, maximize = false, maximizable = false;
+  bool operator==(const TitleBar&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const TitleBar& t);
 
 class JourneyTest : public ::testing::Test {
  protected:
@@ -81,6 +91,8 @@ class JourneyTest : public ::testing::Test {
   // Clicks at `p` until `answered` holds (a window came up), at most `tries` times, as a
   // user clicks a button again that did not answer; whether it did.
   bool ClickUntil(WindowId id, Point p, const std::function<bool()>& answered, int tries = 3);
+
+  TitleBar TitleBarOf(WindowId id);
 
   // Whether the file holds `text`.
   static bool FileHas(const std::string& path, const std::string& text);

@@ -131,6 +131,52 @@ TEST_F(LauncherJourney, CalledBackRightAfterALaunchItsButtonsAnswer) {
   ASSERT_TRUE(WaitForRuns("notes", 2)) << Context();
 }
 
+// Each window's title bar has the buttons of its kind: the document windows those they
+// ask for, a dialog no minimize or maximize button and a close button only where closing
+// it is an answer.
+TEST_F(LauncherJourney, EachWindowsTitleBarHasTheButtonsOfItsKind) {
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  EXPECT_EQ(TitleBarOf(launcher), (TitleBar{true, true, true, true})) << "the launcher";
+
+  // From the launcher to each window, and back. A step without a name only leads on.
+  const TitleBar bare{};
+  // A file panel and Add URL can be resized: the window manager may still maximize them.
+  const TitleBar resizableDialog{true, false, false, true};
+  struct Step {
+    std::vector<std::string> keys;  // after `typed`, to the window in front
+    const char* title;              // of the window they bring to the front
+    const char* what;
+    TitleBar buttons;
+    const char* typed = nullptr;
+  } steps[] = {
+      {{"ctrl+comma"}, "^Tallowfen Preferences$", "Preferences", {true, true, false, false}},
+      // It opens with the hot-key field in front, which takes no key with Ctrl: an alert says so.
+      {{"ctrl+w"}, "^Tallowfen$", "an alert", bare},
+      {{"Return"}, "^Tallowfen Preferences$", nullptr, {}},
+      {{"Tab", "ctrl+w"}, "^Tallowfen Launcher$", nullptr, {}},
+      // Notes Pad's first document.
+      {{"Down", "Right", "ctrl+shift+r"}, "^Tallowfen$", "the Remove question", bare},
+      {{"Escape"}, "^Tallowfen Launcher$", nullptr, {}},
+      {{"Left", "ctrl+d"}, "^Open$", "the file panel of Add Doc", resizableDialog},
+      {{"Escape"}, "^Tallowfen Launcher$", nullptr, {}},
+      {{"ctrl+u"}, "^Tallowfen$", "Add URL", resizableDialog},
+      {{"Escape"}, "^Tallowfen Launcher$", nullptr, {}},
+      {{"ctrl+s"}, "^(?!Tallowfen Launcher$)", "the New Set question", bare},
+      {{"Return"}, "^Launcher Sets$", "the set editor", bare, "Morning"},
+      {{"Escape"}, "^Tallowfen Launcher$", nullptr, {}},
+      // Resized by its edges: the window manager may maximize it, but it offers no button.
+      {{"ctrl+b"}, "^Browser", "the browser", {true, true, false, true}},
+  };
+  for (const Step& step : steps) {
+    if (step.typed) ASSERT_TRUE(S().Type(step.typed));
+    ASSERT_TRUE(S().Keys(step.keys));
+    const WindowId window = S().WaitForActive(step.title);
+    ASSERT_NE(window, 0u) << "no " << (step.what ? step.what : step.title) << "; " << Context();
+    if (step.what) EXPECT_EQ(TitleBarOf(window), step.buttons) << step.what;
+  }
+}
+
 TEST_F(LauncherJourney, RenameAndRemoveByClicking) {
   WindowId launcher = StartToLauncher();
   ASSERT_NE(launcher, 0u);

@@ -2,7 +2,9 @@
 // geometry it was given, and the behaviours of each control that the program relies on.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -34,6 +36,7 @@
 #include "platform/Window.h"
 #include "support/RealInput.h"
 #include "support/TestEnvironment.h"
+#include "support/Timing.h"
 #include "support/WindowTestSupport.h"
 
 using platform::Color;
@@ -371,6 +374,56 @@ TEST(ControlsTest, ClickedButtonsLeaveTheFocusWhereItWas) {
   QTest::keyClick(push->Widget(), Qt::Key_Tab);
   EXPECT_TRUE(bevel->HasFocus());
   EXPECT_EQ(log.size(), 3u);
+}
+
+// A click on a check box, a radio button or a pop-up menu row sets it and leaves the
+// focus in the field being typed in; Tab still reaches each of them.
+TEST(ControlsTest, ClickedChoicesLeaveTheFocusInTheField) {
+  Host w;
+  auto* field = w.Add<platform::EditField>(10, 10, 200, 22);
+  auto* check = w.Add<platform::CheckBox>("Check", 10, 50, 120, 20);
+  auto* radio = w.Add<platform::RadioButton>("Radio", 10, 80, 120, 20);
+  auto* popup = w.Add<platform::PopupMenu>(10, 110, 150, 24);
+  popup->AddRows({"one", "two", "three"});
+  popup->SetListIndex(0);
+  ASSERT_TRUE(testsupport::ShowActive(w));
+  field->SetFocus();
+  QTest::keyClicks(nullptr, "ab");  // where the keyboard focus is, as a user types
+
+  // On the box itself, where a short caption leaves the middle of the control empty.
+  const auto onBox = [](platform::Control& c) {
+    QTest::mouseClick(c.Widget(), Qt::LeftButton, {}, QPoint(8, c.Height() / 2));
+  };
+  onBox(*check);
+  QTest::keyClicks(nullptr, "c");
+  onBox(*radio);
+  QTest::keyClicks(nullptr, "d");
+  testsupport::Click(*popup);
+  auto* box = static_cast<QComboBox*>(popup->Widget());
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return QGuiApplication::focusWindow() == box->view()->window()->windowHandle(); }));
+  QAbstractItemView* rows = box->view();
+  // The second click, as a user makes it: apart from the first by more than a double-click.
+  const QPoint third = rows->visualRect(rows->model()->index(2, 0)).center();
+  QTest::mouseMove(rows->viewport(), third);
+  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, third, QApplication::doubleClickInterval());
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !rows->isVisible(); }));
+  // The offscreen platform makes the pop-up the active window and leaves none when it
+  // closes; under X the window stays active throughout.
+  ASSERT_TRUE(testsupport::ShowActive(w));
+  QTest::keyClicks(nullptr, "e");
+
+  EXPECT_TRUE(check->Value());
+  EXPECT_TRUE(radio->Value());
+  EXPECT_EQ(popup->ListIndex(), 2);
+  EXPECT_EQ(field->Text(), "abcde");
+  EXPECT_TRUE(field->HasFocus());
+
+  std::vector<platform::Control*> reached;
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+    reached.push_back(w.Focus());
+  }
+  EXPECT_EQ(reached, (std::vector<platform::Control*>{check, radio, popup, field}));
 }
 
 // The secondary button, and the primary one with Control (Super) held, are contextual

@@ -28,6 +28,7 @@
 #include "platform/Picture.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
+#include "support/RealInput.h"
 #include "support/Timing.h"
 
 using namespace platform;
@@ -373,7 +374,8 @@ TEST_F(ListBoxFixture, HomeAndEndGoToTheFirstAndLastRowFromAnyColumn) {
     EXPECT_EQ(list->ListIndex(), step.row) << QKeySequence(step.key).toString().toStdString();
     EXPECT_EQ(list->SelCount(), 1);
   }
-  EXPECT_EQ(list->RowFromXY(30, list->Height() - 10), 39) << "the last row is scrolled into view";
+  EXPECT_TRUE(View()->viewport()->rect().contains(View()->visualRect(View()->model()->index(39, 0))))
+      << "the last row is scrolled into view";
 }
 
 TEST_F(ListBoxFixture, ATakenMouseDownLeavesTheSelectionAndGetsItsMouseUp) {
@@ -686,3 +688,76 @@ TEST_F(LongListFixture, AHeadingPressSortsOnAWorkerKeepingSelectionAndScroll) {
 }
 
 }  // namespace
+
+// Rows scroll by whole rows: wherever the keys take a long list, the row at the top stands
+// whole under the heading, and at the end the last row is whole too.
+TEST(ListBoxScroll, TheTopRowIsWholeAtEveryScrollPosition) {
+  Window window;
+  window.SetBounds(100, 100, 300, 260);
+  auto* list = window.Add<ListBox>();
+  list->SetBounds(10, 10, 200, 211);  // not a whole number of rows under the heading
+  list->SetHasHeading(true);
+  list->SetHeading(0, "Name");
+  for (int i = 0; i < 120; ++i) list->AddRow("file " + std::to_string(i));
+  ASSERT_TRUE(testsupport::ShowActive(window));
+  testsupport::ClickRow(*list, 0);
+  auto* view = static_cast<QTableView*>(list->Widget());
+  ASSERT_NE(view->viewport()->height() % view->rowHeight(0), 0) << "the list must fit a part of a row";
+
+  const auto topRowWhole = [&](const char* after) {
+    const int top = view->rowAt(0);
+    EXPECT_EQ(view->visualRect(view->model()->index(top, 0)).top(), 0) << "after " << after << ", row " << top;
+    const QRect selected = view->visualRect(view->model()->index(list->ListIndex(), 0));
+    EXPECT_TRUE(view->viewport()->rect().contains(selected)) << "after " << after << ": the selected row is cut";
+  };
+  const struct {
+    Qt::Key key;
+    const char* name;
+  } steps[] = {{Qt::Key_End, "End"},         {Qt::Key_PageUp, "Page Up"}, {Qt::Key_Up, "Up"},
+               {Qt::Key_PageDown, "Page Down"}, {Qt::Key_Home, "Home"},   {Qt::Key_End, "End again"}};
+  for (const auto& step : steps) {
+    QTest::keyClick(static_cast<QWidget*>(nullptr), step.key);
+    QApplication::processEvents();
+    topRowWhole(step.name);
+  }
+  EXPECT_EQ(list->ListIndex(), 119);
+  const QRect last = view->visualRect(view->model()->index(119, 0));
+  EXPECT_LE(last.bottom(), view->viewport()->height() - 1) << "the last row is whole at the end";
+}
+
+// Of two lists, the one without the focus draws its selection as an inactive selection:
+// a user sees which list the keys and the buttons act on.
+TEST(ListBoxSelection, OnlyTheListWithTheFocusDrawsAnActiveSelection) {
+  Window window;
+  window.SetBounds(100, 100, 420, 200);
+  ListBox* lists[2];
+  for (int i = 0; i < 2; ++i) {
+    lists[i] = window.Add<ListBox>();
+    lists[i]->SetBounds(10 + 200 * i, 10, 190, 150);
+    for (const char* text : {"one", "two", "three"}) lists[i]->AddRow(text);
+  }
+  ASSERT_TRUE(testsupport::ShowActive(window));
+  // The selection's colour at the right end of a row, away from its text.
+  const auto selectionColour = [](ListBox& list) {
+    auto* view = static_cast<QTableView*>(list.Widget());
+    const QRect row = view->visualRect(view->model()->index(list.ListIndex(), 0));
+    const QImage image = view->viewport()->grab().toImage();
+    return image.pixelColor(view->viewport()->width() - 3, row.center().y());
+  };
+
+  testsupport::ClickRow(*lists[1], 2);
+  testsupport::ClickRow(*lists[0], 1);
+  ASSERT_TRUE(lists[0]->HasFocus());
+  const QColor firstFocused = selectionColour(*lists[0]), secondUnfocused = selectionColour(*lists[1]);
+  testsupport::ClickRow(*lists[1], 2);
+  ASSERT_TRUE(lists[1]->HasFocus());
+  const QColor firstUnfocused = selectionColour(*lists[0]), secondFocused = selectionColour(*lists[1]);
+
+  EXPECT_EQ(firstFocused, secondFocused);
+  EXPECT_EQ(firstUnfocused, secondUnfocused);
+  const auto apart = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+  };
+  EXPECT_GT(apart(firstFocused, firstUnfocused), 60) << "the selection of the list without the focus looks the same";
+  EXPECT_GT(apart(firstUnfocused, Qt::white), 30) << "the inactive selection must still show";
+}

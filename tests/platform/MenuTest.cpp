@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "platform/Application.h"
+#include "platform/EditField.h"
 #include "platform/Exceptions.h"
 #include "platform/ListBox.h"
 #include "platform/MenuBar.h"
@@ -20,6 +21,7 @@
 #include "platform/detail/MenuShortcut.h"
 #include "platform/Window.h"
 #include "support/RealInput.h"
+#include "support/Timing.h"
 
 using platform::MenuBar;
 using platform::MenuItem;
@@ -313,6 +315,42 @@ TEST_F(MenuDispatch, OpeningAMenuRefreshesItsItems) {
   EXPECT_TRUE(undo->isEnabled());
   EXPECT_TRUE(undo->text().startsWith("Undo Move\t")) << undo->text().toStdString();
   EXPECT_TRUE(MenuAction(*w, "EditCopy")->isChecked());
+}
+
+// One Escape closes a menu opened from the bar and the next keys are the window's again:
+// typed text reaches the control with the focus and shortcuts work.
+TEST_F(MenuDispatch, OneEscapeClosesTheMenuAndGivesTheKeysBack) {
+  auto w = std::make_unique<CountingWindow>();
+  w->bar = bar;
+  w->SetBounds(100, 100, 300, 200);
+  auto* field = w->Add<platform::EditField>(10, 10, 200, 22);
+  bar->InstallOn(*w);
+  int opens = 0;
+  w->MenuHandler.Add("FileOpen", [&] { ++opens; return true; });
+  ASSERT_TRUE(testsupport::ShowActive(*w));
+  field->SetFocus();
+
+  auto* qbar = w->Widget()->findChild<QMenuBar*>();
+  ASSERT_NE(qbar, nullptr);
+  QAction* title = nullptr;
+  for (QAction* a : qbar->actions())
+    if (a->text() == "Browser") title = a;
+  ASSERT_NE(title, nullptr);
+  for (const char* typed : {"Do", "c"}) {
+    QTest::mouseClick(qbar, Qt::LeftButton, {}, qbar->actionGeometry(title).center());
+    QMenu* menu = title->menu();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return QGuiApplication::focusWindow() == menu->windowHandle(); }));
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !menu->isVisible(); }));
+    // The offscreen platform makes the menu the active window and leaves none when it
+    // closes; under X the window stays active throughout.
+    ASSERT_TRUE(testsupport::ShowActive(*w));
+    QTest::keyClicks(nullptr, typed);  // where the keyboard focus is, as a user types
+  }
+  EXPECT_EQ(field->Text(), "Doc");
+  EXPECT_TRUE(field->HasFocus());
+  QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_B, Qt::ControlModifier);
+  EXPECT_EQ(opens, 1);
 }
 
 // Answers the next pop-up menu with `pick`, run once the menu is open.

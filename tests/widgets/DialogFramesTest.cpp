@@ -53,8 +53,8 @@ TEST(DialogFrames, EachDialogHasAFrameOfItsKindAndOnlyItsButtons) {
     const char* shownTitle;
   };
   const Case cases[] = {
-      {"ConfirmDlg", [] { return static_cast<platform::Window*>(ConfirmDlg()); }, Qt::Dialog, {false, true, false}, "Tallowfen"},
-      {"Asker", [] { return static_cast<platform::Window*>(Asker()); }, Qt::Dialog, {false, true, false}, "Tallowfen"},
+      {"ConfirmDlg", [] { return static_cast<platform::Window*>(ConfirmDlg()); }, Qt::Dialog, {false, false, false}, "Tallowfen"},
+      {"Asker", [] { return static_cast<platform::Window*>(Asker()); }, Qt::Dialog, {false, false, false}, "Tallowfen"},
       {"DeleteConfirm", [] { return static_cast<platform::Window*>(platform::Window::Launch<class DeleteConfirm>()); },
        Qt::Dialog, {false, false, false}, "Delete"},
       {"wait", [] { return static_cast<platform::Window*>(platform::Window::Launch<class wait>()); }, Qt::Tool,

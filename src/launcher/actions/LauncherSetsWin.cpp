@@ -24,6 +24,9 @@ constexpr int64_t kMissingColour = 0xC80000;  // RGB(200, 0, 0)
 LauncherSetsWin::LauncherSetsWin() : ModalTypeWindow(Frame::MovableModal) {
   SetTitle("Launcher Sets");
   SetBounds(Left(), Top(), 331, 301);
+  // Done, Escape and Command-period leave it, each keeping the list as it stands.
+  SetResizeable(false);
+  SetCloseButton(false);
   pb[0] = Add<platform::PushButton>("Done", 20, 261, 80, 20);
   pb[2] = Add<platform::PushButton>("Remove", 139, 261, 80, 20);
   pb[1] = Add<platform::PushButton>("Add", 231, 261, 80, 20);

@@ -24,4 +24,10 @@ void CentreOver(QWidget& dialog, const QWidget* over) {
   dialog.move(left, top);
 }
 
+void GiveDialogFrame(QWidget& dialog, bool closeBox) {
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+  if (closeBox) flags |= Qt::WindowCloseButtonHint;
+  dialog.setWindowFlags(flags);
+}
+
 }  // namespace platform::detail

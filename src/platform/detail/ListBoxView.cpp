@@ -29,6 +29,25 @@ namespace platform {
 
 namespace {
 
+// The colours a cell is drawn in, as the style picks them: a list without the focus, or
+// in a window in the background, draws its selection inactive.
+QPalette::ColorGroup CellGroup(const QStyleOptionViewItem& opt) {
+  if (!(opt.state & QStyle::State_Enabled)) return QPalette::Disabled;
+  return (opt.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+}
+
+// A selection drawn without the focus is a light grey with the list's own text colour,
+// so that of two lists the one the keys act on stands out. Where the desktop's palette
+// already tells the two apart, it is left as it is.
+void MarkInactiveSelection(QWidget& view) {
+  QPalette pal = view.palette();
+  if (pal.color(QPalette::Inactive, QPalette::Highlight) != pal.color(QPalette::Active, QPalette::Highlight)) return;
+  const QColor base = pal.color(QPalette::Active, QPalette::Base);
+  pal.setColor(QPalette::Inactive, QPalette::Highlight, base.lightness() > 128 ? base.darker(122) : base.lighter(170));
+  pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::Text));
+  view.setPalette(pal);
+}
+
 // Draws cells, giving the list's CellTextPaint handler its say on each cell's text: the
 // background, selection and picture are drawn first, then the handler runs with a
 // graphics on the cell, then the text is drawn in the style the handler left.
@@ -57,7 +76,7 @@ class ListBoxDelegate : public QStyledItemDelegate {
 
     const QPalette::ColorRole role =
         (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
-    const QColor listColor = opt.palette.color(role);
+    const QColor listColor = opt.palette.color(CellGroup(opt), role);
     const Color initial = Color::FromInt(listColor.rgb() & 0xFFFFFF);
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
     const QFontMetrics fm(opt.font);
@@ -134,6 +153,7 @@ ListBoxView::ListBoxView(ListBox* owner) : owner_(owner), model_(new ListBoxMode
   header()->setSectionResizeMode(QHeaderView::Fixed);
   header()->setMinimumSectionSize(0);
   header()->hide();
+  MarkInactiveSelection(*this);
 }
 
 void ListBoxView::SetRowHeight(int height) {
@@ -157,6 +177,29 @@ QModelIndex ListBoxView::moveCursor(CursorAction action, Qt::KeyboardModifiers m
   const QModelIndex current = currentIndex();
   const QModelIndex to = QTableView::moveCursor(action, modifiers | Qt::ControlModifier);
   return to.isValid() && current.isValid() ? to.siblingAtColumn(current.column()) : to;
+}
+
+// Rows scroll by whole rows. At the end of the list the table would line the last row up
+// with the bottom edge and cut the top one in half; the top row stays whole instead, and
+// the space left under the last row stays empty.
+void ListBoxView::KeepTopRowWhole() {
+  QHeaderView* rows = verticalHeader();
+  const int top = verticalScrollBar()->value();
+  if (top < 0 || top >= rows->count()) return;
+  const int offset = rows->sectionPosition(rows->logicalIndex(top));
+  if (rows->offset() == offset) return;
+  rows->setOffset(offset);
+  viewport()->update();
+}
+
+void ListBoxView::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  if (dy) KeepTopRowWhole();
+}
+
+void ListBoxView::updateGeometries() {
+  QTableView::updateGeometries();
+  KeepTopRowWhole();
 }
 
 QPoint ListBoxView::ToViewport(QPoint listPoint) const { return viewport()->mapFrom(this, listPoint); }
@@ -195,6 +238,7 @@ void ListBoxView::WatchWindowForDrops() {
 
 void ListBoxView::changeEvent(QEvent* e) {
   if (e->type() == QEvent::EnabledChange && !isEnabled()) WatchWindowForDrops();
+  if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange) MarkInactiveSelection(*this);
   QTableView::changeEvent(e);
 }
 

@@ -59,12 +59,16 @@ class ListBoxView : public QTableView {
   void dragMoveEvent(QDragMoveEvent* e) override;
   void dropEvent(QDropEvent* e) override;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void updateGeometries() override;
 
  private:
   bool OfferMouseDown(QMouseEvent* e);
   bool ReadDrop(const QMimeData* mime, ListBoxDrop& drop) const;
   // A disabled list still takes the drops it accepts (below).
   void WatchWindowForDrops();
+  // The row at the scroll position stands whole at the top, also at the end of the list.
+  void KeepTopRowWhole();
 
   ListBox* owner_;
   ListBoxModel* model_;
