@@ -272,5 +272,24 @@ TEST_F(ExportJourney, AFoldersListIsWrittenAndReadsBackAsTheFilesOnDisk) {
   EXPECT_EQ(list.find("todo.txt"), std::string::npos) << list;
 }
 
+// From the Computer view, whose first row is the file system ("/"): the panel proposes
+// the volume's name and a folder of the user's, and Return writes the list there.
+TEST_F(ExportJourney, TheFileSystemsListFromTheComputerViewGoesByTheVolumesName) {
+  WindowId browser = OpenBrowserAtHome(3);
+  ASSERT_NE(browser, 0u);
+  const std::string before = S().Picture(browser);
+  ASSERT_TRUE(S().Key("ctrl+shift+c"));
+  ASSERT_TRUE(S().WaitForNewPicture(browser, before)) << "no Computer view; " << Context();
+  ASSERT_TRUE(S().Key("ctrl+shift+e"));
+  WindowId exporter = S().WaitForActive("^Export File List$");
+  ASSERT_NE(exporter, 0u) << Context();
+  ASSERT_TRUE(S().Click(exporter, 247 + 40, 224 + 10));
+  ASSERT_NE(S().WaitForActive("^Save exported file information as"), 0u) << Context();
+  ASSERT_TRUE(S().Key("Return"));
+  std::string written;
+  ASSERT_TRUE(S().WaitUntil([&] { return !(written = WrittenList(S(), "File System")).empty(); }))
+      << "no list of the file system was written in the home folder; " << Context();
+}
+
 }  // namespace
 }  // namespace journey_test
