@@ -315,6 +315,10 @@ class BrowserWin : public WinCheckWin, public Receiver {
   std::vector<std::string> RowIDsNamed(const std::unordered_set<std::string>& names) const;
   std::unordered_map<int32_t, platform::Ref<DirectoryEntry>> DirDict;
   platform::FolderItem listedFolder_;
+  // The folder last listed and the file system it lay on then: a volume unmounted leaves
+  // its mount point behind as an empty folder of the volume below.
+  platform::FolderItem shownFolder_;
+  uint64_t shownDevice_ = 0;
 
   // The display's state.
   std::shared_ptr<DisplayLink> link_;

@@ -202,6 +202,8 @@ void BrowserWin::FinishDisplay() {
   SetCurrentVol(folder, false);
   itemLabel[0]->SetText(Globals::FormatItems(lb->ListCount()) + " items");
   Globals::LastView = folder;
+  shownFolder_ = folder;
+  shownDevice_ = folder.DeviceID();
   lb->SetHeadingIndex(SortColumn);
   platform::Trace("sorted");
   rowMapValid_ = false;

@@ -1,4 +1,7 @@
 // Folder navigation, the path pop-up, special folders and the shortcut keys.
+#include <cerrno>
+#include <cstring>
+
 #include "browser/BrowserWin.h"
 #include "browser/LoadDirectoryTimer.h"
 #include "core/AppServices.h"
@@ -8,6 +11,7 @@
 #include "core/PrefIndex.h"
 #include "core/Prefs.h"
 #include "core/ShortcutsMenu.h"
+#include "core/TLFAlertAskConfirmMethods.h"
 #include "core/Utilities_Bundles.h"
 #include "filesys/EjecterButton.h"
 #include "platform/BevelButton.h"
@@ -48,6 +52,12 @@ std::string RowText(const FolderItem& f) {
   return f.DisplayName();
 }
 
+// Why a folder cannot be listed, ending the sentence "... cannot be opened: ".
+std::string UnreadableReason(int32_t err) {
+  if (err == EACCES || err == EPERM) return "you do not have the permission to read this folder.";
+  return "the folder cannot be read (" + std::string(std::strerror(err)) + ").";
+}
+
 }  // namespace
 
 void BrowserWin::ShowDirectory(const FolderItem& folder) {
@@ -66,6 +76,12 @@ void BrowserWin::ShowDirectory(const FolderItem& folder) {
 void BrowserWin::OpenFolder(const platform::Ref<DirectoryEntry>& entry) {
   Guarded("BrowserWin.OpenFolder", [&] {
     const FolderItem f = entry->item;
+    // A folder the user may not read would show as empty: the browser says why and
+    // stays where it is.
+    if (const int32_t err = f.ListError(); err != 0) {
+      TLFAlertAskConfirmMethods::myAlert("\"" + f.DisplayName() + "\" cannot be opened: " + UnreadableReason(err), true);
+      return;
+    }
     if (FChain.IsNil()) FChain = platform::New<CFolder>(f);
     if (entry->Alias) {
       FChain = platform::New<CFolder>(f);

@@ -480,7 +480,10 @@ void BrowserWin::HandleVolumeChange() {
     }
     const FolderItem last = Globals::LastView;
     const int32_t selected = lb->ListIndex();
-    if (last.IsNil() || !last.Exists()) {
+    // Gone away: removed with its volume, or left behind as the bare mount point.
+    const bool leftItsVolume =
+        !last.IsNil() && last.Path() == shownFolder_.Path() && last.DeviceID() != shownDevice_;
+    if (last.IsNil() || !last.Exists() || leftItsVolume) {
       SetVolumeMenu(BrowserIgnore);
       ShowComputer();
       return;

@@ -27,6 +27,8 @@ bool HasScheme(const std::string& text, std::string_view scheme) {
   return true;
 }
 
+bool IsBlankOrControl(unsigned char c) { return c <= 0x20 || c == 0x7f; }
+
 bool HasBlankOrControl(const std::string& text) { return CutAtBlank(text).size() != text.size(); }
 
 }  // namespace
@@ -35,8 +37,7 @@ bool HasBlankOrControl(const std::string& text) { return CutAtBlank(text).size()
 // details" holds the link "http://a.org", and a line break never rides along into it.
 std::string CutAtBlank(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c <= 0x20 || c == 0x7f) return text.substr(0, i);
+    if (IsBlankOrControl(static_cast<unsigned char>(text[i]))) return text.substr(0, i);
   }
   return text;
 }
@@ -80,6 +81,25 @@ std::string ParseMailLink(const std::string& text) {
     if (local.empty() || platform::NthField(domain, ".", 2).empty()) return "";
     return platform::Trim(link);
   });
+}
+
+std::string TypedLink(const std::string& text) {
+  std::string link = text;
+  while (!link.empty() && IsBlankOrControl(static_cast<unsigned char>(link.back()))) link.pop_back();
+  if (!HasScheme(link, "http://") && !HasScheme(link, "https://")) return link;
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string kept;
+  for (const char ch : link) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (!IsBlankOrControl(c)) {
+      kept += ch;
+      continue;
+    }
+    kept += '%';
+    kept += kHex[c >> 4];
+    kept += kHex[c & 0xF];
+  }
+  return kept;
 }
 
 }  // namespace Globals

@@ -19,4 +19,8 @@ std::string CheckURL(const std::string& text);
 std::string ParseWebURL(const std::string& text);
 // "mailto:" and the address found in `text`, or "" when it is no plausible address.
 std::string ParseMailLink(const std::string& text);
+// A link as typed into the link dialog, in the form it is kept in: white space at its end
+// removed and, in a web link, each blank or control character inside written as "%"
+// and two hex digits, as a browser sends it; so a typed link is kept whole, never cut.
+std::string TypedLink(const std::string& text);
 }  // namespace Globals

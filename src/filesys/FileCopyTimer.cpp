@@ -1,5 +1,6 @@
 #include "filesys/FileCopyTimer.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "core/AppServices.h"
@@ -141,12 +142,31 @@ void FileCopyTimer::AddError(const FolderItem& item, int32_t code) {
   });
 }
 
+// What the system gave as the reason of the failures: one sentence when they share it,
+// else a line for each item.
+std::string FileCopyTimer::Reasons() const {
+  std::vector<std::string> distinct;
+  for (const auto& f : ErrorDict) {
+    const std::string r = platform::FailureReason(f.code);
+    if (!r.empty() && std::find(distinct.begin(), distinct.end(), r) == distinct.end()) distinct.push_back(r);
+  }
+  if (distinct.empty()) return "";
+  if (distinct.size() == 1) return "\n\n" + distinct.front();
+  std::string text = "\n";
+  for (const auto& f : ErrorDict) {
+    const std::string r = platform::FailureReason(f.code);
+    if (!r.empty()) text += "\n" + f.displayName + ": " + r;
+  }
+  return text;
+}
+
 void FileCopyTimer::ShowErrors(const std::vector<std::string>& stopped) {
   Guarded("FileCopyTimer.ShowErrors", [&] {
     std::string text;
     if (!ErrorDict.empty()) {
       text = "There was a problem copying the following item(s):\n";
       for (const auto& f : ErrorDict) text += "\n" + f.displayName;
+      text += Reasons();
     }
     if (!stopped.empty()) {
       if (!text.empty()) text += "\n\n";

@@ -52,6 +52,7 @@ class FileCopyTimer : public platform::Timer {
   void KillMe();
   void AddError(const platform::FolderItem& item, int32_t code);
   void ShowErrors(const std::vector<std::string>& stopped);
+  std::string Reasons() const;
   void Tick();
 
   std::vector<platform::FolderItem> file;

@@ -6,7 +6,9 @@
 #include "core/Prefs.h"
 #include "core/SingleWindow.h"
 #include "core/TLFAlertAskConfirmMethods.h"
+#include "core/Globals_Volumes.h"
 #include "platform/SaveDialog.h"
+#include "platform/VolumeInfo.h"
 
 namespace {
 
@@ -98,6 +100,25 @@ void FileExportWin::pb_Action(int index) {
   ExportFiles();
 }
 
+namespace {
+
+// The folder's name followed by " file list.txt"; a volume's top folder goes by the
+// volume's name, as the browser shows it ("/" is no name a file can start with).
+std::string SuggestedName(const platform::FolderItem& folder) {
+  const std::string name =
+      folder.IsVolumeRoot() ? platform::VolumeInfo::Of(folder.Path()).Name : folder.DisplayName();
+  return name.empty() || name.find('/') != std::string::npos ? "file list.txt" : name + " file list.txt";
+}
+
+// The user's Documents where there is one the user may write to, else home.
+platform::FolderItem SuggestedFolder() {
+  const platform::FolderItem documents = Globals::GetSpecialFolder("T");
+  if (!documents.IsNil() && documents.Directory() && documents.IsWriteable()) return documents;
+  return Globals::GetSpecialFolder("H");
+}
+
+}  // namespace
+
 void FileExportWin::ExportFiles() {
   Guarded("FileExportWin.ExportFiles", [&] {
     if (exporting_) return;  // Export is disabled meanwhile; a press that got through changes nothing
@@ -106,7 +127,7 @@ void FileExportWin::ExportFiles() {
       return;
     }
     platform::FolderItem target =
-        platform::AskSaveFile("Save exported file information as...", src.DisplayName() + " file list.txt", {}, this);
+        platform::AskSaveFile("Save exported file information as...", SuggestedName(src), SuggestedFolder(), this);
     if (target.IsNil()) {
       Close();
       return;

@@ -163,7 +163,7 @@ void FindFilesWin::MakeControls() {
   }
   PathRect = Add<platform::RectangleControl>(180, 229, 312, 52);
   label(2, "", 185, 234, 302, 42);
-  st[2]->SetMultiLine(true);
+  st[2]->SetBreakAnywhere(true);  // a path breaks where a line is full
   small(st[2]);
   st[2]->SetHelpTag("Shows the path to files selected in the found files list.");
   ExcludeFoldersCB = Add<platform::CheckBox>("Exclude folders", 20, 234, 105, 20);

@@ -26,7 +26,10 @@ void SearchOwner::ShowMessage(const std::string& text) { TLFAlertAskConfirmMetho
 SearchTask::SearchTask(SearchOwner* owner, SearchParams params)
     : owner_(owner), generation_(++gGenerations), search_(std::move(params)) {}
 
-void SearchTask::Stop() { stopped_.store(true); }
+void SearchTask::Stop() {
+  stopAsked_.store(true);
+  stopped_.store(true);
+}
 
 void SearchTask::Disown() { owner_ = nullptr; }
 
@@ -52,8 +55,13 @@ void SearchTask::Message(const std::string& text) {
 void SearchTask::Final() {
   if (finalMade_) return;
   finalMade_ = true;
-  if (fileFound_) ToOwner([](SearchOwner& o) { o.ShowResults(); });
-  else ToOwner([](SearchOwner& o) { o.SearchFinished(); });
+  // Whether the user's Stop came first is read on the GUI thread as the owner takes the
+  // end, which stops the search again itself.
+  ToOwner([this, found = fileFound_](SearchOwner& o) {
+    stoppedBeforeEnd_ = stopAsked_.load();
+    if (found) o.ShowResults();
+    else o.SearchFinished();
+  });
 }
 
 void SearchTask::Event_Run() {
@@ -105,8 +113,8 @@ void SearchTask::DoSearch() {
     const bool found = fileFound_;
     Final();
     // A search the user cancelled says so, also when it had found some files: they are
-    // not all there are.
-    if (userCancelled_) Message(kCancelledMessage);
+    // not all there are. One stopped before it found anything has not looked everywhere.
+    if (userCancelled_ || (!found && stoppedBeforeEnd_)) Message(kCancelledMessage);
     else if (!found) Message(kNoFilesMessage);
   });
 }

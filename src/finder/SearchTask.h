@@ -4,7 +4,8 @@
 // when it is large or a few hundredths of a second old, so hits show up as they are found
 // without one hand-off per hit). Stop may be called from any thread; the walk ends at its
 // next entry at every level, and the run still ends with its final call. Ctrl+. and
-// Escape pressed after the task was made stop it too, and the run then says so.
+// Escape pressed after the task was made stop it too, and the run then says so; so does
+// a Stop that came while the owner still waited for the search, when nothing was found.
 //
 //   auto task = platform::New<SearchTask>(owner, params);  // params copied
 //   owner.active = task->Generation();
@@ -54,6 +55,8 @@ class SearchTask : public platform::Thread {
   const uint64_t generation_;
   FileSearch search_;
   std::atomic<bool> stopped_{false};
+  std::atomic<bool> stopAsked_{false};  // Stop was called
+  bool stoppedBeforeEnd_ = false;       // Stop came before the owner took the end (GUI thread)
   const platform::CancelScope cancel_;  // made with the task, as the search starts
   bool userCancelled_ = false;          // worker only
   bool fileFound_ = false;

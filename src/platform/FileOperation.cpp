@@ -734,4 +734,21 @@ int MakeSymbolicLink(const std::string& target, const std::string& folder, const
   return 0;
 }
 
+std::string FailureReason(int32_t code) {
+  switch (code) {
+    case 0: return "";
+    case ENOSPC: return "There is no space left on the volume.";
+    case EDQUOT: return "Your disk quota on the volume is used up.";
+    case EACCES:
+    case EPERM: return "You do not have the permission this needs.";
+    case EROFS: return "The volume is read-only.";
+    case EINVAL: return "The destination folder is the item itself or lies inside it.";
+    case ENAMETOOLONG: return "A name or a path is longer than the system allows.";
+    default: {
+      std::string text = std::strerror(code);
+      return text + ".";
+    }
+  }
+}
+
 }  // namespace platform

@@ -136,4 +136,8 @@ bool ReadFileInFolder(const std::string& folder, const std::string& name, size_t
 // (EEXIST when the name is taken).
 int MakeSymbolicLink(const std::string& target, const std::string& folder, const std::string& name);
 
+// Why an item's copy or move failed, as one sentence for the user, from the errno value
+// the engine gave ("" for 0).
+std::string FailureReason(int32_t code);
+
 }  // namespace platform

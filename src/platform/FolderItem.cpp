@@ -341,6 +341,15 @@ int32_t FolderItem::ReachError() const {
   return ::stat(path_.c_str(), &st) == 0 ? 0 : errno;
 }
 
+int32_t FolderItem::ListError() const {
+  Need();
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  // Read rights alone give the names but not the items behind them.
+  return ::faccessat(AT_FDCWD, path_.c_str(), X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 std::vector<std::string> HiddenNames(const FolderItem& folder) {
   std::vector<std::string> names;
   std::ifstream in(JoinPath(folder.Path(), ".hidden"), std::ios::binary);

@@ -89,6 +89,10 @@ class FolderItem {
   // value (ELOOP: links that lead round in a circle or through more than 40 links;
   // ENAMETOOLONG: a path longer than the system takes; ENOENT: a link that leads nowhere).
   int32_t ReachError() const;
+  // Why the folder (or the folder a link leads to) cannot be listed by this user: 0 when
+  // it can, else the errno value of opening it and entering it (EACCES for a folder
+  // without read and search rights for the user).
+  int32_t ListError() const;
   // False when the name starts with "." or is listed in the folder's ".hidden" file.
   bool Visible() const;
   // The volume is mounted read-only, or the item is not writable by this user.

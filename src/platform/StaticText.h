@@ -1,6 +1,8 @@
 #pragma once
 // A static text: always plain text, never markup. A carriage return or line feed breaks
-// the line; with MultiLine the text also wraps at the control's width.
+// the line; with MultiLine the text also wraps at the control's width, between words; with
+// BreakAnywhere (a path) at any character, and a text longer than the control's lines
+// loses its middle to an ellipsis, so that its beginning and its end stay in view.
 #include <string>
 
 #include "platform/Color.h"
@@ -21,6 +23,9 @@ class StaticText : public Control {
   void SetText(const std::string& text);
   bool MultiLine() const;
   void SetMultiLine(bool multiLine);
+  void SetBreakAnywhere(bool anywhere);
+  // The text as the control shows it, line by line (for a text that breaks anywhere).
+  std::string ShownText() const;
   int32_t TextAlign() const { return align_; }
   void SetTextAlign(int32_t align);
   Color TextColor() const { return color_; }
@@ -34,7 +39,9 @@ class StaticText : public Control {
 
  private:
   QLabel* Label() const;
+  void Lay();
   std::string text_;
+  bool breakAnywhere_ = false;
   int32_t align_ = AlignDefault;
   Color color_{};
 };

@@ -51,9 +51,11 @@
 #include "platform/PopupMenu.h"
 #include "platform/PushButton.h"
 #include "platform/Trash.h"
+#include "platform/StaticText.h"
 #include "support/Alerts.h"
 #include "support/AppUnderTest.h"
 #include "support/InputScript.h"
+#include "support/Permissions.h"
 #include "support/RealInput.h"
 #include "support/TestEnvironment.h"
 #include "support/Timing.h"
@@ -335,6 +337,37 @@ TEST_F(Actions, ALinkInACircleOrAnOverlongPathSaysWhyItCannotBeOpened) {
     }
     EXPECT_EQ(w->CurrDirectory.Path(), c.folder);
   }
+}
+
+// Double-clicked, a folder the user may not read says so, and the browser stays on the
+// folder it showed, with its rows, instead of showing an empty list.
+TEST_F(Actions, AFolderTheUserMayNotReadSaysSoAndTheBrowserStaysWhereItWas) {
+  Write(dir + "/before.txt");
+  ASSERT_EQ(::mkdir((dir + "/Locked").c_str(), 0755), 0);
+  Write(dir + "/Locked/inside.txt");
+  ASSERT_EQ(::chmod((dir + "/Locked").c_str(), 0), 0);
+  class BrowserWin* w = Open();
+  ASSERT_TRUE(WaitFor([&] {
+    BrowserInFront();
+    w->Activate();
+    return QTest::qWaitForWindowActive(w->Widget(), 100);
+  }));
+  Show(w, dir, "before.txt");
+  const int32_t rows = w->lb->ListCount();
+  const std::string label = w->itemLabel[0]->Text();
+  testsupport::MessageBoxAccepter alerts;
+  {
+    testsupport::ActingAsOrdinaryUser user(dir + "/Locked");
+    testsupport::DoubleClickRow(*w->lb, Row(w, "Locked"));
+    ASSERT_TRUE(WaitFor([&] { return !alerts.texts.empty(); }));
+  }
+  EXPECT_EQ(alerts.texts[0], "\"Locked\" cannot be opened: you do not have the permission to read this folder.");
+  testsupport::LetTimePass(100);
+  EXPECT_EQ(w->CurrDirectory.Path(), dir);
+  EXPECT_EQ(w->lb->ListCount(), rows);
+  EXPECT_EQ(w->itemLabel[0]->Text(), label);
+  EXPECT_EQ(w->lb->Cell(w->lb->ListIndex(), 1), "Locked") << "the row double-clicked stays selected";
+  ::chmod((dir + "/Locked").c_str(), 0755);
 }
 
 TEST_F(Actions, ProgramsRunWithoutAQuestionOnlyFromTheApplicationFoldersOrTheUsersOwn) {

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,7 @@
 #include "platform/PushButton.h"
 #include "platform/StaticText.h"
 #include "support/AppUnderTest.h"
+#include "support/MountNamespace.h"
 #include "support/TestEnvironment.h"
 #include "support/Timing.h"
 #include "support/WindowTestSupport.h"
@@ -330,6 +332,26 @@ TEST_F(Browser, AVolumeChangeListsTheShownFolderAgainOrShowsTheComputerView) {
   while (t.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_EQ(w->DisplayGeneration(), closing);
   App()->AppClosing = false;
+}
+
+// A volume unmounted while the browser shows it leaves its mount point behind, an empty
+// folder of the volume below: the volume has gone away, and the browser shows the
+// Computer view. The unmount is the system's, seen through the mount table's watch.
+TEST_F(Browser, UnmountingTheShownVolumeShowsTheComputerView) {
+  if (!testsupport::InPrivateMountNamespace()) return testsupport::RerunInPrivateMountNamespace();
+  const std::string at = testsupport::MakeTempDir("unmount") + "/stick";
+  ASSERT_EQ(::mkdir(at.c_str(), 0755), 0);
+  if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  Write(at + "/on-the-stick.txt");
+  Prefs::ShortPrefs(PrefIndex::kHotKeyCodeShort) = -1;
+  App()->InitMyHotKey(0);  // listens for the system's volume notices
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(at));
+  ASSERT_EQ(Names(w), (std::set<std::string>{"on-the-stick.txt"}));
+  ASSERT_EQ(::umount(at.c_str()), 0);
+  EXPECT_TRUE(WaitFor([&] { return w->CurrDirectory.IsNil() && !w->Listing(); }));
+  EXPECT_EQ(w->folderMenu->List(0), "Computer");
+  EXPECT_EQ(w->VolMenu->ListIndex(), w->VolMenu->ListCount() - 1);
 }
 
 TEST_F(Browser, ABurstOfChangesGivesOneReloadThatKeepsTheSelection) {

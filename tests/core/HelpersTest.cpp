@@ -160,6 +160,21 @@ TEST(Urls, CheckURL) {
   for (const auto& c : cases) EXPECT_EQ(Globals::CheckURL(c.text), c.link) << c.text;
 }
 
+TEST(Urls, TypedLinkKeepsAWebLinkWholeWithItsBlanksEncoded) {
+  struct Case {
+    const char* typed;
+    const char* kept;
+  } cases[] = {
+      {"http://ex.am/a b;c", "http://ex.am/a%20b;c"},
+      {"HTTPS://ex.am/x\ty  \t", "HTTPS://ex.am/x%09y"},
+      {"http://ex.am/%20", "http://ex.am/%20"},
+      {"mailto:me@host.org x", "mailto:me@host.org x"},  // no web link: left to the checks
+      {" http://ex.am", " http://ex.am"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Globals::TypedLink(c.typed), c.kept) << c.typed;
+}
+
 TEST(CopyNames, NextNameOfTheSequence) {
   struct Case {
     const char* name;

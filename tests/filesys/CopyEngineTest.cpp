@@ -8,10 +8,13 @@
 #include <QProcess>
 #include <QTest>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -208,7 +211,9 @@ TEST_F(CopyEngine, NoCopyOrMoveIntoTheItemItself) {
       FileCommands()->DoCopy(Items({src + "/Tree"}), FolderItem(src + "/Tree"), true);
     ASSERT_TRUE(WaitFor([] { return !FileCommands()->CopyEngineBusy(); }));
     ASSERT_TRUE(WaitFor([&] { return !message->empty(); }));
-    EXPECT_EQ(*message, "There was a problem copying the following item(s):\n\nTree");
+    EXPECT_EQ(*message,
+              "There was a problem copying the following item(s):\n\nTree\n\n"
+              "The destination folder is the item itself or lies inside it.");
     EXPECT_EQ(Read(src + "/Tree/inner/f"), "x");
     EXPECT_FALSE(fs::exists(src + "/Tree/Tree"));
     EXPECT_FALSE(fs::exists(src + "/Tree/inner/Tree"));
@@ -256,7 +261,8 @@ TEST_F(CopyEngine, AFullVolumeKeepsNothingOfTheFailedItems) {
       WatchMessage();
       Run(Items({src + "/" + name}), move);
       ASSERT_TRUE(WaitFor([&] { return !message->empty(); }));
-      EXPECT_EQ(*message, "There was a problem copying the following item(s):\n\n" + name);
+      EXPECT_EQ(*message, "There was a problem copying the following item(s):\n\n" + name +
+                              "\n\nThere is no space left on the volume.");
       EXPECT_EQ(Entries(dst), 1);
       EXPECT_EQ(Read(dst + "/keep.txt"), "was here");
       EXPECT_EQ(Read(src + "/payload.bin"), payload);
@@ -273,6 +279,18 @@ TEST_F(CopyEngine, AFullVolumeKeepsNothingOfTheFailedItems) {
       EXPECT_EQ(Read(src + "/payload.bin"), payload);
       EXPECT_EQ(Entries(src + "/Folder"), 50);
     }
+  // The same volume mounted read-only: the message says so.
+  ASSERT_EQ(::mount(nullptr, dst.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+  Write(src + "/small.txt", "s");
+  for (bool move : {false, true}) {
+    message->clear();
+    WatchMessage();
+    Run(Items({src + "/small.txt"}), move);
+    ASSERT_TRUE(WaitFor([&] { return !message->empty(); }));
+    EXPECT_EQ(*message,
+              "There was a problem copying the following item(s):\n\nsmall.txt\n\nThe volume is read-only.");
+  }
+  EXPECT_EQ(Read(src + "/small.txt"), "s");
   ::umount(dst.c_str());
 }
 
@@ -388,7 +406,9 @@ TEST_F(CopyEngine, UnreadableSourceIsReportedOnce) {
   ASSERT_TRUE(WaitFor([] { return !FileCommands()->CopyEngineBusy(); }));
   ASSERT_TRUE(WaitFor([&] { return !message->empty(); }));
   platform::AdminCommand::SetLauncherForTesting("");
-  EXPECT_EQ(*message, "There was a problem copying the following item(s):\n\nsecret");
+  EXPECT_EQ(*message,
+            "There was a problem copying the following item(s):\n\nsecret\n\n"
+            "You do not have the permission this needs.");
   EXPECT_FALSE(fs::exists(pkexecDir + "/asked")) << "the shell was tried again with more rights";
   EXPECT_EQ(Read(dst + "/fine"), "f");
   EXPECT_FALSE(fs::exists(dst + "/secret"));
@@ -412,7 +432,9 @@ TEST_F(CopyEngine, FailuresAreKeyedByPathAndShownByName) {
   EXPECT_EQ(engine.ErrorDict[0].code, 28);
   WatchMessage();
   FileCopyTimerTestPeer::ShowErrors(engine);
-  EXPECT_EQ(*message, "There was a problem copying the following item(s):\n\nSame\nSame");
+  EXPECT_EQ(*message,
+            "There was a problem copying the following item(s):\n\nSame\nSame\n\n"
+            "Same: There is no space left on the volume.\nSame: Input/output error.");
 }
 
 TEST_F(CopyEngine, ShellFallbackNeverMergesOrOverwrites) {

@@ -23,6 +23,7 @@
 #include "finder/FinderFixture.h"
 #include "platform/Date.h"
 #include "platform/Exceptions.h"
+#include "platform/SpecialFolder.h"
 #include "support/Alerts.h"
 #include "support/AppUnderTest.h"
 #include "support/InputScript.h"
@@ -436,4 +437,41 @@ TEST_F(ExportWindow, ExportAsksInAPanelOverTheWindowAndReturnWritesTheProposedFi
   const std::string target = std::string(std::getenv("HOME")) + "/" + proposed;
   ASSERT_TRUE(finderfixture::WaitFor([&] { return platform::Window::WindowCount() == 0; }));
   EXPECT_EQ(Lines(ReadFile(target)).size(), 12u);
+}
+
+// The proposed file: a volume's top folder ("/", which has no name of its own) goes by
+// the volume's name, and the panel opens in a folder the user can write to: Documents
+// where there is one, else home.
+TEST_F(ExportWindow, TheProposedFileIsNamedAfterTheVolumeAndLiesInAFolderTheUserCanWrite) {
+  const std::string home = std::getenv("HOME");
+  const std::string documents = platform::SpecialFolder::Documents().Path();
+  struct Case {
+    std::string source, name, folder;
+    bool makeDocuments;
+  };
+  for (const Case& c : {Case{"/", "File System file list.txt", home, false},
+                        Case{"/", "File System file list.txt", documents, true}}) {
+    if (c.makeDocuments) ASSERT_EQ(::mkdir(documents.c_str(), 0700), 0);
+    FileExportWin* w = FileExportWin::Instance();
+    w->init(FolderItem(c.source));
+    ASSERT_TRUE(testsupport::ShowActive(*w));
+    std::string shownName, shownFolder;
+    testsupport::InputScript user;
+    user.Then("Escape in the save panel",
+              [] {
+                QFileDialog* panel = testsupport::ActivePanel();
+                return panel && panel->acceptMode() == QFileDialog::AcceptSave;
+              },
+              [&] {
+                QFileDialog* panel = testsupport::ActivePanel();
+                shownName = panel->findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
+                shownFolder = panel->directory().absolutePath().toStdString();
+                QTest::keyClick(panel, Qt::Key_Escape);
+              });
+    user.Start();
+    testsupport::Click(*w->pb[0]);
+    ASSERT_TRUE(finderfixture::WaitFor([&] { return user.Done() && platform::Window::WindowCount() == 0; }));
+    EXPECT_EQ(shownName, c.name) << c.source;
+    EXPECT_EQ(shownFolder, c.folder) << c.source;
+  }
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QPushButton>
 #include <QMimeData>
@@ -484,6 +485,53 @@ TEST_F(FindFilesWindow, ASearchListsItsHitsGrowsTheWindowAndShowsAHitsPathAndDat
   EXPECT_EQ(w->Height(), 335);
 }
 
+// The path box shows a hit's whole path, broken wherever a line is full, so that no part
+// of it is cut at the box's edge; a path too long for its lines loses its middle, never
+// the hit's own name at the end.
+TEST_F(FindFilesWindow, TheHitsPathIsShownWholeOrWithoutItsMiddleAndTheNameIsAlwaysInView) {
+  const std::string root = testsupport::MakeTempDir("paths");
+  std::string medium = root + "/Projects";
+  std::string deep = medium;
+  for (const char* d : {"/alpha", "/beta"}) medium += d;
+  for (int i = 0; i < 12; ++i) deep += "/a-folder-with-a-rather-long-name-" + std::to_string(i);
+  std::filesystem::create_directories(medium);
+  std::filesystem::create_directories(deep);
+  finderfixture::WriteFile(medium + "/readme.md", "");
+  finderfixture::WriteFile(deep + "/readme-deep.md", "");
+  Finder* w = Open();
+  ASSERT_TRUE(testsupport::ShowActive(*w));
+  w->SetStart(root);
+  w->cb[0]->SetValue(true);
+  w->ef[0]->SetText("readme");
+  w->fNamePM->SetListIndex(1);  // Contains
+  Search(*w);
+  ASSERT_EQ(w->lb->ListCount(), 2);
+  auto* label = w->st[2]->Widget();
+  const QFontMetrics metrics(label->font());
+  for (const std::string name : {"readme.md", "readme-deep.md"}) {
+    SCOPED_TRACE(name);
+    int row = -1;
+    for (int i = 0; i < w->lb->ListCount(); ++i)
+      if (w->lb->Cell(i, 0) == name) row = i;
+    ASSERT_GE(row, 0);
+    testsupport::ClickRow(*w->lb, row);
+    ASSERT_EQ(w->lb->ListIndex(), row);
+    const QString full = QString::fromStdString(w->st[2]->Text());
+    const QStringList lines = QString::fromStdString(w->st[2]->ShownText()).split('\n');
+    ASSERT_TRUE(full.endsWith(QString::fromStdString(name)));
+    EXPECT_LE(lines.size() * metrics.lineSpacing(), label->contentsRect().height()) << "no line is cut off below";
+    for (const QString& line : lines)
+      EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width()) << line.toStdString();
+    const QString shown = lines.join(QString());
+    EXPECT_TRUE(shown.endsWith(QString::fromStdString(name))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(full.left(8))) << shown.toStdString();
+    if (name == "readme.md") EXPECT_EQ(shown, full) << "a path that fits is shown whole";
+    else EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    if (const char* shots = std::getenv("TALLOWFEN_SHOTS"))
+      testsupport::GrabToPng(*w, std::string(shots) + "/find-files-" + name + ".png");
+  }
+}
+
 // Shown in the browser by the user's clicks, whether the browser has to open first or is
 // open already: the hit's folder, with the hit selected (not the folder's first row).
 TEST_F(FindFilesWindow, ShowInBrowserListsTheHitsFolderWithTheHitSelectedAndBecomesTheDefault) {
@@ -600,6 +648,34 @@ TEST_F(FindFilesWindow, StopEndsTheSearchWithTheHitsFoundSoFar) {
   EXPECT_LT(w->lb->ListCount(), 20000);
   EXPECT_TRUE(w->LocateBtn[0]->Visible()) << "the hits so far are shown as results";
   EXPECT_TRUE(w->messages.empty());
+}
+
+// Stop pressed before anything was found: the search has not looked everywhere, so the
+// window says it was cancelled, not that there are no such files. Find and Stop are
+// clicked in one turn of the event loop, before the worker can hand its end over.
+TEST_F(FindFilesWindow, StopBeforeAnyHitSaysTheSearchWasCancelled) {
+  const std::string root = ManyFiles("stop-early", 5000);
+  Finder* w = Open();
+  ASSERT_TRUE(testsupport::ShowActive(*w));
+  w->SetStart(root);
+  w->cb[0]->SetValue(true);
+  w->ef[0]->SetText("absent");
+  ASSERT_TRUE(WaitFor([&] { return w->pb[0]->Enabled(); }));
+  testsupport::Click(*w->pb[0]);
+  ASSERT_TRUE(w->IsSearching());
+  ASSERT_TRUE(w->pb[2]->Visible());
+  testsupport::Click(*w->pb[2]);
+  ASSERT_TRUE(WaitFor([&] { return !w->IsSearching() && platform::Thread::RunningCount() == 0; }));
+  EXPECT_EQ(w->messages, std::vector<std::string>{SearchTask::kCancelledMessage});
+  EXPECT_FALSE(w->searchingAtMessage);
+  EXPECT_FALSE(w->lb->Visible());
+
+  // Searched to the end, the same tree has no such file.
+  w->messages.clear();
+  ASSERT_TRUE(WaitFor([&] { return w->pb[0]->Enabled(); }));
+  testsupport::Click(*w->pb[0]);
+  ASSERT_TRUE(WaitFor([&] { return !w->IsSearching() && platform::Thread::RunningCount() == 0; }));
+  EXPECT_EQ(w->messages, std::vector<std::string>{SearchTask::kNoFilesMessage});
 }
 
 TEST_F(FindFilesWindow, AHitClickedWhileTheSearchRunsCanBeShownOnceTheSearchEnds) {

@@ -313,7 +313,7 @@ TEST(SearchTask, StopEndsTheWalkWithTheHitsFoundSoFar) {
   EXPECT_GE(owner.batchSizes.size(), 1u);
   EXPECT_LE(*std::max_element(owner.batchSizes.begin(), owner.batchSizes.end()), 500u);
 
-  // Stopped before any hit: the end without results, and "No files found".
+  // Stopped before any hit: the end without results, and the search says it was cancelled.
   Owner none;
   auto quiet = platform::New<SearchTask>(&none, Named(root, 0, "absent"));
   none.active = quiet->Generation();
@@ -321,7 +321,7 @@ TEST(SearchTask, StopEndsTheWalkWithTheHitsFoundSoFar) {
   quiet->Run();
   ASSERT_TRUE(finderfixture::WaitFor([&] { return Ended(quiet) && !none.messages.empty(); }));
   EXPECT_EQ(none.finals, std::vector<std::string>{"finished"});
-  EXPECT_EQ(none.messages, std::vector<std::string>{SearchTask::kNoFilesMessage});
+  EXPECT_EQ(none.messages, std::vector<std::string>{SearchTask::kCancelledMessage});
 }
 
 TEST(SearchTask, ANewerSearchDisownsTheOlderOne) {

@@ -3,7 +3,9 @@
 //  - a link IsValidURL takes starts with "http://", "https://" or "mailto:" (ASCII, in
 //    either case), holds a "." and no blank or control character;
 //  - what CheckURL makes of any text is "" or such a link, taken from the text itself
-//    (a mail link may have "mailto:" put in front), and checking it again changes nothing.
+//    (a mail link may have "mailto:" put in front), and checking it again changes nothing;
+//  - a web link as typed into the link dialog is kept without a blank or control
+//    character, and keeping it again changes nothing.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,6 +38,12 @@ void CheckTaken(const std::string& link) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (Globals::IsValidURL(text)) CheckTaken(text);
+
+  const std::string typed = Globals::TypedLink(text);
+  FUZZ_CHECK(Globals::TypedLink(typed) == typed, "keeping " + fuzzcheck::Shown(typed) + " again changes it");
+  if (StartsNoCase(typed, "http://") || StartsNoCase(typed, "https://"))
+    for (unsigned char c : typed)
+      FUZZ_CHECK(c > 0x20 && c != 0x7f, "a typed web link kept a blank or control character: " + fuzzcheck::Shown(typed));
 
   const std::string link = Globals::CheckURL(text);
   if (link.empty()) return 0;

@@ -249,28 +249,44 @@ std::string WrittenList(journey::Session& s, const std::string& folder) {
   return {};
 }
 
+// Browser > Export File List by its key, Export (no menu bar there), then Return in the
+// save panel for its proposal: the list written below the home folder for `name`, or "".
+std::string ExportSelected(journey::Session& s, const std::string& name) {
+  if (!s.Key("ctrl+shift+e")) return {};
+  const WindowId exporter = s.WaitForActive("^Export File List$");
+  if (!exporter || !s.Click(exporter, 247 + 40, 224 + 10)) return {};
+  if (!s.WaitForActive("^Save exported file information as") || !s.Key("Return")) return {};
+  std::string written;
+  s.WaitUntil([&] { return !(written = WrittenList(s, name)).empty(); });
+  return written;
+}
+
 TEST_F(ExportJourney, AFoldersListIsWrittenAndReadsBackAsTheFilesOnDisk) {
   WindowId browser = OpenBrowserAtHome(3);
   ASSERT_NE(browser, 0u);
-  // A file clicked, then the folder Projects; Browser > Export File List by its key.
+  // A file clicked, then the folder Projects.
   ASSERT_TRUE(S().Click(browser, BrowserRow(2).x, BrowserRow(2).y));
   ASSERT_TRUE(S().Click(browser, BrowserRow(1).x, BrowserRow(1).y));
-  ASSERT_TRUE(S().Key("ctrl+shift+e"));
-  WindowId exporter = S().WaitForActive("^Export File List$");
-  ASSERT_NE(exporter, 0u) << Context();
-  // Export (no menu bar here), then the save panel's proposed name.
-  ASSERT_TRUE(S().Click(exporter, 247 + 40, 224 + 10));
-  ASSERT_NE(S().WaitForActive("^Save exported file information as"), 0u) << Context();
-  ASSERT_TRUE(S().Key("Return"));
-  std::string written;
-  ASSERT_TRUE(S().WaitUntil([&] { return !(written = WrittenList(S(), "Projects")).empty(); }))
-      << "no list of Projects was written; " << Context();
+  const std::string written = ExportSelected(S(), "Projects");
+  ASSERT_FALSE(written.empty()) << "no list of Projects was written; " << Context();
   // Read back: every item of the folder is named, nothing from elsewhere.
   const std::string list = testsupport::ReadBytes(written);
   for (const auto& e : fs::directory_iterator(S().Home() + "/Projects"))
     EXPECT_NE(list.find(e.path().filename().string()), std::string::npos) << e.path() << " missing from\n" << list;
   EXPECT_EQ(list.find("song.ogg"), std::string::npos) << list;
   EXPECT_EQ(list.find("todo.txt"), std::string::npos) << list;
+}
+
+// From the Computer view, whose first row is the file system ("/"): the panel proposes
+// the volume's name and a folder of the user's, and Return writes the list there.
+TEST_F(ExportJourney, TheFileSystemsListFromTheComputerViewGoesByTheVolumesName) {
+  WindowId browser = OpenBrowserAtHome(3);
+  ASSERT_NE(browser, 0u);
+  const std::string before = S().Picture(browser);
+  ASSERT_TRUE(S().Key("ctrl+shift+c"));
+  ASSERT_TRUE(S().WaitForNewPicture(browser, before)) << "no Computer view; " << Context();
+  EXPECT_FALSE(ExportSelected(S(), "File System").empty())
+      << "no list of the file system was written in the home folder; " << Context();
 }
 
 }  // namespace

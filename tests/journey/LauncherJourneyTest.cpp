@@ -228,7 +228,8 @@ TEST_F(LauncherJourney, AddURLThenLaunchItInItsApplication) {
   ASSERT_NE(S().WaitForActive("^Tallowfen$"), 0u) << Context();
   ASSERT_TRUE(S().Type("Garden Club"));
   ASSERT_TRUE(S().Key("Tab"));
-  ASSERT_TRUE(S().Type("https://example.org/garden"));
+  // A blank typed in the link stays part of it, written as a browser sends it.
+  ASSERT_TRUE(S().Type("https://example.org/garden club;notes"));
   ASSERT_TRUE(S().Key("Return"));
   ASSERT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"Garden Club\""); }, 10000))
       << Context();
@@ -236,7 +237,7 @@ TEST_F(LauncherJourney, AddURLThenLaunchItInItsApplication) {
   ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
   ASSERT_TRUE(S().DoubleClick(launcher, DocumentRow(0).x, DocumentRow(0).y));
   ASSERT_TRUE(WaitForRuns("web", 1)) << Context();
-  EXPECT_EQ(Runs("web").back(), "https://example.org/garden");
+  EXPECT_EQ(Runs("web").back(), "https://example.org/garden%20club;notes");
 }
 
 TEST_F(LauncherJourney, CutAndPasteMovesADocumentBetweenApplications) {

@@ -31,18 +31,9 @@ void ChownTree(const std::string& tree, uid_t uid, gid_t gid) {
     ::lchown(it->path().c_str(), uid, gid);
 }
 
-}  // namespace
-
-bool RunningAsRoot() { return ::geteuid() == 0; }
-
-void AsOrdinaryUser(const std::string& tree, const std::function<std::string()>& body) {
-  if (!RunningAsRoot()) {
-    const std::string problem = body();
-    if (!problem.empty()) ADD_FAILURE() << problem;
-    return;
-  }
-
-  // Search rights on the folders from the process's root down to the tree.
+// Search rights for others on the folders from the process's root down to the tree; the
+// folders changed and their modes before.
+std::vector<std::pair<std::string, mode_t>> OpenSearchRights(const std::string& tree) {
   std::vector<std::pair<std::string, mode_t>> opened;
   const fs::path top = fs::path(ProcessRoot());
   for (fs::path p = fs::path(tree).parent_path(); !p.empty(); p = p.parent_path()) {
@@ -53,6 +44,35 @@ void AsOrdinaryUser(const std::string& tree, const std::function<std::string()>&
     }
     if (p == top || p == p.root_path()) break;
   }
+  return opened;
+}
+
+}  // namespace
+
+ActingAsOrdinaryUser::ActingAsOrdinaryUser(const std::string& tree) {
+  if (!RunningAsRoot()) return;
+  for (const auto& [path, mode] : OpenSearchRights(tree)) opened_.emplace_back(path, mode);
+  // The effective user only: the saved one stays root, so that root comes back. The C
+  // library makes the change on every thread of the process.
+  acting_ = ::seteuid(kNobody) == 0;
+  if (!acting_) ADD_FAILURE() << "cannot act as user nobody: " << std::strerror(errno);
+}
+
+ActingAsOrdinaryUser::~ActingAsOrdinaryUser() {
+  if (acting_ && ::seteuid(0) != 0) ADD_FAILURE() << "cannot become root again: " << std::strerror(errno);
+  for (const auto& [path, mode] : opened_) ::chmod(path.c_str(), static_cast<mode_t>(mode));
+}
+
+bool RunningAsRoot() { return ::geteuid() == 0; }
+
+void AsOrdinaryUser(const std::string& tree, const std::function<std::string()>& body) {
+  if (!RunningAsRoot()) {
+    const std::string problem = body();
+    if (!problem.empty()) ADD_FAILURE() << problem;
+    return;
+  }
+
+  std::vector<std::pair<std::string, mode_t>> opened = OpenSearchRights(tree);
   ChownTree(tree, kNobody, kNogroup);
 
   int channel[2];

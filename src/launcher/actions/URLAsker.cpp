@@ -110,8 +110,9 @@ void URLAsker::AddURLPrefix(const std::string& prefix) {
 }
 
 void URLAsker::EnableOKBtn() {
-  // The typed link counts as far as it goes: the clean-up after OK ends it at a blank.
-  OKBtn->SetEnabled(platform::Len(ef[0]->Text()) > 0 && Globals::IsValidURL(Globals::CutAtBlank(ef[1]->Text())));
+  // The typed link counts whole, in the form it is kept in: a blank inside a web link is
+  // kept encoded, and a mail link with a blank inside is none.
+  OKBtn->SetEnabled(platform::Len(ef[0]->Text()) > 0 && Globals::IsValidURL(Globals::TypedLink(ef[1]->Text())));
 }
 
 platform::Array<std::string> URLAsker::init(const std::string& name, const std::string& url) {
@@ -136,7 +137,7 @@ std::string AskURL(std::string& name, const std::string& link) {
     platform::Array<std::string> answer = URLAsker()->init(name, link);
     if (answer.Count() < 2) return "";
     name = answer(0);
-    return CheckURL(answer(1));
+    return CheckURL(TypedLink(answer(1)));
   });
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/Globals_Urls.h"
 #include "launcher/actions/URLAsker.h"
+#include "support/RealInput.h"
 #include "support/WindowTestSupport.h"
 
 using testsupport::WhenModal;
@@ -25,7 +26,7 @@ TEST(AskURL, OkNeedsANameAndAValidLinkAndTheLinkIsCleaned) {
     d.OKBtn->Push();
   });
   std::string name = "old";
-  EXPECT_EQ(Globals::AskURL(name, ""), "http://example.org/a");  // the link ends at the blank
+  EXPECT_EQ(Globals::AskURL(name, ""), "http://example.org/a%20b");  // the blank kept, as a browser sends it
   EXPECT_EQ(name, "Example");
 }
 
@@ -88,6 +89,34 @@ TEST(AskURL, TheOkRuleAndTheRefusedSchemes) {
   });
   EXPECT_TRUE(URLAsker()->init("a", "b").Count() == 0);
   URLAsker()->Close();
+}
+
+// A link typed with a blank inside is kept whole: the blank is written as "%20", which
+// is the link a browser asks for. A mail address cannot hold one, so OK stays disabled.
+TEST(AskURL, ALinkTypedWithABlankIsKeptWholeAndAMailLinkWithOneIsRefused) {
+  WhenModal<class URLAsker>([](class URLAsker& d) {
+    QTest::keyClicks(KeyTarget(d.ef[0]), "Ex");
+    testsupport::Click(*d.ef[1]);
+    QTest::keyClicks(KeyTarget(d.ef[1]), "http://ex.am/a b;c ");
+    ASSERT_TRUE(d.OKBtn->Enabled());
+    testsupport::Click(*d.OKBtn);
+  });
+  std::string name;
+  EXPECT_EQ(Globals::AskURL(name, ""), "http://ex.am/a%20b;c");
+  EXPECT_EQ(name, "Ex");
+
+  bool refused = false;
+  WhenModal<class URLAsker>([&](class URLAsker& d) {
+    QTest::keyClicks(KeyTarget(d.ef[0]), "Me");
+    testsupport::Click(*d.ef[1]);
+    QTest::keyClicks(KeyTarget(d.ef[1]), "mailto:me@host.org x");
+    refused = !d.OKBtn->Enabled();
+    QTest::keyClick(KeyTarget(d.ef[1]), Qt::Key_Return);
+    EXPECT_TRUE(d.Visible()) << "Return does nothing while OK is disabled";
+    QTest::keyClick(KeyTarget(d.ef[1]), Qt::Key_Escape);
+  });
+  EXPECT_EQ(Globals::AskURL(name, ""), "");
+  EXPECT_TRUE(refused);
 }
 
 TEST(AskURL, TheProtocolMenuAndItsShortcutsPutTheSchemeInPlaceOfTheSelection) {
