@@ -273,6 +273,9 @@ bool AliasRecord::OnItsFileSystem(const FolderItem& item) const {
   if (item.IsNil()) return false;
   Facts f = Look(item.Path());
   if (!f.ok) return false;
+  // A record that names no file system (its path alone, from another writer) has
+  // nothing that could tell against the item.
+  if (dev_ == 0 && volumeId_.empty()) return true;
   if (f.dev == dev_) return true;
   return !volumeId_.empty() && VolumeIdOf(item.Path(), f.dev) == volumeId_;
 }

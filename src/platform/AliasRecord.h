@@ -86,7 +86,8 @@ class AliasRecord {
   // file system; otherwise the inode search.
   FolderItem ResolveOnItsVolume() const;
   // Whether `item` exists and lies on the file system the record names (same device, or
-  // the same file system identity when device numbers changed).
+  // the same file system identity when device numbers changed); any existing item for a
+  // record that names no file system.
   bool OnItsFileSystem(const FolderItem& item) const;
 
   // Stored values.

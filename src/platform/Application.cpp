@@ -118,6 +118,8 @@ struct Application::Impl {
   bool active = false;
   bool hidden = false;
   std::vector<QPointer<QWidget>> hiddenWindows;
+  // The window that was active as the application hid.
+  QPointer<QWidget> frontAtHide;
 
   static void Post(Application* app, std::function<void(Application&)> step) {
     QMetaObject::invokeMethod(
@@ -290,18 +292,31 @@ void Application::Quit(int exitStatus) {
 bool Application::QuitRequested() const { return d_->quitRequested; }
 
 void Application::Hide() {
+  QWidget* const front = QApplication::activeWindow();
+  if (!d_->hidden) d_->frontAtHide = front;
+  QWidget* hideLast = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
     // A question waiting for its answer stays: hidden, nobody could answer it.
     if (w->windowModality() == Qt::ApplicationModal) continue;
     d_->hiddenWindows.emplace_back(w);
-    w->hide();
+    // The window in front goes last: hidden first, it would have the desktop hand the
+    // focus to another of ours on its way out, which then counted as the front one.
+    if (w == front)
+      hideLast = w;
+    else
+      w->hide();
   }
+  if (hideLast) hideLast->hide();
   d_->hidden = true;
 }
 
 void Application::ShowAgain() {
+  // Hidden, the application has no active window: the one in front is the one that was
+  // when it hid, unless a window came up since.
   QPointer<QWidget> front = QApplication::activeWindow();
+  if (!front) front = d_->frontAtHide;
+  d_->frontAtHide.clear();
   auto windows = std::move(d_->hiddenWindows);
   d_->hiddenWindows.clear();
   d_->hidden = false;

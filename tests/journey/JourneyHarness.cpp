@@ -521,6 +521,13 @@ bool Session::ShowsSomething(WindowId id, Rect area, unsigned rgb) {
   return false;
 }
 
+bool Session::ShowsDetail(WindowId id, Rect area) {
+  const std::string pixels = Picture(id, area);
+  for (size_t i = 3; i + 2 < pixels.size(); i += 3)
+    if (pixels.compare(i, 3, pixels, 0, 3) != 0) return true;
+  return false;
+}
+
 bool Session::WaitForNewPicture(WindowId id, const std::string& before, int ms) {
   std::string last;
   return WaitUntil([&] {

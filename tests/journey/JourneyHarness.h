@@ -131,6 +131,9 @@ class Session {
   // Whether `area` of the window shows anything but its background colour `rgb` (0xffffff
   // for a list's white): a row with text in it, a drawn mark.
   bool ShowsSomething(WindowId id, Rect area, unsigned rgb = 0xffffff);
+  // Whether `area` shows more than one colour, whatever the background (a list that is
+  // drawn grey while empty, a button's face): text or a mark in it.
+  bool ShowsDetail(WindowId id, Rect area);
   // Waits until the window shows something else than `before` and has stopped changing
   // (a folder listed, a list filled): for steps whose outcome is seen only on screen.
   bool WaitForNewPicture(WindowId id, const std::string& before, int ms = 15000);

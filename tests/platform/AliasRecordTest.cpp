@@ -129,6 +129,16 @@ TEST_F(AliasRecordTest, RecordWithoutInodeKeepsItsOtherFields) {
   EXPECT_EQ(again.Serialize(), parsed.Serialize());
 }
 
+// The least a record holds is its path: then the item there is the one it names, on
+// whichever file system; a stored device still tells against an item elsewhere.
+TEST_F(AliasRecordTest, ARecordOfItsPathAloneNamesTheItemThere) {
+  const AliasRecord bare = AliasRecord::Parse(kHeader + Field(1, file.Path()));
+  EXPECT_TRUE(bare.OnItsFileSystem(file));
+  EXPECT_EQ(bare.ResolveOnItsVolume(), file);
+  const AliasRecord elsewhere = AliasRecord::Parse(kHeader + Field(1, file.Path()) + Field(2, std::string(8, '\x7f')));
+  EXPECT_FALSE(elsewhere.OnItsFileSystem(file));
+}
+
 TEST_F(AliasRecordTest, DeletedFileIsMissing) {
   std::string bytes = RecordOf(file);
   ASSERT_TRUE(file.Delete());

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <ranges>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -216,6 +217,27 @@ TEST(Application, HideRemembersVisibleWindowsAndSkipsOnesClosedMeanwhile) {
   EXPECT_FALSE(never.isVisible());
   app.ShowAgain();  // nothing remembered any more: harmless
   EXPECT_TRUE(a.isVisible());
+}
+
+// Hidden, the application has no active window; shown again, the one that was in front
+// as it hid is in front again, whichever it is in the list of windows.
+TEST(Application, ShowAgainBringsTheWindowInFrontAtHidingToTheFront) {
+  LogApp app;
+  QWidget a, b;
+  a.show();
+  b.show();
+  QWidget* const listedLast = [&]() -> QWidget* {
+    for (QWidget* w : QApplication::topLevelWidgets() | std::views::reverse)
+      if (w == &a || w == &b) return w;
+    return nullptr;
+  }();
+  QWidget* const front = listedLast == &a ? &b : &a;
+  front->activateWindow();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return QApplication::activeWindow() == front; }));
+  app.Hide();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return QApplication::activeWindow() == nullptr; }));
+  app.ShowAgain();
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return QApplication::activeWindow() == front; }));
 }
 
 TEST(Application, FocusMovingBetweenOurWindowsIsNoDeactivation) {
