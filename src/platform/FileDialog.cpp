@@ -185,29 +185,38 @@ struct FileDialog::Impl {
       for (const QString& path : dialog->selectedFiles()) chosen.push_back(PathBytes(path));
     // Answered, the dialog is done with: a dialog is begun once. Its file model watches
     // every folder it went through, on a thread of its own, and would go on reading them
-    // again whenever something in them changes, for as long as the dialog exists.
-    Release();
+    // again whenever something in them changes, for as long as the dialog exists. It is
+    // deleted only once the answer has been taken: the answer may ask something in a loop
+    // of its own, which would delete it under the signal that is still running.
+    QPointer<QFileDialog> done = Detach();
     // Ended may destroy the FileDialog, and with it this Impl and the function itself.
     auto ended = self.Ended;
     QPointer<QWidget> back = asker;
     const int32_t code = result == QDialog::Accepted ? 1 : 0;
     if (ended) Dispatch([&] { ended(code); });
+    if (done) done->deleteLater();
     // The keys go back to the window that asked (shown again by its answer, when it had
     // stepped aside), as they do when any dialog of its own ends.
     QWidget* modal = QApplication::activeModalWidget();
     if (back && back->isVisible() && (!modal || modal == back->window())) back->activateWindow();
   }
 
-  // Lets the dialog go, now or (from inside one of its own signals) as soon as that returns.
-  void Release() {
+  // Hides the dialog and cuts every tie to it, handing it to the caller to delete.
+  QPointer<QFileDialog> Detach() {
     for (auto& c : connections) QObject::disconnect(c);
     connections.clear();
-    if (!dialog) return;
+    QPointer<QFileDialog> was = dialog;
+    if (!was) return was;
     HideCompletions();
     if (proxy) proxy->accept = nullptr;
-    dialog->hide();
-    dialog->deleteLater();
+    was->hide();
     dialog = nullptr;
+    return was;
+  }
+
+  // Lets the dialog go, now or (from inside one of its own signals) as soon as that returns.
+  void Release() {
+    if (QPointer<QFileDialog> was = Detach()) was->deleteLater();
   }
 
   // The name field's completion list is a window of its own, which stays up (and keeps
