@@ -70,7 +70,7 @@ std::vector<std::string> LocaleCandidates(std::string locale) {
 }  // namespace
 
 std::optional<DesktopEntry> DesktopEntry::Load(const std::string& path) {
-  std::optional<std::string> text = detail::ReadWholeFile(path);
+  std::optional<std::string> text = detail::ReadWholeFile(path, detail::kSmallTextFileCap);
   if (!text) return std::nullopt;
   return Parse(*text, path);
 }
