@@ -236,7 +236,9 @@ size_t WrappedProgram(const Wrapper& w, const std::vector<std::string>& args, si
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--") {
-      ++i;
+      // env's "-" and settings may still follow; a program whose name starts with "-" is
+      // taken for one of them too, which only ever refuses more.
+      for (++i; w.settings && i < args.size() && (args[i][0] == '-' || args[i].find('=') != std::string::npos);) ++i;
       break;
     }
     // env's settings, and its "-" that empties the environment.

@@ -133,6 +133,8 @@ TEST(DesktopEntry, FileCodesNeverBecomeProgramText) {
       {"env -u HOME sh -c %f", {}},
       {"env - sh -c %f", {}},
       {"env -i -- sh -c %f", {}},
+      {"env -- A=1 %f", {}},
+      {"env -- - A=1 sh -c %f", {}},
       {"nice timeout 9 env A=1 sh -c -- %f", {}},
       {"nice %f", {}},
       {"timeout 9 %f", {}},
