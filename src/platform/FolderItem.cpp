@@ -344,8 +344,12 @@ int32_t FolderItem::ReachError() const {
 }
 
 std::vector<std::string> HiddenNames(const FolderItem& folder) {
+  return HiddenNamesIn(ReadWholeFile(JoinPath(folder.Path(), ".hidden"), kSmallTextFileCap).value_or(""));
+}
+
+std::vector<std::string> HiddenNamesIn(const std::string& text) {
   std::vector<std::string> names;
-  std::istringstream in(ReadWholeFile(JoinPath(folder.Path(), ".hidden"), kSmallTextFileCap).value_or(""));
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
