@@ -115,6 +115,8 @@ class DateTexts {
   std::unordered_map<int64_t, std::string> cache_;
 };
 
+constexpr size_t kLongestPath = 4096;  // with its ending NUL, as Linux counts
+
 void AppendLine(std::string& out, const platform::FolderItem& folder, const std::string& base,
                 const ExportItem& item, const ExportColumns& columns, size_t index, DateTexts& dates) {
   const bool isFolder = item.Kind == platform::WalkKind::Folder;
@@ -127,9 +129,15 @@ void AppendLine(std::string& out, const platform::FolderItem& folder, const std:
   out += '\t';
   if (columns.TypeCreator) {
     const std::string path = folder.Path() == "/" ? "/" + item.Relative : folder.Path() + "/" + item.Relative;
-    const platform::FolderItem f(path);
-    DirectoryEntry entry(static_cast<int32_t>(index) + 1000, f, f, folder, item.Visible);
-    AppendEscaped(out, Globals::FileTypeDescr(entry));
+    if (path.size() >= kLongestPath && !item.Package && item.Kind != platform::WalkKind::File) {
+      // Past the longest path the system takes the item cannot be looked at by its path;
+      // the walk saw what it is.
+      AppendEscaped(out, item.Kind == platform::WalkKind::Link ? "Alias" : isFolder ? "Folder" : "N/A");
+    } else {
+      const platform::FolderItem f(path);
+      DirectoryEntry entry(static_cast<int32_t>(index) + 1000, f, f, folder, item.Visible);
+      AppendEscaped(out, Globals::FileTypeDescr(entry));
+    }
     out += '\t';
   }
   if (columns.Size) {

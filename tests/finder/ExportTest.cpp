@@ -210,8 +210,8 @@ TEST(FileListExport, NamesAreEscapedSoThatEachItemIsOneLineAndReadsBack) {
   for (const std::string& l : lines) EXPECT_EQ(std::count(l.begin(), l.end(), '\t'), 2) << l;
 }
 
-// A tree deeper than the system takes as one path: every item below it is written, the
-// deepest file with its size, named by its whole container path.
+// A tree deeper than the system takes as one path: every item below it is written, named
+// by its whole container path, with its kind and size.
 TEST(FileListExport, AnItemWhosePathIsLongerThanTheSystemTakesIsWrittenWithTheOthers) {
   const std::string root = testsupport::MakeTempDir("long-path");
   const std::string name(240, 'd');
@@ -231,12 +231,16 @@ TEST(FileListExport, AnItemWhosePathIsLongerThanTheSystemTakesIsWrittenWithTheOt
   ::close(fd);
   ASSERT_GT(root.size() + kLevels * (name.size() + 1) + 9, 4250u);
 
-  const std::vector<std::string> lines = Lines(Export(root, true, {true, false, true, false}));
+  const std::vector<std::string> lines = Lines(Export(root, true, {true, true, true, true}));
   ASSERT_EQ(lines.size(), static_cast<size_t>(kLevels + 1));
   std::string container = FileListExport::ContainerBase(FolderItem(root));
   for (int i = 0; i < kLevels; ++i) container += name + ":";
-  EXPECT_EQ(lines.back(), container + "\tdeep.txt\t5 bytes\t");
-  EXPECT_EQ(lines[kLevels - 1], container.substr(0, container.size() - name.size() - 1) + "\t" + name + ":\t1 items\t");
+  EXPECT_EQ(lines.back().rfind(container + "\tdeep.txt\ttext/plain\t5 bytes\t", 0), 0u) << lines.back();
+  EXPECT_EQ(lines[kLevels - 1].rfind(container.substr(0, container.size() - name.size() - 1) + "\t" + name +
+                                         ":\tFolder\t1 items\t",
+                                     0),
+            0u)
+      << lines[kLevels - 1];
 }
 
 TEST(FileListExport, ACancelledExportLeavesTheOldFile) {
