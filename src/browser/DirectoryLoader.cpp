@@ -249,7 +249,7 @@ ListedFacts FolderListing::FactsOf(const FileEntry& e) const {
   // Folders, links and programs: the entry's own rules decide, from the item itself.
   try {
     const FolderItem item(prefix_ + e.Name);
-    DirectoryEntry entry(0, item, item, folder_);
+    DirectoryEntry entry(0, item, item, folder_, f.visible);
     f.type = entry.GetType().empty() ? 'D' : entry.GetType()[0];
     f.alias = entry.Alias;
     f.isApp = entry.isApp;
@@ -270,7 +270,7 @@ std::string FolderListing::KindText(Maker& m, const ListedFacts& f, const FileEn
   if (!plain) {
     try {
       const FolderItem item(prefix_ + e.Name);
-      return Globals::FileTypeDescr(DirectoryEntry(id, item, item, folder_));
+      return Globals::FileTypeDescr(DirectoryEntry(id, item, item, folder_, f.visible));
     } catch (const std::exception&) {
       return "N/A";
     }

@@ -7,7 +7,12 @@
 #include "platform/LaunchServices.h"
 
 DirectoryEntry::DirectoryEntry(int32_t rowID, const platform::FolderItem& item_,
-                               const platform::FolderItem& trueItem, const platform::FolderItem& listedIn) {
+                               const platform::FolderItem& trueItem, const platform::FolderItem& listedIn)
+    : DirectoryEntry(rowID, item_, trueItem, listedIn, !item_.IsNil() && item_.Visible()) {}
+
+DirectoryEntry::DirectoryEntry(int32_t rowID, const platform::FolderItem& item_,
+                               const platform::FolderItem& trueItem, const platform::FolderItem& listedIn,
+                               bool visible) {
   Guarded("DirectoryEntry.Constructor", [&] {
     if (item_.IsNil()) throw platform::NilObjectException("no item for the entry");
     ID = rowID;
@@ -16,7 +21,7 @@ DirectoryEntry::DirectoryEntry(int32_t rowID, const platform::FolderItem& item_,
     if (!TrueItem.IsNil()) Alias = TrueItem.Alias();
     isApp = Utilities::IsApplication(item);
     const std::string name = item.Name();
-    Visible = item.Visible() && !(name.size() > 0 && name[0] == '.');
+    Visible = visible && !(name.size() > 0 && name[0] == '.');
     Bundle = Utilities::IsBundle(item);
     Directory = item.Directory() && !Bundle && !isApp;
     Type = std::string(1, Alias ? 'L' : isApp ? 'A' : Directory ? 'F' : 'D');

@@ -13,6 +13,10 @@ class DirectoryEntry {
   // `item` must not be nil; `trueItem` and `listedIn` may be.
   DirectoryEntry(int32_t rowID, const platform::FolderItem& item, const platform::FolderItem& trueItem,
                  const platform::FolderItem& listedIn);
+  // The same, for a listing that has read its folder's ".hidden" once and knows whether
+  // the item is visible: the list is not read again for each entry.
+  DirectoryEntry(int32_t rowID, const platform::FolderItem& item, const platform::FolderItem& trueItem,
+                 const platform::FolderItem& listedIn, bool visible);
 
   void SetItem(const platform::FolderItem& newItem) { item = newItem; }
   void SetID(int32_t rowID) { ID = rowID; }

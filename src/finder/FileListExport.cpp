@@ -1,5 +1,6 @@
 #include "finder/FileListExport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -36,6 +37,14 @@ size_t Utf8Length(std::string_view s, size_t i) {
   return n;
 }
 
+// A control character (C0, DEL, or C1 written in UTF-8) that a terminal would obey
+// rather than show: the `n` bytes at `s[i]`, a valid UTF-8 sequence.
+bool IsControl(std::string_view s, size_t i, size_t n) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  if (n == 1) return c < 0x20 || c == 0x7F;
+  return n == 2 && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0;
+}
+
 void AppendEscaped(std::string& out, std::string_view s) {
   static const char kHex[] = "0123456789ABCDEF";
   for (size_t i = 0; i < s.size();) {
@@ -48,12 +57,14 @@ void AppendEscaped(std::string& out, std::string_view s) {
       default: break;
     }
     const size_t n = Utf8Length(s, i);
-    if (n == 0) {
-      const auto b = static_cast<unsigned char>(c);
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-      ++i;
+    if (n == 0 || IsControl(s, i, n)) {
+      // Each byte of it, so that the line reads back to the same bytes.
+      for (const size_t end = i + std::max<size_t>(n, 1); i < end; ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        out += "\\x";
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+      }
     } else {
       out.append(s.data() + i, n);
       i += n;
@@ -104,6 +115,8 @@ class DateTexts {
   std::unordered_map<int64_t, std::string> cache_;
 };
 
+constexpr size_t kLongestPath = 4096;  // with its ending NUL, as Linux counts
+
 void AppendLine(std::string& out, const platform::FolderItem& folder, const std::string& base,
                 const ExportItem& item, const ExportColumns& columns, size_t index, DateTexts& dates) {
   const bool isFolder = item.Kind == platform::WalkKind::Folder;
@@ -116,9 +129,15 @@ void AppendLine(std::string& out, const platform::FolderItem& folder, const std:
   out += '\t';
   if (columns.TypeCreator) {
     const std::string path = folder.Path() == "/" ? "/" + item.Relative : folder.Path() + "/" + item.Relative;
-    const platform::FolderItem f(path);
-    DirectoryEntry entry(static_cast<int32_t>(index) + 1000, f, f, folder);
-    AppendEscaped(out, Globals::FileTypeDescr(entry));
+    if (path.size() >= kLongestPath && !item.Package && item.Kind != platform::WalkKind::File) {
+      // Past the longest path the system takes the item cannot be looked at by its path;
+      // the walk saw what it is.
+      AppendEscaped(out, item.Kind == platform::WalkKind::Link ? "Alias" : isFolder ? "Folder" : "N/A");
+    } else {
+      const platform::FolderItem f(path);
+      DirectoryEntry entry(static_cast<int32_t>(index) + 1000, f, f, folder, item.Visible);
+      AppendEscaped(out, Globals::FileTypeDescr(entry));
+    }
     out += '\t';
   }
   if (columns.Size) {
@@ -219,18 +238,20 @@ Outcome Gather(const platform::FolderItem& folder, bool nested, const ExportColu
   const platform::WalkResult result = platform::WalkTree(folder.Path(), options, [&](const platform::WalkItem& e) {
     if (progress && (++seen & 1023) == 0) progress(items.size());
     const ExportViewSettings v = view ? view() : ExportViewSettings{};
+    const bool visible = e.Name[0] != '.' && !hidden.Hides(e);
     bool shown;
     if (!v.ShowUnix && (e.InVolumeRoot || e.FolderPath == "/private")) {
       // The few entries the system-folder rule can hide: the browser's own test.
       shown = Globals::ShowItem(platform::FolderItem(e.FullPath()), v.ShowInvisible, false);
     } else {
-      shown = v.ShowInvisible || (e.Name[0] != '.' && !hidden.Hides(e));
+      shown = v.ShowInvisible || visible;
     }
     if (!shown) return platform::WalkStep::Next;
     ExportItem item;
     item.Relative = e.RelativeFolder.empty() ? std::string(e.Name)
                                              : std::string(e.RelativeFolder) + "/" + std::string(e.Name);
     item.Kind = e.Kind;
+    item.Visible = visible;
     item.Package = e.Package;
     item.Size = e.Facts.Size;
     item.EntryCount = e.EntryCount;

@@ -11,8 +11,10 @@
 // names of the folders between it and the item, each followed by ":" (a ":" inside a name
 // written as "/"). Names and paths are escaped so that every item is one line and the
 // file reads back without doubt: a backslash as \\, a tab as \t, a line feed as \n, a
-// carriage return as \r, and every byte that is not part of valid UTF-8 as \xHH (two
-// upper-case hex digits); everything else is written as it is (UTF-8).
+// carriage return as \r, and as \xHH (two upper-case hex digits) every byte that is not
+// part of valid UTF-8 and each byte of any other control character (C0, DEL, and C1 in
+// UTF-8), which a terminal showing the list would obey; everything else is written as
+// it is (UTF-8).
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -35,6 +37,7 @@ struct ExportColumns {
 struct ExportItem {
   std::string Relative;  // below the exported folder, names joined by "/"
   platform::WalkKind Kind = platform::WalkKind::Other;
+  bool Visible = true;  // neither a dot name nor listed in its folder's ".hidden"
   bool Package = false;
   int64_t Size = 0;         // a file's length, a link's own length
   int64_t EntryCount = -1;  // a folder's number of entries

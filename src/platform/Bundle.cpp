@@ -62,7 +62,7 @@ std::optional<Bundle> Bundle::Open(const std::string& path) {
   }
   if (IsDir(path) && EndsWithNoCase(path, ".app")) {
     b.kind_ = Kind::AppBundle;
-    b.info_ = ParsePropertyList(detail::ReadWholeFile(path + "/Contents/Info.plist").value_or(""));
+    b.info_ = ParsePropertyList(detail::ReadWholeFile(path + "/Contents/Info.plist", detail::kListFileCap).value_or(""));
     if (b.info_ && !b.info_->IsDict()) b.info_.reset();
     return b;
   }

@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "platform/detail/Path.h"
+
 namespace platform {
 namespace {
 
@@ -21,11 +23,6 @@ QByteArray Bytes(const std::string& s) {
   return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-// A local path as a file URL, byte for byte: every byte that is not plain ASCII is
-// percent-encoded, so names that are not UTF-8 survive the trip.
-QByteArray FileUrl(const std::string& path) {
-  return "file://" + Bytes(path).toPercentEncoding("/");
-}
 
 bool LocalPathOf(const QByteArray& line, std::string& path) {
   QByteArray url = line.trimmed();
@@ -100,7 +97,7 @@ std::vector<std::string> Clipboard::FilePaths() const {
 
 void Clipboard::SetFilePaths(const std::vector<std::string>& paths) {
   QByteArray list;
-  for (const std::string& p : paths) list += FileUrl(p) + "\r\n";
+  for (const std::string& p : paths) list += Bytes(detail::FileUrl(p)) + "\r\n";
   content_[kUriListType] = list.toStdString();
   Publish();
 }

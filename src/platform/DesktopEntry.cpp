@@ -70,7 +70,7 @@ std::vector<std::string> LocaleCandidates(std::string locale) {
 }  // namespace
 
 std::optional<DesktopEntry> DesktopEntry::Load(const std::string& path) {
-  std::optional<std::string> text = detail::ReadWholeFile(path);
+  std::optional<std::string> text = detail::ReadWholeFile(path, detail::kSmallTextFileCap);
   if (!text) return std::nullopt;
   return Parse(*text, path);
 }
@@ -192,19 +192,96 @@ std::string BaseName(const std::string& word) {
   return slash == std::string::npos ? word : word.substr(slash + 1);
 }
 
-// The argument naming the program: the first, or the one after "env" and its settings
-// and options. args.size() when there is none.
+// A program that starts the program its operands name, and how its own options are
+// read: `nice -n 5 gedit %f`, `timeout 9 sh -c ...`, `busybox sh -c ...`.
+struct Wrapper {
+  const char* name;
+  const char* value = "";                      // letters taking a value (attached or the next argument)
+  const char* attached = "";                   // letters whose optional value can only be attached
+  std::vector<std::string_view> valueLong = {};  // long options whose value is the next argument unless "="
+  const char* noCommand = "";                  // letters after which the operands are no program (ionice -p)
+  std::vector<std::string_view> noCommandLong = {};
+  int operands = 0;                            // operands before the program (timeout's duration)
+  bool numberOption = false;                   // "-10" is an option (nice)
+  bool settings = false;                       // NAME=VALUE operands come before the program (env)
+};
+
+const Wrapper* FindWrapper(const std::string& name) {
+  static const Wrapper kWrappers[] = {
+      // env -S splits its value into the program and its arguments: no program can be told.
+      {.name = "env", .value = "uC", .valueLong = {"--unset", "--chdir"}, .noCommand = "S",
+       .noCommandLong = {"--split-string"}, .settings = true},
+      {.name = "nice", .value = "n", .valueLong = {"--adjustment"}, .numberOption = true},
+      {.name = "nohup"},
+      {.name = "setsid"},
+      {.name = "timeout", .value = "sk", .valueLong = {"--signal", "--kill-after"}, .operands = 1},
+      {.name = "stdbuf", .value = "ioe", .valueLong = {"--input", "--output", "--error"}},
+      {.name = "ionice", .value = "cnpPu", .valueLong = {"--class", "--classdata"}, .noCommand = "pPu",
+       .noCommandLong = {"--pid", "--pgid", "--uid"}},
+      {.name = "busybox"},
+      {.name = "xargs", .value = "adEILnPs", .attached = "eil",
+       .valueLong = {"--arg-file", "--delimiter", "--max-args", "--max-procs", "--max-chars", "--process-slot-var"}},
+  };
+  for (const Wrapper& w : kWrappers)
+    if (name == w.name) return &w;
+  return nullptr;
+}
+
+bool HasLetter(const char* letters, char c) { return c != '\0' && std::strchr(letters, c) != nullptr; }
+
+// The argument that the wrapper at `at` starts as a program; args.size() when there is
+// none or it cannot be told.
+size_t WrappedProgram(const Wrapper& w, const std::vector<std::string>& args, size_t at) {
+  size_t i = at + 1;
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") {
+      // env's "-" and settings may still follow; a program whose name starts with "-" is
+      // taken for one of them too, which only ever refuses more.
+      for (++i; w.settings && i < args.size() && (args[i][0] == '-' || args[i].find('=') != std::string::npos);) ++i;
+      break;
+    }
+    // env's settings, and its "-" that empties the environment.
+    if (w.settings && (a == "-" || (a.find('=') != std::string::npos && a[0] != '-'))) continue;
+    if (a.size() < 2 || a[0] != '-') break;
+    if (a[1] == '-') {
+      const size_t eq = a.find('=');
+      const std::string_view option = std::string_view(a).substr(0, eq);
+      for (std::string_view n : w.noCommandLong)
+        if (option == n) return args.size();
+      for (std::string_view v : w.valueLong)
+        if (option == v && eq == std::string::npos) ++i;
+      continue;
+    }
+    if (w.numberOption && std::isdigit(static_cast<unsigned char>(a[1]))) continue;
+    for (size_t k = 1; k < a.size(); ++k) {
+      const char c = a[k];
+      if (HasLetter(w.noCommand, c)) return args.size();
+      if (HasLetter(w.attached, c)) break;
+      if (HasLetter(w.value, c)) {
+        if (k + 1 == a.size()) ++i;  // the value is the next argument
+        break;
+      }
+    }
+  }
+  return std::min(args.size(), i + static_cast<size_t>(w.operands));
+}
+
+// The argument naming the program: the first, or the one that the wrappers before it
+// (env, nice, timeout, ...) start, each with its own options and operands read as it
+// reads them. args.size() when there is none.
 size_t ProgramArg(const std::vector<std::string>& args) {
   size_t i = 0;
-  if (!args.empty() && BaseName(args[0]) == "env")
-    for (i = 1; i < args.size() && (args[i].find('=') != std::string::npos || (!args[i].empty() && args[i][0] == '-'));)
-      ++i;
+  while (i < args.size())
+    if (const Wrapper* w = FindWrapper(BaseName(args[i]))) i = WrappedProgram(*w, args, i);
+    else break;
   return i;
 }
 
-// The shells: the argument after a cluster of options holding "c" is a command line.
+// The shells that read options as POSIX sh does: "-c" among them makes the first operand
+// after all of them (and after "--") a command line.
 bool IsShell(const std::string& name) {
-  static const char* const kShells[] = {"sh", "bash", "dash", "zsh", "ksh", "mksh", "ash", "fish", "csh", "tcsh"};
+  static const char* const kShells[] = {"sh", "bash", "rbash", "dash", "zsh", "ksh", "mksh", "ash"};
   for (const char* s : kShells)
     if (name == s) return true;
   return false;
@@ -248,6 +325,10 @@ const Interpreter* FindInterpreter(std::string name) {
       {.name = "nawk", .value = "vF", .script = "f", .firstOperandIsCode = true},
       {.name = "sed", .code = "e", .value = "l", .attached = "i", .script = "f", .codeLong = {"--expression"},
        .firstOperandIsCode = true},
+      // Shells that read their options as getopt does: the value of "-c" is the code.
+      {.name = "fish", .code = "cC", .value = "dofp", .codeLong = {"--command", "--init-command"}},
+      {.name = "csh", .code = "c", .attachesCode = false},
+      {.name = "tcsh", .code = "c", .attachesCode = false},
   };
   // "python3.11", "perl5.36", "lua5.4": the family's name.
   while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == '.'))
@@ -257,20 +338,31 @@ const Interpreter* FindInterpreter(std::string name) {
   return nullptr;
 }
 
-bool HasLetter(const char* letters, char c) { return c != '\0' && std::strchr(letters, c) != nullptr; }
-
-// The argument a shell would run as a command line (the one after "-c").
+// The argument a POSIX shell runs as its command line: with "-c" among its options, the
+// first operand after all options (an "o" or "O" takes the next argument as its value,
+// as do "--rcfile" and "--init-file"), "--" or "-" ending them: `sh -c -e %f` runs %f.
 size_t ShellCodeArg(const std::vector<std::string>& args, size_t program) {
-  for (size_t i = program + 1; i < args.size(); ++i) {
+  bool command = false;
+  size_t i = program + 1;
+  for (; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a.size() < 2 || (a[0] != '-' && a[0] != '+') || a == "--") break;
-    if (a == "-o" || a == "+o" || a == "-O" || a == "+O") {
-      ++i;  // the option's name
+    if (a == "--" || a == "-") {
+      ++i;
+      break;
+    }
+    if (a.size() < 2 || (a[0] != '-' && a[0] != '+')) break;
+    if (a[0] == '-' && a[1] == '-') {
+      if (a == "--rcfile" || a == "--init-file" || a == "--emulate") ++i;
       continue;
     }
-    if (a[0] == '-' && a[1] != '-' && a.find('c') != std::string::npos) return i + 1;
+    size_t values = 0;
+    for (size_t k = 1; k < a.size(); ++k) {
+      if (a[k] == 'c' && a[0] == '-') command = true;
+      if (a[k] == 'o' || a[k] == 'O') ++values;
+    }
+    i += values;
   }
-  return args.size();
+  return command && i < args.size() ? i : args.size();
 }
 
 size_t InterpreterCodeArg(const Interpreter& in, const std::vector<std::string>& args, size_t program) {

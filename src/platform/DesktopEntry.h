@@ -50,7 +50,10 @@ class DesktopEntry {
   // file is one argument, given once. With Terminal=true the command runs inside
   // x-terminal-emulator -e. Empty when the Exec line is missing or malformed (an
   // unterminated quote), or when a file code stands where a file's name would become
-  // program text: inside quotes, as or before the program, or in a shell's -c line.
+  // program text: inside quotes, as or before the program (also behind env, nice,
+  // timeout, setsid, nohup, stdbuf, ionice, busybox and xargs, each read with its own
+  // options), or where a shell or an interpreter takes its code (a shell's command line
+  // is its first operand after all its options and "--" once "-c" is among them).
   std::vector<std::string> Command(const std::vector<std::string>& files = {}) const;
   // Every command needed to open `files`: one when the line takes a list or no file,
   // one per file when it takes a single one.

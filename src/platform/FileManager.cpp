@@ -2,7 +2,6 @@
 
 #include <QDBusMessage>
 #include <QStringList>
-#include <QUrl>
 
 #include "platform/LaunchServices.h"
 #include "platform/detail/Path.h"
@@ -21,8 +20,7 @@ bool FileManager::Reveal(const std::vector<std::string>& paths, std::function<vo
   if (paths.empty()) return false;
   QStringList uris;
   // Percent-encoded from the path's own bytes, so a name that is not UTF-8 stays itself.
-  for (const auto& p : paths)
-    uris << QString::fromLatin1("file://" + QUrl::toPercentEncoding(QByteArray::fromStdString(p), "/"));
+  for (const auto& p : paths) uris << QString::fromLatin1(detail::FileUrl(p));
   QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                                                      "org.freedesktop.FileManager1", "ShowItems");
   call << uris << QString();

@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 
 #include "platform/Exceptions.h"
 #include "platform/detail/Path.h"
@@ -53,6 +53,8 @@ std::string Tidy(const std::string& raw) {
 using detail::EndsWithNoCase;
 using detail::JoinPath;
 using detail::ParentPath;
+using detail::kSmallTextFileCap;
+using detail::ReadWholeFile;
 
 bool ValidName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." &&
@@ -127,7 +129,7 @@ std::vector<std::string> ListNames(const std::string& path) {
 
 // The "[Desktop Entry]" group's Type says whether a desktop entry starts a program.
 bool IsApplicationEntry(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::istringstream in(ReadWholeFile(path, kSmallTextFileCap).value_or(""));
   std::string line;
   bool inMainGroup = false;
   for (int n = 0; n < 2000 && std::getline(in, line); ++n) {
@@ -351,8 +353,12 @@ int32_t FolderItem::ListError() const {
 }
 
 std::vector<std::string> HiddenNames(const FolderItem& folder) {
+  return HiddenNamesIn(ReadWholeFile(JoinPath(folder.Path(), ".hidden"), kSmallTextFileCap).value_or(""));
+}
+
+std::vector<std::string> HiddenNamesIn(const std::string& text) {
   std::vector<std::string> names;
-  std::ifstream in(JoinPath(folder.Path(), ".hidden"), std::ios::binary);
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

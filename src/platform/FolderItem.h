@@ -175,7 +175,9 @@ class FolderItem {
 };
 
 // The names listed in `folder`'s ".hidden" file (one per line), for callers that test
-// many items of one folder.
+// many items of one folder. Read only when it is a regular file of at most a megabyte.
 std::vector<std::string> HiddenNames(const FolderItem& folder);
+// The names a ".hidden" file's text lists: its non-empty lines, a line's CR end dropped.
+std::vector<std::string> HiddenNamesIn(const std::string& text);
 
 }  // namespace platform

@@ -151,7 +151,7 @@ std::vector<std::string> LaunchServices::MimeAppsEntries(const std::string& text
 std::optional<DesktopEntry> LaunchServices::DefaultFor(const std::string& mimeType) {
   for (const char* group : {"Default Applications", "Added Associations"})
     for (const auto& file : MimeAppsFiles())
-      for (const auto& id : MimeAppsEntries(detail::ReadWholeFile(file).value_or(""), group, mimeType))
+      for (const auto& id : MimeAppsEntries(detail::ReadWholeFile(file, detail::kListFileCap).value_or(""), group, mimeType))
         if (auto e = FindEntry(id)) return e;
   for (const auto& e : AllApplications())
     for (const auto& t : e.MimeTypes())

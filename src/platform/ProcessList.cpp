@@ -23,7 +23,9 @@ namespace platform {
 
 namespace {
 
-std::string ReadFile(const std::string& path) { return detail::ReadWholeFile(path).value_or(""); }
+// A process's cmdline holds at most its arguments and environment: a few megabytes.
+constexpr size_t kProcFileCap = 16u << 20;
+std::string ReadFile(const std::string& path) { return detail::ReadWholeFile(path, kProcFileCap).value_or(""); }
 
 }  // namespace
 

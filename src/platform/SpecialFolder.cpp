@@ -40,7 +40,7 @@ std::string XdgDir(const char* variable, const char* fallbackBelowHome) {
 
 FolderItem UserDir(const std::string& key, const char* fallbackBelowHome) {
   const std::string found = SpecialFolder::UserDirOf(
-      detail::ReadWholeFile(XdgDir("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs").value_or(""), key, HomePath());
+      detail::ReadWholeFile(XdgDir("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs", detail::kSmallTextFileCap).value_or(""), key, HomePath());
   return FolderItem(found.empty() ? HomePath() + "/" + fallbackBelowHome : found);
 }
 

@@ -49,7 +49,7 @@ std::string SystemInfo::PrettyNameOf(const std::string& text) {
 
 std::string SystemInfo::DistributionName() {
   for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
-    const std::string name = PrettyNameOf(detail::ReadWholeFile(path).value_or(""));
+    const std::string name = PrettyNameOf(detail::ReadWholeFile(path, detail::kSmallTextFileCap).value_or(""));
     if (!name.empty()) return name;
   }
   return "Linux";

@@ -83,19 +83,44 @@ struct Context {
   }
 
   // Opens a folder below the start folder without following any symbolic link on the
-  // way; the start folder itself is the open startFd.
+  // way; the start folder itself is the open startFd. A relative path longer than the
+  // system takes in one call is opened a stretch at a time, each from the folder before.
   int OpenFolder(const std::string& relative) const {
     if (relative.empty()) return ::fcntl(startFd, F_DUPFD_CLOEXEC, 0);
+    if (relative.size() < kPathStretch) return OpenBelow(startFd, relative);
+    int fd = -1;
+    for (size_t from = 0; from < relative.size();) {
+      size_t to = relative.size();
+      if (to - from >= kPathStretch) {
+        to = relative.rfind('/', from + kPathStretch - 1);
+        if (to == std::string::npos || to <= from) {  // one name longer than any file system takes
+          if (fd >= 0) ::close(fd);
+          errno = ENAMETOOLONG;
+          return -1;
+        }
+      }
+      const int next = OpenBelow(fd < 0 ? startFd : fd, relative.substr(from, to - from));
+      if (fd >= 0) ::close(fd);
+      if (next < 0) return -1;
+      fd = next;
+      from = to + 1;
+    }
+    return fd;
+  }
+
+  static constexpr size_t kPathStretch = 4000;  // below PATH_MAX with room to spare
+
+  int OpenBelow(int base, const std::string& relative) const {
     if (haveOpenat2) {
       struct open_how how {};
       how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
       how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-      long fd = ::syscall(SYS_openat2, startFd, relative.c_str(), &how, sizeof how);
+      long fd = ::syscall(SYS_openat2, base, relative.c_str(), &how, sizeof how);
       if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
     }
     // Kernels before 5.6: only the last step is guarded, which the walk's own order
     // (it never lists a link as a folder) makes do.
-    return ::openat(startFd, relative.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return ::openat(base, relative.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   }
 
   void ReadFacts(int fd, Entry& e) const {

@@ -237,7 +237,9 @@ TEST_F(Lifecycle, AFileThatWillNotParseStillLetsTheSplashCloseAndIsNeverRewritte
     for (int i = 0; i < 300 && !splash->Closable; ++i) QTest::qWait(10);
     return splash->Closable;
   }()) << "the launcher would stay unable to launch";
-  EXPECT_EQ(alerts.texts, std::vector<std::string>{"There was a problem reading your Launcher Preferences file."});
+  ASSERT_EQ(alerts.texts.size(), 1u);
+  EXPECT_EQ(alerts.texts[0].rfind("There was a problem reading your Launcher Preferences file.", 0), 0u)
+      << alerts.texts[0];
   EXPECT_TRUE(Prefs::LaunchersReadError);
   splash->CloseMe();
   EXPECT_FALSE(Globals::SplashOpen);

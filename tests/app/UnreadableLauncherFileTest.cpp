@@ -68,7 +68,7 @@ TEST(UnreadableLauncherFile, TheStartUpAlertOutlastsTheSplashUntilAnswered) {
   look.setInterval(20);
   QObject::connect(&look, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    const bool alertUp = box && box->isVisible() && box->text().toStdString() == kReadProblem;
+    const bool alertUp = box && box->isVisible() && box->text().toStdString().rfind(kReadProblem, 0) == 0;
     alertSeen = alertSeen || alertUp;
     class Splash* splash = OpenWindowOf<class Splash>();
     const bool splashGone = !splash || !splash->Visible();

@@ -287,6 +287,30 @@ TEST_F(Actions, ButtonsAndTheOpenCaptionFollowTheFirstSelectedRow) {
   EXPECT_FALSE(w->CopyBtn->Enabled() || w->MoveBtn->Enabled() || w->DeleteBtn->Enabled());
 }
 
+// A FIFO named ".hidden" (which anyone who can write to a shared folder can make) is no
+// list of hidden names: a double-click opens the folder and lists its items, and the
+// FIFO is never opened in a way that waits for a writer.
+TEST_F(Actions, AFolderWhoseHiddenListIsAFifoOpensWithItsItems) {
+  ::mkdir((dir + "/shared").c_str(), 0755);
+  for (const char* name : {"a.txt", "run.sh", "b.desktop"}) std::ofstream(dir + "/shared/" + name) << "x";
+  ::chmod((dir + "/shared/run.sh").c_str(), 0755);
+  ::mkdir((dir + "/shared/inner").c_str(), 0755);
+  ASSERT_EQ(::mkfifo((dir + "/shared/.hidden").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((dir + "/shared/inner/.hidden").c_str(), 0644), 0);
+  class BrowserWin* w = Open();
+  ASSERT_TRUE(WaitFor([&] {
+    BrowserInFront();
+    w->Activate();
+    return QTest::qWaitForWindowActive(w->Widget(), 100);
+  }));
+  Show(w, dir);
+  ASSERT_EQ(Names(w), (std::set<std::string>{"shared"}));
+  testsupport::DoubleClickRow(*w->lb, Row(w, "shared"));
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && w->CurrDirectory.Path() == dir + "/shared"; }))
+      << "the folder did not open";
+  EXPECT_EQ(Names(w), (std::set<std::string>{"a.txt", "run.sh", "b.desktop", "inner"}));
+}
+
 // Double-clicked: a link that leads nowhere opens nothing; a link in a circle and a folder
 // whose path is too long for the system say why they cannot be opened.
 TEST_F(Actions, ALinkInACircleOrAnOverlongPathSaysWhyItCannotBeOpened) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -216,6 +217,34 @@ TEST(FolderListing, UnreadableEntriesDoNotCutTheListingShort) {
   }
   ::chmod((dir + "/locked").c_str(), 0755);
   EXPECT_EQ(list.CountIn("locked"), 1);
+}
+
+// The folder's ".hidden" is read once for the listing, not again for each program, link
+// or package whose entry is worked out from the item itself; what it lists stays hidden.
+TEST(FolderListing, ReadsTheFoldersHiddenListOnce) {
+  const std::string dir = testsupport::MakeTempDir("hidden-once");
+  for (int i = 0; i < 20; ++i) Write(dir + "/tool" + std::to_string(i), "#!/bin/sh\n", 0755);
+  for (int i = 0; i < 10; ++i) ::symlink("tool0", (dir + "/link" + std::to_string(i)).c_str());
+  Write(dir + "/.hidden", "tool3\nlink4\n");
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  // Closes watched too: the kernel folds an event into an unread one just like it.
+  ASSERT_GE(::inotify_add_watch(watch, (dir + "/.hidden").c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
+  ListingSettings s;
+  s.showInvisible = true;  // every row listed, each with its visibility
+  const auto rows = ByName(ListAll(dir, s));
+  int opens = 0;
+  alignas(struct inotify_event) char buf[4096];
+  for (ssize_t n; (n = ::read(watch, buf, sizeof buf)) > 0;)
+    for (ssize_t off = 0; off < n; off += static_cast<ssize_t>(sizeof(struct inotify_event)) +
+                                         reinterpret_cast<struct inotify_event*>(buf + off)->len)
+      if (reinterpret_cast<struct inotify_event*>(buf + off)->mask & IN_OPEN) ++opens;
+  ::close(watch);
+  EXPECT_EQ(opens, 1);
+  ASSERT_EQ(rows.size(), 31u);
+  EXPECT_FALSE(rows.at("tool3").facts.visible);
+  EXPECT_FALSE(rows.at("link4").facts.visible);
+  EXPECT_TRUE(rows.at("tool5").facts.visible);
 }
 
 TEST(FolderListing, MissingFolderGivesNoRows) {

@@ -2,6 +2,7 @@
 // that a cancel or a full disk leaves the old file as it was; then the export window
 // running it on its worker.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -182,6 +183,12 @@ TEST(FileListExport, NamesAreEscapedSoThatEachItemIsOneLineAndReadsBack) {
       {"cut\xc3", "cut\\xC3"},
       {"\xed\xa0\x80surrogate", "\\xED\\xA0\\x80surrogate"},
       {"\\x41", "\\\\x41"},
+      // Control characters a terminal would obey, shown instead: ESC, BEL, DEL, and C1's CSI.
+      {"esc\x1b[31mred", "esc\\x1B[31mred"},
+      {"bell\x07", "bell\\x07"},
+      {"del\x7f", "del\\x7F"},
+      {"csi\xc2\x9b" "2J", "csi\\xC2\\x9B2J"},
+      {"nbsp\xc2\xa0", "nbsp\xc2\xa0"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FileListExport::EscapeName(c.bytes), c.text);
@@ -190,7 +197,8 @@ TEST(FileListExport, NamesAreEscapedSoThatEachItemIsOneLineAndReadsBack) {
     EXPECT_EQ(back, c.bytes);
   }
   std::string ignored;
-  for (const char* bad : {"a\tb", "trailing\\", "\\q", "\\x4", "\\x41"}) EXPECT_FALSE(FileListExport::UnescapeName(bad, ignored)) << bad;
+  for (const char* bad : {"a\tb", "trailing\\", "\\q", "\\x4", "\\x41", "raw\x1b"})
+    EXPECT_FALSE(FileListExport::UnescapeName(bad, ignored)) << bad;
 
   const std::string root = testsupport::MakeTempDir("escapes");
   for (const Case& c : cases) finderfixture::WriteFile(root + "/" + c.bytes, "");
@@ -201,6 +209,39 @@ TEST(FileListExport, NamesAreEscapedSoThatEachItemIsOneLineAndReadsBack) {
   const std::string base = FileListExport::ContainerBase(FolderItem(root));
   EXPECT_NE(std::find(lines.begin(), lines.end(), base + "dir\\twith\\ttabs:\tin\\xFF\t"), lines.end());
   for (const std::string& l : lines) EXPECT_EQ(std::count(l.begin(), l.end(), '\t'), 2) << l;
+}
+
+// A tree deeper than the system takes as one path: every item below it is written, named
+// by its whole container path, with its kind and size.
+TEST(FileListExport, AnItemWhosePathIsLongerThanTheSystemTakesIsWrittenWithTheOthers) {
+  const std::string root = testsupport::MakeTempDir("long-path");
+  const std::string name(240, 'd');
+  constexpr int kLevels = 18;
+  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < kLevels; ++i) {
+    ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+    const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    ASSERT_GE(fd = next, 0);
+  }
+  const int file = ::openat(fd, "deep.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(::write(file, "12345", 5), 5);
+  ::close(file);
+  ::close(fd);
+  ASSERT_GT(root.size() + kLevels * (name.size() + 1) + 9, 4250u);
+
+  const std::vector<std::string> lines = Lines(Export(root, true, {true, true, true, true}));
+  ASSERT_EQ(lines.size(), static_cast<size_t>(kLevels + 1));
+  std::string container = FileListExport::ContainerBase(FolderItem(root));
+  for (int i = 0; i < kLevels; ++i) container += name + ":";
+  EXPECT_EQ(lines.back().rfind(container + "\tdeep.txt\ttext/plain\t5 bytes\t", 0), 0u) << lines.back();
+  EXPECT_EQ(lines[kLevels - 1].rfind(container.substr(0, container.size() - name.size() - 1) + "\t" + name +
+                                         ":\tFolder\t1 items\t",
+                                     0),
+            0u)
+      << lines[kLevels - 1];
 }
 
 TEST(FileListExport, ACancelledExportLeavesTheOldFile) {

@@ -5,8 +5,8 @@
 //  - every file and link given reaches the commands the same number of times, once or
 //    (when the line takes none) never;
 //  - no name is program text: the program's word (and what comes before it) holds none,
-//    nor does the line a shell is given with -c, and the program is one of the entry's
-//    own words;
+//    nor does the line a shell is given with -c (read as the shell reads its options),
+//    and the program is one of the entry's own words;
 //  - what a name holds never changes the shape of the commands: with a plain stand-in
 //    in its place the commands are the same but for that argument.
 // Input: the Exec line, then after a newline the entry's name; a first byte of '!' asks
@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FuzzCheck.h"
@@ -48,9 +49,52 @@ std::string BaseName(const std::string& word) {
 }
 
 bool IsShell(const std::string& word) {
-  for (const char* s : {"sh", "bash", "dash", "zsh", "ksh", "mksh", "ash", "fish", "csh", "tcsh"})
+  for (const char* s : {"sh", "bash", "dash", "zsh", "ksh", "mksh", "ash"})
     if (BaseName(word) == s) return true;
   return false;
+}
+
+bool IsGetoptShell(const std::string& word) {
+  for (const char* s : {"fish", "csh", "tcsh"})
+    if (BaseName(word) == s) return true;
+  return false;
+}
+
+// The word a shell at `program` runs as its command line, or command.size(). A POSIX
+// shell reads its options up to the first word that is none, "--" or "-" ending them and
+// "o" or "O" taking the next word; with "c" among them the first word after them is the
+// line. fish, csh and tcsh take the word after the "-c".
+size_t ShellLine(const Args& command, size_t program) {
+  const bool getopt = IsGetoptShell(command[program]);
+  bool line = false;
+  size_t i = program + 1;
+  for (; i < command.size(); ++i) {
+    const std::string& a = command[i];
+    if (a == "--" || a == "-") {
+      ++i;
+      break;
+    }
+    if (a.size() < 2 || (a[0] != '-' && a[0] != '+')) break;
+    if (a[1] == '-') continue;
+    if (getopt) {
+      // fish: "-c" and "-C" take code, attached or the next word; "-d", "-o", "-f", "-p" a value.
+      const bool fish = BaseName(command[program]) == "fish";
+      if (a[0] != '-') break;
+      for (size_t k = 1; k < a.size(); ++k) {
+        if (a[k] == 'c' || (fish && a[k] == 'C')) return fish && k + 1 < a.size() ? i : i + 1;
+        if (fish && std::string_view("dofp").find(a[k]) != std::string_view::npos) {
+          if (k + 1 == a.size()) ++i;
+          break;
+        }
+      }
+      continue;
+    }
+    for (char c : a.substr(1)) {
+      if (c == 'c' && a[0] == '-') line = true;
+      if (c == 'o' || c == 'O') ++i;
+    }
+  }
+  return line && !getopt ? i : command.size();
 }
 
 Args Replaced(Args args, const std::string& from, const std::string& to) {
@@ -114,21 +158,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool ownWord = own == entry->Name() || own == "--icon" || own == entry->Path();
     for (const std::string& w : words) ownWord = ownWord || w == own || w.find('%') != std::string::npos;
     FUZZ_CHECK(ownWord, "the program is none of the entry's words: " + Shown(command));
-    // A shell reads its options up to the first word that is none; "-c" among them makes
-    // the next word its command line.
-    if (program < command.size() && IsShell(command[program]))
-      for (size_t i = program + 1; i + 1 < command.size(); ++i) {
-        const std::string& a = command[i];
-        if (a.size() < 2 || (a[0] != '-' && a[0] != '+') || a == "--") break;
-        if (a == "-o" || a == "+o" || a == "-O" || a == "+O") {
-          ++i;
-          continue;
-        }
-        if (a[0] == '-' && a[1] != '-' && a.find('c') != std::string::npos) {
-          FUZZ_CHECK(command[i + 1].find("MARK") == std::string::npos, "a name in a shell's line: " + Shown(command));
-          break;
-        }
-      }
+    if (program < command.size() && (IsShell(command[program]) || IsGetoptShell(command[program]))) {
+      const size_t line = ShellLine(command, program);
+      FUZZ_CHECK(line >= command.size() || command[line].find("MARK") == std::string::npos,
+                 "a name in a shell's line: " + Shown(command));
+    }
   }
   for (size_t i = 1; i < seen.size(); ++i)
     FUZZ_CHECK(seen[i] == seen[0] && seen[i] <= 1, "names given different numbers of times: " +

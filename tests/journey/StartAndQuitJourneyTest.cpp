@@ -121,5 +121,21 @@ TEST_F(StartAndQuit, AnUnreadableLauncherListShowsItsAlertUntilAnsweredAndASigna
   EXPECT_TRUE(std::filesystem::is_directory(LauncherListPath() + "/kept"));
 }
 
+// A link that leads round in a circle where the list should be: answered while the splash
+// is still up, the alert lets the start go on as any other unreadable list does, and the
+// link is left as it was.
+TEST_F(StartAndQuit, ALauncherListThatIsALinkLoopIsMetAsAnyUnreadableListAndTheStartGoesOn) {
+  std::filesystem::create_directories(std::filesystem::path(LauncherListPath()).parent_path());
+  std::filesystem::create_symlink(std::filesystem::path(LauncherListPath()).filename(), LauncherListPath());
+  ASSERT_TRUE(S().StartProgram({"--launcher"}));
+  ASSERT_NE(S().WaitForActive("^[Tt]allowfen$", 30000), 0u) << "no alert; " << Context();
+  if (!S().WaitForWindow("^Untitled$", 0)) std::fprintf(stderr, "note: the splash had gone before the alert came\n");
+  ASSERT_TRUE(S().Key("Return"));
+  ASSERT_NE(S().WaitForWindow("^Tallowfen Launcher$"), 0u) << "the start ended without a window; " << Context();
+  QuitBySignal();
+  EXPECT_TRUE(std::filesystem::is_symlink(LauncherListPath()));
+  EXPECT_EQ(std::filesystem::read_symlink(LauncherListPath()), std::filesystem::path(LauncherListPath()).filename());
+}
+
 }  // namespace
 }  // namespace journey_test

@@ -126,14 +126,17 @@ class DBusCalls : public ::testing::Test {
 TEST_F(DBusCalls, AFileManagerThatAnswersShowsTheItemsAndNoFolderOpens) {
   FakePeer& fm = FileManager1();
   std::optional<FileManager::RevealedBy> by;
-  ASSERT_TRUE(FileManager::Reveal({"/tmp/a b", "/tmp/c"}, [&](FileManager::RevealedBy r) { by = r; }));
+  // A name that is not UTF-8 reaches the file manager as its own bytes, percent-encoded.
+  ASSERT_TRUE(FileManager::Reveal({"/tmp/a b", "/tmp/c", "/tmp/bad\xffname.txt", "/tmp/caf\xc3\xa9"},
+                                  [&](FileManager::RevealedBy r) { by = r; }));
   ASSERT_TRUE(WaitFor([&] { return by.has_value(); }));
   EXPECT_EQ(*by, FileManager::RevealedBy::FileManager);
   const auto call = fm.Last("ShowItems");
   ASSERT_TRUE(call.has_value());
   EXPECT_EQ(call->interface(), "org.freedesktop.FileManager1");
   ASSERT_EQ(call->arguments().size(), 2);
-  EXPECT_EQ(call->arguments()[0].toStringList(), (QStringList{"file:///tmp/a%20b", "file:///tmp/c"}));
+  EXPECT_EQ(call->arguments()[0].toStringList(), (QStringList{"file:///tmp/a%20b", "file:///tmp/c",
+                                                              "file:///tmp/bad%FFname.txt", "file:///tmp/caf%C3%A9"}));
   EXPECT_TRUE(opened.urls.empty());
 }
 

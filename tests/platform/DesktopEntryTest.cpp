@@ -63,7 +63,8 @@ TEST(DesktopEntry, OneRunPerFileForSingleFileCodes) {
 }
 
 // A file's name is never program text: a line that would put it inside quotes, in the
-// program's place or into a shell's -c line is refused whole, and a line takes its files
+// program's place (also behind env, nice, timeout and the like) or into a shell's
+// command line or an interpreter's code is refused whole, and a line takes its files
 // in one place only, so each file is one argument, given once.
 TEST(DesktopEntry, FileCodesNeverBecomeProgramText) {
   const Args evil = {"/tmp/x; rm -rf ~"};
@@ -103,6 +104,42 @@ TEST(DesktopEntry, FileCodesNeverBecomeProgramText) {
       {"sed -n %f", {}},
       {"sed -e %f", {}},
       {"env LANG=C python3 -c %f", {}},
+      // A shell's line is its first operand after all its options and "--".
+      {"sh -c -- %f", {}},
+      {"sh -c -e %f", {}},
+      {"bash -c -x %f", {}},
+      {"sh -c - %f", {}},
+      {"bash -c -o errexit %f", {}},
+      {"zsh -eo pipefail -c -- %f", {}},
+      {"bash --norc --rcfile rc -c %f", {}},
+      {"fish -c %f", {}},
+      {"fish --command=%f", {}},
+      {"csh -c %f", {}},
+      // Behind wrappers, each with its own options and operands.
+      {"nice sh -c %f", {}},
+      {"/usr/bin/nice -n 5 /bin/sh -c %f", {}},
+      {"nice -10 bash -c %f", {}},
+      {"timeout 9 sh -c %f", {}},
+      {"timeout -s KILL --kill-after=2 9 sh -c %f", {}},
+      {"setsid -w sh -c %f", {}},
+      {"nohup sh -c %f", {}},
+      {"stdbuf -oL sh -c %f", {}},
+      {"stdbuf -o L sh -c %f", {}},
+      {"ionice -c3 sh -c %f", {}},
+      {"ionice -c 2 -n 7 python3 -c %f", {}},
+      {"busybox sh -c %f", {}},
+      {"xargs sh -c %f", {}},
+      {"xargs -n 1 -I {} sh -c %f", {}},
+      {"env -u HOME sh -c %f", {}},
+      {"env - sh -c %f", {}},
+      {"env -i -- sh -c %f", {}},
+      {"env -- A=1 %f", {}},
+      {"env -- - A=1 sh -c %f", {}},
+      {"nice timeout 9 env A=1 sh -c -- %f", {}},
+      {"nice %f", {}},
+      {"timeout 9 %f", {}},
+      // env -S makes its program of a text of its own: which one runs cannot be told.
+      {"env -S \"viewer --x\" %f", {}},
       // Their scripts and the scripts' own options take file names as data.
       {"python3 /opt/tool.py -c %f", {{"python3", "/opt/tool.py", "-c", evil[0]}}},
       {"python3 -m tool -c %f", {{"python3", "-m", "tool", "-c", evil[0]}}},
@@ -113,6 +150,20 @@ TEST(DesktopEntry, FileCodesNeverBecomeProgramText) {
       // The file as a positional parameter after the shell's line is one argument.
       {R"(sh -c "exec viewer \"\$1\"" sh %f)", {{"sh", "-c", "exec viewer \"$1\"", "sh", evil[0]}}},
       {"env A=1 app %f", {{"env", "A=1", "app", evil[0]}}},
+      {R"(sh -c -e "exec viewer \"\$1\"" sh %f)", {{"sh", "-c", "-e", "exec viewer \"$1\"", "sh", evil[0]}}},
+      {R"(fish -c "viewer \$argv" %f)", {{"fish", "-c", "viewer $argv", evil[0]}}},
+      // A script run by a shell or an interpreter takes the name as data; so does a program
+      // behind a wrapper.
+      {"sh %f", {{"sh", evil[0]}}},
+      {"bash -e -o errexit %f", {{"bash", "-e", "-o", "errexit", evil[0]}}},
+      {"python3 %f", {{"python3", evil[0]}}},
+      {"nice gedit %f", {{"nice", "gedit", evil[0]}}},
+      {"nice -n 5 gedit %f", {{"nice", "-n", "5", "gedit", evil[0]}}},
+      {"timeout -s KILL 9 viewer %f", {{"timeout", "-s", "KILL", "9", "viewer", evil[0]}}},
+      {"stdbuf -oL viewer -e %f", {{"stdbuf", "-oL", "viewer", "-e", evil[0]}}},
+      {"ionice -c3 setsid nohup viewer -c %f", {{"ionice", "-c3", "setsid", "nohup", "viewer", "-c", evil[0]}}},
+      {"busybox vi %f", {{"busybox", "vi", evil[0]}}},
+      {"env -u HOME viewer %f", {{"env", "-u", "HOME", "viewer", evil[0]}}},
       // Codes other than the files' stay usable inside quotes.
       {"app \"%c: 100%%\" %f", {{"app", "Editor: 100%", evil[0]}}},
   };

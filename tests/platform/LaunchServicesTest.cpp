@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/Timing.h"
 #include "platform/LaunchServices.h"
@@ -51,6 +52,35 @@ TEST(LaunchServices, DesktopEntryGetsDocumentsAsSeparateArguments) {
   std::string error;
   ASSERT_TRUE(LaunchServices::LaunchApplication(entry->Path(), {"/a b", "$(x);'y'"}, &error)) << error;
   EXPECT_EQ(WaitForFile(out), "--open\n/a b\n$(x);'y'\n");
+}
+
+// A document named as a command is never run as one, however the entry hides the shell
+// that would run it: the launch is refused and nothing starts. An entry that hands the
+// name to its shell as an argument starts, from the same folder, and finds no trace.
+TEST(LaunchServices, ADocumentsNameIsNeverRunAsCodeBehindAWrapperOrAShellsOptions) {
+  const std::string dir = testsupport::MakeTempDir("named-as-code");
+  const std::string doc = dir + "/$(touch PWNED).txt";
+  std::ofstream(doc) << "text";
+  const std::string out = dir + "/args";
+  const std::string recorder = MakeRecorder(dir, out);
+  auto entryFor = [&](const std::string& exec) {
+    const std::string path = dir + "/app.desktop";
+    std::ofstream(path) << "[Desktop Entry]\nType=Application\nName=App\nPath=" << dir << "\nExec=" << exec << "\n";
+    return path;
+  };
+  for (const char* exec : {"nice sh -c %f", "sh -c -- %f", "timeout 9 bash -c -x %f", "busybox sh -c %f",
+                           "stdbuf -oL sh -c %f"}) {
+    std::string error;
+    std::vector<int64_t> pids;
+    EXPECT_FALSE(LaunchServices::LaunchApplication(entryFor(exec), {doc}, &error, &pids)) << exec;
+    EXPECT_TRUE(pids.empty()) << exec;
+  }
+  std::string error;
+  ASSERT_TRUE(LaunchServices::LaunchApplication(
+      entryFor("nice sh -c \"exec \\\"\\$0\\\" \\\"\\$1\\\"\" " + recorder + " %f"), {doc}, &error))
+      << error;
+  EXPECT_EQ(WaitForFile(out), doc + "\n");
+  EXPECT_FALSE(fs::exists(dir + "/PWNED"));
 }
 
 TEST(LaunchServices, ExecutablesAndNonApplications) {

@@ -1,5 +1,7 @@
 // The path helpers that the file, alias, bundle, process and desktop-entry code share.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -58,12 +60,33 @@ TEST(Path, EndsWithIgnoresTheCaseOfLettersOnly) {
   EXPECT_FALSE(EndsWithNoCase("caf\xc3\x89", "\xc3\xa9")) << "bytes outside ASCII compare as they are";
 }
 
-TEST(Path, ReadWholeFileGivesEveryByteOrNothing) {
+// Only a regular file is read, up to its cap, and nothing put in a settings file's place
+// holds the reader up: a FIFO without a writer (also behind a link), a device that never
+// ends, a folder. A file of the kernel's that says it is empty is read to its end.
+TEST(Path, ReadWholeFileReadsOnlyARegularFileUpToItsCapAndNeverBlocks) {
   const std::string dir = testsupport::MakeTempDir("path");
   const std::string bytes("line\r\n\0binary\xff", 15);
   std::ofstream(dir + "/f", std::ios::binary) << bytes;
   std::ofstream(dir + "/empty", std::ios::binary);
-  EXPECT_EQ(ReadWholeFile(dir + "/f"), bytes);
-  EXPECT_EQ(ReadWholeFile(dir + "/empty"), std::string());
-  EXPECT_FALSE(ReadWholeFile(dir + "/missing").has_value());
+  EXPECT_EQ(ReadWholeFile(dir + "/f", 1024), bytes);
+  EXPECT_EQ(ReadWholeFile(dir + "/f", bytes.size()), bytes) << "a file of exactly the cap is whole";
+  EXPECT_FALSE(ReadWholeFile(dir + "/f", bytes.size() - 1).has_value()) << "a larger one is none, not cut";
+  EXPECT_EQ(ReadWholeFile(dir + "/empty", 1024), std::string());
+  EXPECT_FALSE(ReadWholeFile(dir + "/missing", 1024).has_value());
+
+  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("fifo", (dir + "/to fifo").c_str()), 0);
+  for (const std::string& path : {dir + "/fifo", dir + "/to fifo", std::string("/dev/zero"), std::string("/dev/null"), dir})
+    EXPECT_FALSE(ReadWholeFile(path, 1u << 20).has_value()) << path;
+
+  const std::optional<std::string> status = ReadWholeFile("/proc/self/status", 1u << 20);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_NE(status->find("Pid:"), std::string::npos);
+}
+
+// Every byte but an unreserved one and "/" is percent-encoded, bytes that are not UTF-8
+// as they are: the URL names the very file.
+TEST(Path, FileUrlEncodesThePathsOwnBytes) {
+  EXPECT_EQ(FileUrl("/tmp/a b/bad\xffname~_-.txt"), "file:///tmp/a%20b/bad%FFname~_-.txt");
+  EXPECT_EQ(FileUrl("/caf\xc3\xa9/%/#?"), "file:///caf%C3%A9/%25/%23%3F");
 }

@@ -340,12 +340,20 @@ void Merge(const std::vector<ReadElement>& elements, const std::vector<Panel>& p
   }
 }
 
+// The alert for a list that cannot be read: which file it is, and the way to a new list,
+// since the file is kept as it is and every later start would meet it again.
+std::string ReadProblemText(const platform::FolderItem& file) {
+  const std::string eol(platform::EndOfLine);
+  return std::string(kReadProblem) + eol + eol + "The file is \"" + file.DisplayPath() +
+         "\". It is left as it is. To start a new launcher list, move it away and start Tallowfen again.";
+}
+
 // A read that cannot go on: the file stays as it is for the rest of the run.
-bool FailRead(bool withFinder) {
-  OnMain([withFinder] {
+bool FailRead(const platform::FolderItem& file, bool withFinder) {
+  OnMain([&file, withFinder] {
     LaunchersReadError = true;
     // Met by a quit, the alert would only hold the quit up.
-    if (!App()->AppClosing) TLFAlertAskConfirmMethods::myAlert(kReadProblem, false);
+    if (!App()->AppClosing) TLFAlertAskConfirmMethods::myAlert(ReadProblemText(file), false);
     if (withFinder) AddFinderToLaunchList();
     MarkReady();
   });
@@ -468,7 +476,10 @@ platform::FolderItem GetLauncherPrefsFile() {
       TLFAlertAskConfirmMethods::myAlert("Tallowfen cannot access the Preferences folder and cannot continue.", true);
       return platform::FolderItem();
     }
-    return folder.Child("Tallowfen Launchers");
+    // A link that leads nowhere or round in a circle is still the list's place: it is
+    // met as any other file that cannot be read, and left as it is.
+    platform::FolderItem file = folder.Child("Tallowfen Launchers");
+    return file ? file : folder.TrueChild("Tallowfen Launchers");
   });
 }
 
@@ -512,9 +523,9 @@ bool ReadLauncherPrefs() {
       }
     }
     std::optional<std::string> text = ReadWhole(file);
-    if (!text) return FailRead(true);  // unreadable: an empty list, the file left alone
+    if (!text) return FailRead(file, true);  // unreadable: an empty list, the file left alone
     std::optional<LauncherFile::Contents> contents = LauncherFile::Parse(*text);
-    if (!contents) return FailRead(false);
+    if (!contents) return FailRead(file, false);
 
     StatusLine status;
     FileSearch search;

@@ -29,7 +29,18 @@ std::string ApplyRelativePath(const std::string& base, const std::string& relati
 // Whether `text` ends with `suffix`, ASCII letters compared without regard to case.
 bool EndsWithNoCase(const std::string& text, const std::string& suffix);
 
-// The whole content of the file at `path`, or nothing when it cannot be opened.
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// A local path as a file URL, byte for byte: every byte but an unreserved ASCII one and
+// "/" is percent-encoded, so a name that is not UTF-8 stays itself.
+std::string FileUrl(const std::string& path);
+
+// The whole content of the regular file at `path` (a link is followed), or nothing when it
+// cannot be opened, is not a regular file, or holds more than `maxBytes`. A FIFO, a device
+// or a socket put where a small settings file is expected is never opened for reading in
+// a way that could block, and never read.
+std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxBytes);
+
+// Caps for the kinds of small files read whole: far above any real one.
+inline constexpr size_t kSmallTextFileCap = 1u << 20;  // desktop entries, .hidden, user-dirs.dirs, os-release
+inline constexpr size_t kListFileCap = 8u << 20;       // mimeapps.list, a bundle's Info.plist
 
 }  // namespace platform::detail

@@ -28,6 +28,11 @@ using LauncherFile::StoredChild;
 using LauncherFile::StoredElement;
 
 const char* const kReadProblem = "There was a problem reading your Launcher Preferences file.";
+// The alert goes on to name the file and the way to a new list.
+std::string ReadProblemFor(const std::string& path) {
+  return std::string(kReadProblem) + "\n\nThe file is \"" + path +
+         "\". It is left as it is. To start a new launcher list, move it away and start Tallowfen again.";
+}
 
 StoredElement FileManager(const std::string& name) {
   StoredElement e;
@@ -336,7 +341,7 @@ TEST_F(LauncherModel, AFileThatWillNotParseIsNeverWrittenAndTheUserIsToldOnce) {
   Prefs::RemoveSet(1);
   Prefs::WriteLauncherPrefs();
   ASSERT_EQ(alerts.texts.size(), 2u);
-  EXPECT_EQ(alerts.texts[0], kReadProblem);
+  EXPECT_EQ(alerts.texts[0], ReadProblemFor(LauncherPath()));
   EXPECT_NE(alerts.texts[1].find("will not be saved"), std::string::npos) << alerts.texts[1];
   EXPECT_EQ(ReadBytes(LauncherPath()), broken);
 
@@ -357,7 +362,21 @@ TEST_F(LauncherModel, AFileThatCannotBeOpenedReadsAsAnEmptyListAndIsLeftAlone) {
   ASSERT_EQ(::stat(LauncherPath().c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   ASSERT_EQ(::rmdir(LauncherPath().c_str()), 0);
-  EXPECT_EQ(alerts.texts.at(0), kReadProblem);
+  EXPECT_EQ(alerts.texts.at(0), ReadProblemFor(LauncherPath()));
+
+  // A link that leads round in a circle is met the same way, and stays the link it was.
+  Prefs::MakeLauncherStores();
+  alerts.texts.clear();
+  ASSERT_EQ(::symlink("Tallowfen Launchers", LauncherPath().c_str()), 0);
+  EXPECT_FALSE(Prefs::ReadLauncherPrefs());
+  EXPECT_TRUE(Prefs::LauncherReady());
+  EXPECT_TRUE(Prefs::LaunchApps->count(Prefs::kFinderID));
+  Prefs::WriteLauncherPrefs();
+  char target[64] = {};
+  ASSERT_EQ(::readlink(LauncherPath().c_str(), target, sizeof target - 1), 19);
+  EXPECT_STREQ(target, "Tallowfen Launchers");
+  ASSERT_EQ(::unlink(LauncherPath().c_str()), 0);
+  EXPECT_EQ(alerts.texts.at(0), ReadProblemFor(LauncherPath()));
 
   if (::geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
   Prefs::MakeLauncherStores();
