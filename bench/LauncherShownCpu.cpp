@@ -140,6 +140,7 @@ double Measure(const std::string& root, const std::string& program, const Varian
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   const double used = CpuSeconds(pid) - before;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // (CPU times come in clock ticks of 10 ms: over 30 s a share is known to 0.03 %.)
   const bool stillShown = !v.shown || s.ActiveWindow() != 0;
   s.Terminate();
   if (!stillShown) std::fprintf(stderr, "%s: the launcher went away while measured\n", v.name);
@@ -150,7 +151,7 @@ double Measure(const std::string& root, const std::string& program, const Varian
 
 int main(int argc, char** argv) {
   const int entries = argc > 1 ? std::atoi(argv[1]) : 300;
-  const double seconds = argc > 2 ? std::atof(argv[2]) : 20.0;
+  const double seconds = argc > 2 ? std::atof(argv[2]) : 30.0;
   const std::string program = argc > 3 ? argv[3] : TALLOWFEN_BINARY;
   const BenchFolder folder;
   const Variant variants[] = {
@@ -170,8 +171,16 @@ int main(int argc, char** argv) {
               program.c_str(), entries, seconds);
   std::printf("CPU of the whole program, %% of one core:\n");
   for (int i = 0; i < 3; ++i) std::printf("  %-45s %7.3f %%\n", variants[i].name, share[i] * 100);
-  const double floor = share[1] > 0 ? share[1] : 1e-9;
-  std::printf("ratio shown with entries / shown without: %.2fx; over the idle floor: %.2fx; the entries cost %.3f %%\n",
-              share[2] / floor, share[2] / (share[0] > 0 ? share[0] : 1e-9), (share[2] - share[1]) * 100);
+  // The CPU times come in clock ticks (10 ms): a share below one tick over the stretch reads 0.
+  auto ratio = [](double over, double floor) {
+    char text[32];
+    if (floor <= 0)
+      std::snprintf(text, sizeof text, "n/a (floor 0)");
+    else
+      std::snprintf(text, sizeof text, "%.2fx", over / floor);
+    return std::string(text);
+  };
+  std::printf("ratio shown with entries / shown without: %s; / idle: %s; the entries cost %.3f %% of a core\n",
+              ratio(share[2], share[1]).c_str(), ratio(share[2], share[0]).c_str(), (share[2] - share[1]) * 100);
   return 0;
 }

@@ -136,7 +136,9 @@ TEST(LaunchServices, InstalledEntriesAreReadOnceAndAgainAfterEachChange) {
     SCOPED_TRACE(c.what);
     c.make();
     for (const std::string& folder : {apps, apps + "/vendor"})
-      if (fs::exists(folder)) ASSERT_TRUE(opens.Watch(folder));
+      if (fs::exists(folder)) {
+        ASSERT_TRUE(opens.Watch(folder));
+      }
     EXPECT_EQ(defaultName(), c.defaultName);
     EXPECT_EQ(shown(), c.shown);
     opens.Take();

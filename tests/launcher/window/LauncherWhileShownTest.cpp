@@ -271,7 +271,8 @@ TEST_F(LauncherWhileShown, WalksReadNoDesktopEntryUntilOneChanges) {
     Stop(pid);
     ASSERT_TRUE(WaitForWalkAfter(*w, more));
   }
-  EXPECT_EQ("", EntryReads(opens)) << "read again by the walks";
+  const std::string reads = EntryReads(opens);
+  EXPECT_TRUE(reads.empty()) << "read again by the walks:\n" << reads.substr(0, 200);
 
   // Another file manager installed and made the default: the next walks find it.
   const std::string other = OwnProgram("otherfiles");
