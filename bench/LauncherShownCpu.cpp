@@ -140,7 +140,6 @@ double Measure(const std::string& root, const std::string& program, const Varian
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   const double used = CpuSeconds(pid) - before;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  // (CPU times come in clock ticks of 10 ms: over 30 s a share is known to 0.03 %.)
   const bool stillShown = !v.shown || s.ActiveWindow() != 0;
   s.Terminate();
   if (!stillShown) std::fprintf(stderr, "%s: the launcher went away while measured\n", v.name);
@@ -171,7 +170,8 @@ int main(int argc, char** argv) {
               program.c_str(), entries, seconds);
   std::printf("CPU of the whole program, %% of one core:\n");
   for (int i = 0; i < 3; ++i) std::printf("  %-45s %7.3f %%\n", variants[i].name, share[i] * 100);
-  // The CPU times come in clock ticks (10 ms): a share below one tick over the stretch reads 0.
+  // The CPU times come in clock ticks of 10 ms: over 30 s a share is known to 0.03 %, and
+  // one below a tick over the whole stretch reads 0.
   auto ratio = [](double over, double floor) {
     char text[32];
     if (floor <= 0)
