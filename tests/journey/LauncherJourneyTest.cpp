@@ -275,6 +275,31 @@ TEST_F(LauncherJourney, NewSetWithTwoFilesFromThePanelThenLaunchIt) {
   EXPECT_TRUE(S().WaitForNoWindow("^Tallowfen Launcher$", 10000)) << Context();
 }
 
+// Tab takes the keys to a command button, and they stay there through the refresh that a
+// program starting brings (its running marker drawn), until Space pushes the button.
+TEST_F(LauncherJourney, TabReachesAButtonThatKeepsTheKeysThroughARefresh) {
+  const std::string sleeper = S().DataHome() + "/applications/sleeper.desktop";
+  ASSERT_TRUE(testsupport::WriteBytes(sleeper, "[Desktop Entry]\nType=Application\nName=Sleeper\nExec=/bin/sleep 600\n"));
+  // Rows: 0 File Manager, 1 Notes Pad, 2 Sleeper, 3 Web Reader.
+  WriteLauncherList({{"Notes Pad", notes, {doc, other}}, {"Sleeper", sleeper, {}}, {"Web Reader", web, {}}});
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  // Sleeper's picture cell, once the first looks at the entries have drawn it.
+  const journey::Rect cell{20, ProgramRow(2).y - 9, 30, 18};
+  std::string before;
+  for (int i = 0; i < 20; ++i) {
+    before = S().Picture(launcher, cell);
+    if (!before.empty() && S().Stays([&] { return S().Picture(launcher, cell) == before; }, 1000)) break;
+  }
+  ASSERT_FALSE(before.empty());
+  ASSERT_TRUE(S().Key("Tab"));  // from the applications list (File Manager) to Add App
+  ASSERT_TRUE(S().StartOther({"/bin/sleep", "600"}));
+  ASSERT_TRUE(S().WaitUntil([&] { return S().Picture(launcher, cell) != before; })) << "no running marker\n"
+                                                                                     << Context();
+  ASSERT_TRUE(S().Key("space"));
+  EXPECT_NE(S().WaitForActive("^Open$"), 0u) << Context();
+}
+
 TEST_F(LauncherJourney, AddAppThroughItsPanelNamesTheApplication) {
   const std::string sketch = S().MarkerApplication("sketch", "Sketch Book", "%F");
   WindowId launcher = StartToLauncher();
