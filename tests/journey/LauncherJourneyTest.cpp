@@ -3,6 +3,7 @@
 #include "journey/JourneyTest.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,8 @@
 
 namespace journey_test {
 namespace {
+
+namespace fs = std::filesystem;
 
 class LauncherJourney : public JourneyTest {
  protected:
@@ -297,6 +300,28 @@ TEST_F(LauncherJourney, TabReachesAButtonThatKeepsTheKeysThroughARefresh) {
   ASSERT_TRUE(S().WaitUntil([&] { return S().Picture(launcher, cell) != before; })) << "no running marker\n"
                                                                                      << Context();
   ASSERT_TRUE(S().Key("space"));
+  EXPECT_NE(S().WaitForActive("^Open$"), 0u) << Context();
+}
+
+// An application's file removed while the launcher is shown: picking its row draws it
+// missing, and Return (Launch) then asks for its new place instead of doing nothing.
+TEST_F(LauncherJourney, AnApplicationRemovedWhileShownIsSeenOnPickingItsRow) {
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  ASSERT_TRUE(S().Key("Down"));  // Notes Pad
+  // Its picture cell, selected, once drawn.
+  const journey::Rect cell{20, ProgramRow(1).y - 9, 30, 18};
+  std::string before;
+  for (int i = 0; i < 20; ++i) {
+    before = S().Picture(launcher, cell);
+    if (!before.empty() && S().Stays([&] { return S().Picture(launcher, cell) == before; }, 1000)) break;
+  }
+  ASSERT_FALSE(before.empty());
+  ASSERT_TRUE(fs::remove(notes));
+  ASSERT_TRUE(S().Key({"Up", "Down"}));
+  ASSERT_TRUE(S().WaitUntil([&] { return S().Picture(launcher, cell) != before; })) << "still drawn as before\n"
+                                                                                     << Context();
+  ASSERT_TRUE(S().Key("Return"));
   EXPECT_NE(S().WaitForActive("^Open$"), 0u) << Context();
 }
 
