@@ -69,6 +69,16 @@ class LauncherJourney : public JourneyTest {
     return ending && ending->exited && S().WaitForActive("^Tallowfen Launcher$") != 0;
   }
 
+  // What `area` of the window shows once it has stopped changing for a second (the
+  // looks at the entries' files and icons done); empty when it never settles.
+  std::string SettledPicture(WindowId window, journey::Rect area) {
+    for (int i = 0; i < 20; ++i) {
+      const std::string now = S().Picture(window, area);
+      if (!now.empty() && S().Stays([&] { return S().Picture(window, area) == now; }, 1000)) return now;
+    }
+    return {};
+  }
+
   std::string notes, web, doc, other;
 };
 
@@ -289,11 +299,7 @@ TEST_F(LauncherJourney, TabReachesAButtonThatKeepsTheKeysThroughARefresh) {
   ASSERT_NE(launcher, 0u);
   // Sleeper's picture cell, once the first looks at the entries have drawn it.
   const journey::Rect cell{20, ProgramRow(2).y - 9, 30, 18};
-  std::string before;
-  for (int i = 0; i < 20; ++i) {
-    before = S().Picture(launcher, cell);
-    if (!before.empty() && S().Stays([&] { return S().Picture(launcher, cell) == before; }, 1000)) break;
-  }
+  const std::string before = SettledPicture(launcher, cell);
   ASSERT_FALSE(before.empty());
   ASSERT_TRUE(S().Key("Tab"));  // from the applications list (File Manager) to Add App
   ASSERT_TRUE(S().StartOther({"/bin/sleep", "600"}));
@@ -311,11 +317,7 @@ TEST_F(LauncherJourney, AnApplicationRemovedWhileShownIsSeenOnPickingItsRow) {
   ASSERT_TRUE(S().Key("Down"));  // Notes Pad
   // Its picture cell, selected, once drawn.
   const journey::Rect cell{20, ProgramRow(1).y - 9, 30, 18};
-  std::string before;
-  for (int i = 0; i < 20; ++i) {
-    before = S().Picture(launcher, cell);
-    if (!before.empty() && S().Stays([&] { return S().Picture(launcher, cell) == before; }, 1000)) break;
-  }
+  const std::string before = SettledPicture(launcher, cell);
   ASSERT_FALSE(before.empty());
   ASSERT_TRUE(fs::remove(notes));
   ASSERT_TRUE(S().Key({"Up", "Down"}));
