@@ -19,9 +19,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 
+#include "platform/detail/InstalledApplications.h"
 #include "platform/detail/Path.h"
 
 namespace fs = std::filesystem;
@@ -90,40 +90,27 @@ std::vector<std::string> LaunchServices::ApplicationFolders() {
   return out;
 }
 
-std::optional<DesktopEntry> LaunchServices::FindEntry(const std::string& desktopId) {
-  if (desktopId.empty() || desktopId.find("..") != std::string::npos || desktopId[0] == '/') return std::nullopt;
-  for (const auto& dir : ApplicationFolders()) {
-    // "kde-konsole.desktop" may live at kde/konsole.desktop.
-    std::string candidate = dir + "/" + desktopId;
-    if (auto e = DesktopEntry::Load(candidate)) return e;
-    std::string nested = desktopId;
-    for (size_t pos = nested.find('-'); pos != std::string::npos; pos = nested.find('-', pos + 1)) {
-      std::string path = nested;
-      path[pos] = '/';
-      if (auto e = DesktopEntry::Load(dir + "/" + path)) return e;
-    }
-  }
-  return std::nullopt;
+namespace {
+
+// The installed entries and mimeapps.list texts, as of the last change.
+std::shared_ptr<const detail::InstalledApplications> Installed() {
+  return detail::Installed({LaunchServices::ApplicationFolders(), MimeAppsFiles()});
 }
 
-std::vector<DesktopEntry> LaunchServices::AllApplications() {
-  std::vector<DesktopEntry> out;
-  std::set<std::string> seen;
-  for (const auto& dir : ApplicationFolders()) {
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      if (!EndsWith(it->path().string(), ".desktop")) continue;
-      std::string id = fs::path(it->path()).lexically_relative(dir).string();
-      for (auto& c : id)
-        if (c == '/') c = '-';
-      if (!seen.insert(id).second) continue;  // the user's entry hides the system's
-      auto e = DesktopEntry::Load(it->path().string());
-      if (e && e->ShownInMenus()) out.push_back(*e);
-    }
-  }
-  return out;
+std::optional<DesktopEntry> EntryWithId(const detail::InstalledApplications& installed, const std::string& desktopId) {
+  if (desktopId.empty() || desktopId.find("..") != std::string::npos || desktopId[0] == '/') return std::nullopt;
+  // "kde-konsole.desktop" names kde/konsole.desktop too: the ids are made that way.
+  auto it = installed.byId.find(desktopId);
+  return it == installed.byId.end() ? std::nullopt : std::optional<DesktopEntry>(it->second);
 }
+
+}  // namespace
+
+std::optional<DesktopEntry> LaunchServices::FindEntry(const std::string& desktopId) {
+  return EntryWithId(*Installed(), desktopId);
+}
+
+std::vector<DesktopEntry> LaunchServices::AllApplications() { return Installed()->shown; }
 
 std::vector<std::string> LaunchServices::MimeAppsEntries(const std::string& text, const std::string& group,
                                                          const std::string& mimeType) {
@@ -149,11 +136,12 @@ std::vector<std::string> LaunchServices::MimeAppsEntries(const std::string& text
 }
 
 std::optional<DesktopEntry> LaunchServices::DefaultFor(const std::string& mimeType) {
+  const auto installed = Installed();
   for (const char* group : {"Default Applications", "Added Associations"})
-    for (const auto& file : MimeAppsFiles())
-      for (const auto& id : MimeAppsEntries(detail::ReadWholeFile(file, detail::kListFileCap).value_or(""), group, mimeType))
-        if (auto e = FindEntry(id)) return e;
-  for (const auto& e : AllApplications())
+    for (const auto& text : installed->mimeAppsTexts)
+      for (const auto& id : MimeAppsEntries(text, group, mimeType))
+        if (auto e = EntryWithId(*installed, id)) return e;
+  for (const auto& e : installed->shown)
     for (const auto& t : e.MimeTypes())
       if (t == mimeType) return e;
   return std::nullopt;

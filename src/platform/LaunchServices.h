@@ -43,6 +43,9 @@ class LaunchServices {
 
   // The folders holding desktop entries, the user's first.
   static std::vector<std::string> ApplicationFolders();
+  // The installed entries and the mimeapps.list files are read once and kept until the
+  // folders that hold them change (an inotify watch): the three calls below read no file
+  // while nothing was installed, removed or rewritten.
   // The desktop entry with this id ("org.gnome.Nautilus.desktop"), if installed.
   static std::optional<DesktopEntry> FindEntry(const std::string& desktopId);
   // Every installed application entry shown in menus (one per id, the user's first).

@@ -79,6 +79,8 @@ class Session {
   // Starts the program with `args`; it runs until it ends or Terminate is called.
   bool StartProgram(const std::vector<std::string>& args = {});
   bool ProgramRunning();
+  // The program's process id while it runs (for a benchmark's look at its CPU), else -1.
+  pid_t ProgramPid() const { return program_; }
   // How the program ended, once it has.
   std::optional<Ending> ProgramEnding();
   // Sends SIGTERM and waits for the program to end; how it ended (nothing when it went on).

@@ -3,6 +3,7 @@
 #include "journey/JourneyTest.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,8 @@
 
 namespace journey_test {
 namespace {
+
+namespace fs = std::filesystem;
 
 class LauncherJourney : public JourneyTest {
  protected:
@@ -64,6 +67,16 @@ class LauncherJourney : public JourneyTest {
     if (!S().WaitForNoWindow("^Tallowfen Launcher$", 10000)) return false;
     const auto ending = S().RunProgramAgain({"--launcher"});
     return ending && ending->exited && S().WaitForActive("^Tallowfen Launcher$") != 0;
+  }
+
+  // What `area` of the window shows once it has stopped changing for a second (the
+  // looks at the entries' files and icons done); empty when it never settles.
+  std::string SettledPicture(WindowId window, journey::Rect area) {
+    for (int i = 0; i < 20; ++i) {
+      const std::string now = S().Picture(window, area);
+      if (!now.empty() && S().Stays([&] { return S().Picture(window, area) == now; }, 1000)) return now;
+    }
+    return {};
   }
 
   std::string notes, web, doc, other;
@@ -320,6 +333,45 @@ TEST_F(LauncherJourney, NewSetWithTwoFilesFromThePanelThenLaunchIt) {
   EXPECT_EQ(runs, (std::vector<std::string>{other, doc}));
   EXPECT_TRUE(S().MarkerRuns("web").empty());
   EXPECT_TRUE(S().WaitForNoWindow("^Tallowfen Launcher$", 10000)) << Context();
+}
+
+// Tab takes the keys to a command button, and they stay there through the refresh that a
+// program starting brings (its running marker drawn), until Space pushes the button.
+TEST_F(LauncherJourney, TabReachesAButtonThatKeepsTheKeysThroughARefresh) {
+  const std::string sleeper = S().DataHome() + "/applications/sleeper.desktop";
+  ASSERT_TRUE(testsupport::WriteBytes(sleeper, "[Desktop Entry]\nType=Application\nName=Sleeper\nExec=/bin/sleep 600\n"));
+  // Rows: 0 File Manager, 1 Notes Pad, 2 Sleeper, 3 Web Reader.
+  WriteLauncherList({{"Notes Pad", notes, {doc, other}}, {"Sleeper", sleeper, {}}, {"Web Reader", web, {}}});
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  // Sleeper's picture cell, once the first looks at the entries have drawn it.
+  const journey::Rect cell{20, ProgramRow(2).y - 9, 30, 18};
+  const std::string before = SettledPicture(launcher, cell);
+  ASSERT_FALSE(before.empty());
+  ASSERT_TRUE(S().Key("Tab"));  // from the applications list (File Manager) to Add App
+  ASSERT_TRUE(S().StartOther({"/bin/sleep", "600"}));
+  ASSERT_TRUE(S().WaitUntil([&] { return S().Picture(launcher, cell) != before; })) << "no running marker\n"
+                                                                                     << Context();
+  ASSERT_TRUE(S().Key("space"));
+  EXPECT_NE(S().WaitForActive("^Open$"), 0u) << Context();
+}
+
+// An application's file removed while the launcher is shown: picking its row draws it
+// missing, and Return (Launch) then asks for its new place instead of doing nothing.
+TEST_F(LauncherJourney, AnApplicationRemovedWhileShownIsSeenOnPickingItsRow) {
+  WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  ASSERT_TRUE(S().Key("Down"));  // Notes Pad
+  // Its picture cell, selected, once drawn.
+  const journey::Rect cell{20, ProgramRow(1).y - 9, 30, 18};
+  const std::string before = SettledPicture(launcher, cell);
+  ASSERT_FALSE(before.empty());
+  ASSERT_TRUE(fs::remove(notes));
+  ASSERT_TRUE(S().Key({"Up", "Down"}));
+  ASSERT_TRUE(S().WaitUntil([&] { return S().Picture(launcher, cell) != before; })) << "still drawn as before\n"
+                                                                                     << Context();
+  ASSERT_TRUE(S().Key("Return"));
+  EXPECT_NE(S().WaitForActive("^Open$"), 0u) << Context();
 }
 
 TEST_F(LauncherJourney, AddAppThroughItsPanelNamesTheApplication) {

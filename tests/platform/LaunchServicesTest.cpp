@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "support/Timing.h"
 #include "platform/LaunchServices.h"
+#include "support/FileOpens.h"
 #include "support/TestEnvironment.h"
 
 namespace fs = std::filesystem;
@@ -103,4 +106,78 @@ TEST(LaunchServices, OnlyWebAndMailLinksOpen) {
   for (const auto& [url, ok] : cases) EXPECT_EQ(LaunchServices::IsOpenableURL(url), ok) << url;
   std::string error;
   EXPECT_FALSE(LaunchServices::OpenURL("file:///etc/passwd", {}, &error));
+}
+
+// The installed entries and mimeapps.list files are read once; after each kind of change
+// the next question sees it, and questions in between open no file.
+TEST(LaunchServices, InstalledEntriesAreReadOnceAndAgainAfterEachChange) {
+  const std::string config = std::getenv("XDG_CONFIG_HOME");
+  const std::string apps = std::string(std::getenv("XDG_DATA_HOME")) + "/applications";
+  auto entry = [](const std::string& name, const std::string& extra = "") {
+    return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=true\nMimeType=text/x-tlf-watch;\n" + extra;
+  };
+  auto defaultName = [] {
+    auto e = LaunchServices::DefaultFor("text/x-tlf-watch");
+    return e ? e->Name() : std::string("none");
+  };
+  auto shown = [] {
+    std::set<std::string> sorted;
+    for (const auto& e : LaunchServices::AllApplications()) sorted.insert(e.Name());
+    std::string names;
+    for (const auto& n : sorted) names += n + ";";
+    return names;
+  };
+  testsupport::FileOpens opens;
+  ASSERT_TRUE(opens.Watch(config));
+  EXPECT_EQ(defaultName(), "none");  // no applications folder yet
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    std::string defaultName;
+    std::string shown;
+  } changes[] = {
+      {"the user's applications folder made with an entry",
+       [&] {
+         fs::create_directories(apps);
+         std::ofstream(apps + "/alpha.desktop") << entry("Alpha");
+       },
+       "Alpha", "Alpha;"},
+      {"an entry in a new sub-folder, made the default in mimeapps.list",
+       [&] {
+         fs::create_directories(apps + "/vendor");
+         std::ofstream(apps + "/vendor/beta.desktop") << entry("Beta");
+         std::ofstream(config + "/mimeapps.list") << "[Default Applications]\ntext/x-tlf-watch=vendor-beta.desktop;\n";
+       },
+       "Beta", "Alpha;Beta;"},
+      {"an entry rewritten in place", [&] { std::ofstream(apps + "/vendor/beta.desktop") << entry("Beta Two"); },
+       "Beta Two", "Alpha;Beta Two;"},
+      {"an entry written aside and renamed into place",
+       [&] {
+         std::ofstream(apps + "/.gamma.tmp") << entry("Gamma", "NoDisplay=true\n");
+         fs::rename(apps + "/.gamma.tmp", apps + "/gamma.desktop");
+         std::ofstream(config + "/mimeapps.list") << "[Default Applications]\ntext/x-tlf-watch=gamma.desktop;\n";
+       },
+       "Gamma", "Alpha;Beta Two;"},
+      {"the default entry removed", [&] { fs::remove(apps + "/gamma.desktop"); }, "Alpha", "Alpha;Beta Two;"},
+      {"a sub-folder removed", [&] { fs::remove_all(apps + "/vendor"); }, "Alpha", "Alpha;"},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    for (const std::string& folder : {apps, apps + "/vendor"})
+      if (fs::exists(folder)) {
+        ASSERT_TRUE(opens.Watch(folder));
+      }
+    EXPECT_EQ(defaultName(), c.defaultName);
+    EXPECT_EQ(shown(), c.shown);
+    opens.Take();
+    for (int i = 0; i < 20; ++i) {
+      defaultName();
+      shown();
+      LaunchServices::FindEntry("alpha.desktop");
+    }
+    std::string names;
+    EXPECT_EQ(opens.Take(&names), 0) << "read again with nothing changed:\n" << names;
+  }
 }

@@ -45,15 +45,17 @@ void Launcher::HandleLaunchBtn(int32_t list) {
       }
       return;
     }
-    // A row drawn missing asks to be located (the file manager entry has no file to miss).
-    bool drawnMissing = false;
+    // A row drawn missing, or whose file is found gone now, asks to be located (the file
+    // manager entry has no file to miss). A file found gone is drawn missing from now on.
+    bool missing = false;
     if (list == kDocsList && docRow >= 0 && docRow < docsList->ListCount())
-      drawnMissing = docsList->CellTagAs<int32_t>(docRow, 0, 0) == kMissingMark;
+      missing = docsList->CellTagAs<int32_t>(docRow, 0, 0) == kMissingMark || FileGoneNow(GetCurrentDoc());
     if (list == kProgramsList && appRow >= 0) {
       auto rowEntry = RowEntry(appRow).As<FileDict>();
-      drawnMissing = rowEntry && !LaunchTargets::IsFileManagerEntry(*rowEntry) && EntryMissing(rowEntry);
+      missing = rowEntry && !LaunchTargets::IsFileManagerEntry(*rowEntry) &&
+                (EntryMissing(rowEntry) || FileGoneNow(rowEntry));
     }
-    if (drawnMissing) {
+    if (missing) {
       if (TLFAlertAskConfirmMethods::MyConfirm(kLocateQuestion, false, nullptr, false))
         FixListing(appRow, docRow);
       else

@@ -171,6 +171,8 @@ class Launcher : public WinCheckWin, public Receiver {
   virtual void HiliteProgramsList();
   void SetListHilite();
   void SetURLButtonCaption(platform::PushButton& button, bool leaving);
+  // What the Launch button is to read for the focused list and its selection.
+  std::string LaunchCaption();
 
   // --- Help tags ----------------------------------------------------------------------
   void ShowPath(platform::ListBox& list);
@@ -188,6 +190,11 @@ class Launcher : public WinCheckWin, public Receiver {
   bool WorkerBusy() const;
   // Asks the worker to look at every entry's file again.
   void RefreshEntryStatus();
+  // Asks the worker to look again at the selected entry's file and its documents' files.
+  void RefreshSelectedStatus();
+  // Whether the file of `entry` is gone now, as it is about to be acted on; a file found
+  // gone is drawn missing from then on. False for entries without a file.
+  bool FileGoneNow(const platform::Ref<FileDict>& entry);
   // The cached state of an entry's file: whether it is missing, its resolved path.
   bool EntryMissing(const platform::Ref<FileDict>& entry) const;
   std::string EntryPath(const platform::Ref<FileDict>& entry) const;

@@ -62,8 +62,11 @@ EntryFacts LauncherStatus::Facts(const FileDict* entry) const {
 bool LauncherStatus::Busy() const { return looking_ || walking_; }
 
 void LauncherStatus::Refresh(const std::vector<platform::Ref<FileDict>>& entries) {
+  std::set<const FileDict*> waiting;
+  for (const Job& job : pending_)
+    if (auto e = job.Entry.lock()) waiting.insert(e.get());
   for (const auto& e : entries) {
-    if (!e) continue;
+    if (!e || !waiting.insert(e.Get()).second) continue;
     const platform::FolderItem& f = e->StoredFile();
     pending_.push_back(Job{e.Shared(), f.IsNil() ? std::string() : f.Path(), e->Record(), e->LauncherType()});
   }
@@ -83,6 +86,7 @@ void LauncherStatus::StartLook() {
       batch.clear();
       platform::Thread::OnMain([self, out = std::move(out), last]() mutable {
         if (auto s = self.lock()) {
+          ++s->handOffs_;
           s->Apply(std::move(out));
           if (last) {
             s->looking_ = false;
@@ -105,8 +109,15 @@ void LauncherStatus::StartLook() {
   });
 }
 
+void LauncherStatus::MarkMissing(const platform::Ref<FileDict>& entry) {
+  if (!entry) return;
+  EntryFacts f;
+  f.Known = true;
+  f.Missing = true;
+  Apply({{entry.Shared(), std::move(f)}});
+}
+
 void LauncherStatus::Apply(std::vector<std::pair<std::weak_ptr<FileDict>, EntryFacts>> batch) {
-  ++handOffs_;
   bool changed = false;
   for (auto& [weak, f] : batch) {
     auto entry = weak.lock();

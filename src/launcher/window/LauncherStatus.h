@@ -46,8 +46,11 @@ class LauncherStatus : public std::enable_shared_from_this<LauncherStatus> {
   // The cached facts of `entry`; Known false before the first look.
   EntryFacts Facts(const FileDict* entry) const;
   // Looks at the files of these entries again on a worker; asked while a look runs, the
-  // new one follows it.
+  // new one follows it (an entry already waiting for it is not asked for twice).
   void Refresh(const std::vector<platform::Ref<FileDict>>& entries);
+  // The file of `entry` was found gone where the user acted on it: the lists draw it
+  // missing from now on, until a look finds it again.
+  void MarkMissing(const platform::Ref<FileDict>& entry);
   // Walks the processes on a worker; false (and nothing) while a walk is under way, which
   // then runs once more when it ends. `known`, when given, is the list of processes the
   // watch keeps: only those not seen by an earlier walk are looked into. Without it the

@@ -152,12 +152,7 @@ void Launcher::SetBtns() {
     addCurrentChosen_ = false;
     const bool webLink = ListHilite == kDocsList && doc && doc->LauncherType() == 5;
     AddURLBtn->SetCaption(webLink ? kEditURL : kAddURL);
-    if (ListHilite == kDocsList && d >= 0)
-      LaunchBtn->SetCaption(docsList->CellTagAs<int32_t>(d, 0) == kMissingMark ? "Find File" : "Launch");
-    else if (app && app->LauncherType() == 1 && EntryMissing(app))
-      LaunchBtn->SetCaption("Find App");
-    else
-      LaunchBtn->SetCaption("Launch");
+    LaunchBtn->SetCaption(LaunchCaption());
 
     if (ListHilite == 0 || p < 0) {
       DisableAllButtons();
@@ -190,6 +185,15 @@ void Launcher::SetBtns() {
     }
     RenameBtn->SetEnabled(!webLink);
   });
+}
+
+std::string Launcher::LaunchCaption() {
+  const int32_t d = docsList->ListIndex();
+  if (ListHilite == kDocsList && d >= 0)
+    return docsList->CellTagAs<int32_t>(d, 0) == kMissingMark ? "Find File" : "Launch";
+  auto rowEntry = RowEntry(programsList->ListIndex());
+  auto app = rowEntry ? AppEntry(rowEntry->ID()) : platform::Ref<FileDict>();
+  return app && app->LauncherType() == 1 && EntryMissing(app) ? "Find App" : "Launch";
 }
 
 void Launcher::SetURLButtonCaption(platform::PushButton& button, bool leaving) {

@@ -78,6 +78,24 @@ void Launcher::RefreshEntryStatus() {
   status_->Refresh(all);
 }
 
+void Launcher::RefreshSelectedStatus() {
+  auto app = AppEntry(CurrentAppID);
+  if (!app) return;  // a set's items are looked at when the set is shown
+  std::vector<platform::Ref<FileDict>> entries{app};
+  if (app->GetDocDictionary())
+    for (const auto& d : Prefs::DocumentsOf(app)) entries.push_back(d);
+  status_->Refresh(entries);
+}
+
+bool Launcher::FileGoneNow(const platform::Ref<FileDict>& entry) {
+  if (!entry || entry->LauncherType() == 5 || entry->LauncherType() == 6) return false;
+  if (entry->StoredFile().IsNil() && entry->Record().empty()) return false;
+  const platform::FolderItem file = entry->GetFile();
+  if (file && file.Exists()) return false;
+  status_->MarkMissing(entry);
+  return true;
+}
+
 // ---- Running applications ----------------------------------------------------------------
 
 void Launcher::UpdateProcessLists() {
@@ -230,7 +248,10 @@ void Launcher::RefreshRowPictures() {
     }
     programsList->Refresh();
     docsList->Refresh();
-    SetBtns();
+    // The buttons and the focus stay as they are, unless a file of the selection came or
+    // went: the Launch button then says so (and a walk that only redraws markers leaves
+    // a button that has the focus alone).
+    if (LaunchCaption() != LaunchBtn->Caption()) SetBtns();
   });
 }
 
@@ -360,6 +381,9 @@ void Launcher::programsList_Change() {
                                                                                    : "Create new Launcher set.");
     if (row >= 0 && row < programsList->ListCount()) App()->LauncherHiliteProgram = std::to_string(entry->ID());
     Event_EnableMenuItems();
+    // A file removed while the window was open is seen now, and the row and the Launch
+    // button say so when the look comes back.
+    RefreshSelectedStatus();
   });
 }
 
@@ -459,6 +483,7 @@ void Launcher::docsList_Change() {
     HasDocHilite = true;
     Event_EnableMenuItems();
     SetBtns();
+    if (auto doc = GetCurrentDoc()) status_->Refresh({doc});
   });
 }
 
