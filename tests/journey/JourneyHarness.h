@@ -14,6 +14,7 @@
 //   journey::Session s({.root = dir, .program = TALLOWFEN_BINARY});
 //   s.Start(); s.StartProgram({"--launcher"}); s.WaitForActive("^Tallowfen Launcher$");
 //   s.Key("ctrl+b"); s.WaitForActive("^Browser");
+#include <signal.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -79,6 +80,9 @@ class Session {
   // Starts the program with `args`; it runs until it ends or Terminate is called.
   bool StartProgram(const std::vector<std::string>& args = {});
   bool ProgramRunning();
+  // The process of the program's current run (-1 before the first), for a signal the
+  // desktop sends it.
+  pid_t ProgramPid() const { return program_; }
   // How the program ended, once it has.
   std::optional<Ending> ProgramEnding();
   // Sends SIGTERM and waits for the program to end; how it ended (nothing when it went on).
@@ -87,6 +91,14 @@ class Session {
   std::optional<Ending> RunProgramAgain(const std::vector<std::string>& args, int ms = 15000);
   // What the program wrote to its standard output and error, across its runs.
   std::string ProgramLog() const;
+  // Waits for the program to end by itself, as it should now (the display it ran on went
+  // away, say); how it ended, nothing when it went on.
+  std::optional<Ending> WaitForProgramEnd(int ms = 20000);
+
+  // Ends the X server (SIGTERM, on which it drops its clients at once and takes its lock
+  // file out of /tmp), as a display goes away at a logout; whether it ended. The window
+  // manager and the program are left to find out.
+  bool EndDisplay();
 
   // ---- Other programs on the display ----
   // Starts argv with the session's environment, to run beside the program (another
@@ -174,8 +186,9 @@ class Session {
     pid_t pid = -1;
     std::string name;
   };
+  // `deathSignal` ends it should this process end before it could end it itself.
   pid_t Spawn(const std::vector<std::string>& argv, const std::string& logPath, int extraFd = -1,
-              int extraFdTarget = -1);
+              int extraFdTarget = -1, int deathSignal = SIGKILL);
   std::vector<std::string> Environment() const;
   void EndChild(pid_t pid, int ms);
   void StopAll();
