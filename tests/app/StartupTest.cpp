@@ -2,10 +2,8 @@
 // the files it leaves behind when it quits (or does not).
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QProcess>
 #include <QTest>
-#include <QXmlStreamReader>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -21,6 +19,7 @@
 #include "launcher/window/Launcher.h"
 #include "launcher/window/Splash.h"
 #include "settings_online/VersionCheck.h"
+#include "support/Files.h"
 #include "support/TestEnvironment.h"
 #include "support/Timing.h"
 #include "support/Xvfb.h"
@@ -59,16 +58,6 @@ std::unique_ptr<QProcess> StartProgram(const QProcessEnvironment& env, const QSt
   p->start(TALLOWFEN_BINARY, args);
   EXPECT_TRUE(p->waitForStarted(5000));
   return p;
-}
-
-// Whether `path` holds a whole XML document.
-bool WholeXml(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  QXmlStreamReader xml(&file);
-  bool sawRoot = false;
-  while (!xml.atEnd()) sawRoot = xml.readNext() == QXmlStreamReader::StartElement || sawRoot;
-  return sawRoot && !xml.hasError();
 }
 
 TEST(Startup, OpeningShowsTheSplashHidesAndAReopenBringsTheDefaultWindows) {
@@ -276,9 +265,9 @@ TEST(Startup, TheDisplayEndingDuringAQuitEndsTheProgramCleanly) {
     EXPECT_TRUE(program->exitCode() == 0 || program->exitCode() == 1) << program->exitCode() << "\n" << errors;
     EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
-    for (const std::string& f : files) EXPECT_TRUE(WholeXml(f)) << f;
+    for (const std::string& f : files) EXPECT_TRUE(testsupport::WholeXml(f)) << f;
     const std::string search = config + "/com.Corvistone.TallowfenSearch.plist";
-    EXPECT_TRUE(!fs::exists(search) || WholeXml(search)) << search;
+    EXPECT_TRUE(!fs::exists(search) || testsupport::WholeXml(search)) << search;
   }
 }
 

@@ -113,18 +113,14 @@ class FindFilesJourney : public JourneyTest {
     return S().WaitForWindow("^Browser");
   }
   // Closes Find Files (Ctrl+W), trashes what the browser has selected with its button and
-  // waits for it in the trash.
+  // waits for it in the trash and gone from its folder.
   bool TrashSelection(WindowId browser, const std::string& path) {
     if (S().WaitForActive("^Find Files$", 0)) S().Key("ctrl+w");
     if (S().WaitForActive("^Browser") != browser) return false;
     const Point trash = BrowserButton(browser, kBrowserTrashLeft);
     if (!S().Click(browser, trash.x, trash.y) || !S().WaitForActive("^Delete$")) return false;
     S().Key("Return");
-    return S().WaitUntil([&] {
-      std::string out;
-      S().Run({"trash-list"}, &out);
-      return out.find(path) != std::string::npos;
-    }, 10000);
+    return WaitForTrashed(path);
   }
 
   // Clicks the pop-up at `x`, `y` and moves `down` rows from the one it shows before

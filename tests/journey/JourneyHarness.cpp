@@ -141,7 +141,7 @@ std::vector<std::string> Session::Environment() const {
 }
 
 pid_t Session::Spawn(const std::vector<std::string>& argv, const std::string& logPath, int extraFd,
-                     int extraFdTarget) {
+                     int extraFdTarget, int deathSignal) {
   std::vector<std::string> args = argv, env = Environment();
   std::vector<char*> cargs = CStrings(args), cenv = CStrings(env);
   const pid_t parent = ::getpid();
@@ -150,7 +150,7 @@ pid_t Session::Spawn(const std::vector<std::string>& argv, const std::string& lo
     // A group of its own, so that it ends with everything it started; and it ends with us,
     // should this process be killed before it could clean up.
     ::setpgid(0, 0);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::prctl(PR_SET_PDEATHSIG, deathSignal);
     if (::getppid() != parent) ::_exit(127);
     int in = ::open("/dev/null", O_RDONLY);
     int out = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
@@ -209,8 +209,10 @@ bool Session::Start() {
   if (::pipe(fds) != 0) return Fail("no pipe");
   const std::string screen =
       std::to_string(options_.screenWidth) + "x" + std::to_string(options_.screenHeight) + "x24";
+  // Ended by SIGTERM should this process go first, so that it takes its lock file and
+  // socket out of /tmp as it ends.
   pid_t xvfb = Spawn({"Xvfb", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", "0", screen},
-                     root_ + "/logs/xvfb.log", fds[1], 3);
+                     root_ + "/logs/xvfb.log", fds[1], 3, SIGTERM);
   ::close(fds[1]);
   if (xvfb <= 0) {
     ::close(fds[0]);
@@ -330,17 +332,32 @@ std::optional<Ending> Session::EndingOf(pid_t pid) {
 
 bool Session::SignalBeside(pid_t pid, int signal) { return !EndingOf(pid) && ::kill(pid, signal) == 0; }
 
+std::optional<Ending> Session::WaitForProgramEnd(int ms) {
+  if (program_ <= 0) return std::nullopt;
+  terminating_ = true;
+  WaitUntil([&] { return ProgramEnding().has_value(); }, ms);
+  return ProgramEnding();
+}
+
 bool Session::EndDisplay() {
   for (auto it = children_.begin(); it != children_.end(); ++it) {
     if (it->name != "Xvfb") continue;
     const pid_t pid = it->pid;
-    children_.erase(it);
-    // Gone for good before this returns, so that what comes next meets no display.
-    if (::kill(pid, SIGKILL) != 0) return false;
+    ::kill(pid, SIGTERM);
     int status = 0;
-    return ::waitpid(pid, &status, 0) == pid;
+    bool ended = false;
+    const auto end = Clock::now() + std::chrono::milliseconds(Scaled(10000));
+    while (!(ended = ::waitpid(pid, &status, WNOHANG) == pid) && Clock::now() < end) std::this_thread::sleep_for(kPoll);
+    if (!ended) {
+      ::kill(pid, SIGKILL);
+      ended = ::waitpid(pid, &status, 0) == pid;
+    }
+    // Its group goes with it; what is left of it is no longer ours to end.
+    ::kill(-pid, SIGKILL);
+    children_.erase(it);
+    return ended;
   }
-  return false;
+  return Fail("no X server runs");
 }
 
 bool Session::StartOther(const std::vector<std::string>& argv) {

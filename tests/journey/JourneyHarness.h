@@ -14,6 +14,7 @@
 //   journey::Session s({.root = dir, .program = TALLOWFEN_BINARY});
 //   s.Start(); s.StartProgram({"--launcher"}); s.WaitForActive("^Tallowfen Launcher$");
 //   s.Key("ctrl+b"); s.WaitForActive("^Browser");
+#include <signal.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -79,7 +80,8 @@ class Session {
   // Starts the program with `args`; it runs until it ends or Terminate is called.
   bool StartProgram(const std::vector<std::string>& args = {});
   bool ProgramRunning();
-  // The program's process id while it runs (for a benchmark's look at its CPU), else -1.
+  // The process of the program's current run (-1 before the first), for a signal the
+  // desktop sends it.
   pid_t ProgramPid() const { return program_; }
   // How the program ended, once it has.
   std::optional<Ending> ProgramEnding();
@@ -99,7 +101,13 @@ class Session {
   std::optional<Ending> EndingOf(pid_t pid);
   // Sends `signal` to that start.
   bool SignalBeside(pid_t pid, int signal);
-  // Ends the X server at once, as a logout takes the display away; whether it was running.
+  // Waits for the program to end by itself, as it should now (the display it ran on went
+  // away, say); how it ended, nothing when it went on.
+  std::optional<Ending> WaitForProgramEnd(int ms = 20000);
+
+  // Ends the X server (SIGTERM, on which it drops its clients at once and takes its lock
+  // file out of /tmp), as a display goes away at a logout; whether it ended. The window
+  // manager and the program are left to find out.
   bool EndDisplay();
 
   // ---- Other programs on the display ----
@@ -191,8 +199,9 @@ class Session {
     pid_t pid = -1;
     std::string name;
   };
+  // `deathSignal` ends it should this process end before it could end it itself.
   pid_t Spawn(const std::vector<std::string>& argv, const std::string& logPath, int extraFd = -1,
-              int extraFdTarget = -1);
+              int extraFdTarget = -1, int deathSignal = SIGKILL);
   std::vector<std::string> Environment() const;
   void EndChild(pid_t pid, int ms);
   void StopAll();

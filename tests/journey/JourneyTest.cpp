@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "core/XMLExtensions.h"
 #include "platform/AliasRecord.h"
@@ -210,6 +211,26 @@ TitleBar JourneyTest::TitleBarOf(WindowId id) {
 
 bool JourneyTest::FileHas(const std::string& path, const std::string& text) {
   return testsupport::ReadBytes(path).find(text) != std::string::npos;
+}
+
+std::string JourneyTest::TrashListing() {
+  std::string out;
+  S().Run({"trash-list"}, &out);
+  return out;
+}
+
+bool JourneyTest::WaitForTrashed(const std::string& part) {
+  return S().WaitUntil([&] {
+    // Each line: the deletion's date and time, then the item's original path.
+    std::istringstream lines(TrashListing());
+    for (std::string line; std::getline(lines, line);) {
+      const auto time = line.find(' '), path = time == std::string::npos ? time : line.find(' ', time + 1);
+      if (path == std::string::npos || line.find(part, path + 1) == std::string::npos) continue;
+      std::error_code ec;
+      if (!fs::exists(fs::symlink_status(line.substr(path + 1), ec))) return true;
+    }
+    return false;
+  }, 10000);
 }
 
 }  // namespace journey_test

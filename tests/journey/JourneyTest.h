@@ -97,6 +97,14 @@ class JourneyTest : public ::testing::Test {
   // Whether the file holds `text`.
   static bool FileHas(const std::string& path, const std::string& text);
 
+  // What the trash holds, as the desktop's own tool lists it.
+  std::string TrashListing();
+  // Waits until an item whose path holds `part` is listed in the trash and gone from the
+  // folder it was in: the trash records an item (its info file, synced) before it moves
+  // the item into its files, as the desktop's trash asks, so the listing comes a moment
+  // before the item has left. Whether both held.
+  bool WaitForTrashed(const std::string& part);
+
   // Expect/assert helpers' message: the windows on screen and the program's last words.
   std::string Context();
 

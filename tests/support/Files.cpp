@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <QFile>
+#include <QXmlStreamReader>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +22,15 @@ std::string ReadBytes(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+bool WholeXml(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QXmlStreamReader xml(&file);
+  bool sawRoot = false;
+  while (!xml.atEnd()) sawRoot = xml.readNext() == QXmlStreamReader::StartElement || sawRoot;
+  return sawRoot && !xml.hasError();
 }
 
 bool WriteBytes(const std::string& path, const std::string& bytes) {

@@ -13,6 +13,8 @@ namespace testsupport {
 std::string ReadBytes(const std::string& path);
 // Writes `bytes` as the whole file, making its folders first; false when it cannot.
 bool WriteBytes(const std::string& path, const std::string& bytes);
+// Whether `path` holds a whole XML document (one the program wrote and nothing cut off).
+bool WholeXml(const std::string& path);
 
 // One item of a TestDir: a path relative to the folder ("a/b.txt"; ending in "/" for a
 // folder), what a file holds, and its modification time in seconds since 1970, when it

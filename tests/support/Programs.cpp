@@ -1,6 +1,8 @@
 #include "support/Programs.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -37,6 +39,14 @@ std::string UniqueProgramCopy(const std::string& name, const std::string& hint) 
     return {};
   }
   return target;
+}
+
+void EndWithThisProcess(QProcess& process) {
+  const pid_t parent = ::getpid();
+  process.setChildProcessModifier([parent] {
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(127);
+  });
 }
 
 bool WaitUntilWatcherReportsStarts(const std::string& programPath, const std::function<bool(int64_t)>& reported,

@@ -6,7 +6,15 @@
 #include <functional>
 #include <string>
 
+class QProcess;
+
 namespace testsupport {
+
+// Has the process that `process` starts end by SIGTERM once this test process ends,
+// however it ends (killed at the suite's time limit, crashed): nothing a test started
+// outlives it. SIGTERM lets an X server take its lock file and socket out of /tmp.
+// Call before start(), on the thread that keeps running while the process is needed.
+void EndWithThisProcess(QProcess& process);
 
 // Copies the program `name` (found on PATH, e.g. "sleep") into the running test's root as
 // an executable called `hint` plus a number no other test or process uses (letters and

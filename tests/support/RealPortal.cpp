@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "support/PrivateBus.h"
+#include "support/Programs.h"
 #include "support/TestEnvironment.h"
 #include "support/Timing.h"
 #include "support/Xvfb.h"
@@ -85,6 +86,7 @@ QProcessEnvironment RealPortal::Environment() const {
 
 QProcess* RealPortal::Spawn(const QString& program, const QStringList& args) {
   auto p = std::make_unique<QProcess>();
+  EndWithThisProcess(*p);
   p->setProgram(program);
   p->setArguments(args);
   p->setProcessEnvironment(Environment());

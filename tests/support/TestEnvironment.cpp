@@ -1,14 +1,19 @@
 #include "support/TestEnvironment.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,8 +44,48 @@ void MakeHome(const std::string& root) {
   SetDir("TMPDIR", root + "/tmp");
 }
 
-// Removes `path` with all it holds, whatever rights the tests left on their own folders:
-// a folder a test closed (mode 000, or no write bit) is opened to us again first.
+// A folder below `at`, opened to walk it: one a test closed (mode 000, or no write bit) is
+// opened to us again first. -1 when `name` is no folder or cannot be opened.
+int OpenFolder(int at, const char* name) {
+  struct stat st {};
+  if (::fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) return -1;
+  if ((st.st_mode & S_IRWXU) != S_IRWXU) ::fchmodat(at, name, (st.st_mode & 07777) | S_IRWXU, 0);
+  return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+using FolderId = std::pair<dev_t, ino_t>;
+
+// Removes what the open folder `fd` holds, but for the folders in it that are not empty:
+// the name of the first of those not given up, or "" when there is none.
+std::string RemoveContents(int fd, const std::set<FolderId>& givenUp) {
+  const int listing = ::dup(fd);
+  DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
+  if (!dir) {
+    if (listing >= 0) ::close(listing);
+    return {};
+  }
+  std::string next;
+  while (const dirent* entry = ::readdir(dir)) {
+    const char* name = entry->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    struct stat st {};
+    if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISDIR(st.st_mode)) {
+      ::unlinkat(fd, name, 0);
+    } else if (::unlinkat(fd, name, AT_REMOVEDIR) != 0 && next.empty() &&
+               givenUp.count({st.st_dev, st.st_ino}) == 0) {
+      next = name;
+    }
+  }
+  ::closedir(dir);
+  return next;
+}
+
+// Removes `path` with all it holds, whatever rights the tests left on their own folders
+// and however deep the tree goes. The walk goes by folder handles, one open at a time (down
+// by name, up by ".."), so that no path it uses grows past the system's limit and no
+// handle is held for each level. A folder that cannot be emptied is given up, and the walk
+// goes on with the rest.
 void RemoveTree(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return;
@@ -48,17 +93,73 @@ void RemoveTree(const std::string& path) {
     ::unlink(path.c_str());
     return;
   }
-  if ((st.st_mode & S_IRWXU) != S_IRWXU) ::chmod(path.c_str(), (st.st_mode & 07777) | S_IRWXU);
-  if (DIR* dir = ::opendir(path.c_str())) {
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
+  int fd = OpenFolder(AT_FDCWD, path.c_str());
+  std::vector<std::string> below;  // the names from `path` down to the folder open
+  std::set<FolderId> givenUp;
+  while (fd >= 0) {
+    const std::string next = RemoveContents(fd, givenUp);
+    if (!next.empty()) {
+      const int child = OpenFolder(fd, next.c_str());
+      if (child >= 0) {
+        ::close(fd);
+        fd = child;
+        below.push_back(next);
+      } else if (::fstatat(fd, next.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        givenUp.insert({st.st_dev, st.st_ino});
+      }
+      continue;
     }
-    ::closedir(dir);
-    for (const std::string& name : names) RemoveTree(path + "/" + name);
+    if (below.empty()) break;
+    // As empty as it gets: up again, and away with it.
+    struct stat self {};
+    const bool known = ::fstat(fd, &self) == 0;
+    const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    fd = parent;
+    if (fd >= 0 && ::unlinkat(fd, below.back().c_str(), AT_REMOVEDIR) != 0 && known)
+      givenUp.insert({self.st_dev, self.st_ino});
+    below.pop_back();
   }
+  if (fd >= 0) ::close(fd);
   ::rmdir(path.c_str());
+}
+
+// Removes the process's root once this process has ended, however it ended: killed at the
+// suite's time limit, aborted by a sanitizer, crashed. A process of its own does it, in a
+// session of its own and no child of ours (so that whoever ends this process and its
+// children leaves it be), which waits for the end of a pipe that only this process holds
+// open and then removes the root. An exit handler removes it as well at a normal end, at
+// once.
+void RemoveRootAfterUs(const std::string& root) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return;
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return;
+  }
+  if (child == 0) {
+    ::setsid();
+    if (::fork() != 0) ::_exit(0);
+    // Nothing of ours stays open in it: the runner of the suite reads a test's output
+    // until every holder of it has gone.
+    const int null = ::open("/dev/null", O_RDWR);
+    for (int fd = 0; fd < 3; ++fd) ::dup2(null, fd);
+    ::dup2(fds[0], 3);
+    if (::close_range(4, ~0U, 0) != 0)
+      for (int fd = 4; fd < 65536; ++fd) ::close(fd);
+    char byte;
+    for (;;) {
+      const ssize_t n = ::read(3, &byte, 1);
+      if (n == 0 || (n < 0 && errno != EINTR)) break;
+    }
+    RemoveTree(root);
+    ::_exit(0);
+  }
+  ::close(fds[0]);
+  ::waitpid(child, nullptr, 0);
+  // fds[1] stays open for as long as this process runs.
 }
 
 // System data folders of the suite's own: the machine's MIME database (which Qt needs to
@@ -83,6 +184,7 @@ void PrepareEnvironment() {
   std::string buf = std::string(base && *base ? base : "/tmp") + "/tallowfen-test-XXXXXX";
   if (!mkdtemp(buf.data())) std::abort();
   g_processRoot = buf;
+  RemoveRootAfterUs(g_processRoot);
   // Others may pass through (not list) the root, so that a test's case run as another
   // user can reach the folders that test opens up to it.
   ::chmod(g_processRoot.c_str(), 0711);

@@ -14,7 +14,8 @@
 namespace testsupport {
 
 // Makes the process's temporary root and sets the platform and data folders; the first
-// home is made too, so that code running before the first test has one.
+// home is made too, so that code running before the first test has one. The root goes
+// when the process ends, also when it is killed or crashes.
 void PrepareEnvironment();
 
 // Gives the test about to run a fresh home (the test main calls this before each test's

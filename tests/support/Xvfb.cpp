@@ -1,5 +1,6 @@
 #include "support/Xvfb.h"
 
+#include "support/Programs.h"
 #include "support/Timing.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,7 @@ bool Xvfb::Start() {
 
 bool Xvfb::StartOnce() {
   proc_ = std::make_unique<QProcess>();
+  EndWithThisProcess(*proc_);
   // -noreset: the server would otherwise start over each time its last client leaves
   // (the connection check here is one), refusing connections meanwhile.
   proc_->start("Xvfb", {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
