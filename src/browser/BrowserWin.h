@@ -324,6 +324,8 @@ class BrowserWin : public WinCheckWin, public Receiver {
   std::shared_ptr<DisplayLink> link_;
   uint64_t generation_ = 0;
   bool displaying_ = false;
+  // A double-click on a row that came while its listing was being finished, taken once it is.
+  bool openAfterDisplay_ = false;
   bool filling_ = false;
   platform::FolderItem toSelect_;
   platform::FolderItem passedFolder_;  // as asked for, before an alias was resolved

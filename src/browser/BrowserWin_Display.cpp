@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <unordered_set>
+#include <utility>
 
 #include "browser/BrowserWin.h"
+#include "platform/PushButton.h"
 #include "core/AppServices.h"
 #include "core/Globals_SizeTexts.h"
 #include "core/Globals_State.h"
@@ -72,6 +74,7 @@ void BrowserWin::ShowDirectory(const FolderItem& folder, const FolderItem& toSel
     ++generation_;
     link_->current.store(generation_);
     displaying_ = true;
+    openAfterDisplay_ = false;
     filling_ = false;
     changedWhileListing_ = false;
     OnFailure guard([this] { EndDisplay(); });
@@ -296,6 +299,7 @@ void BrowserWin::FinishDisplaySecondHalf(uint64_t /*generation*/) {
   pendingLate_.clear();
   StartLateCells(std::move(late));
   TraceIfComplete("listed");
+  if (std::exchange(openAfterDisplay_, false) && OpenBtn->Enabled()) OpenBtn_Action();
 }
 
 void BrowserWin::TraceIfComplete(const char* what) {

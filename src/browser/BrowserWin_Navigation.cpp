@@ -373,6 +373,12 @@ void BrowserWin::lb_MouseDrag(int32_t /*x*/, int32_t /*y*/) {
 
 void BrowserWin::lb_DoubleClick() {
   Reported("BrowserWin.lb.DoubleClick", [&] {
+    // Rows are shown before their listing is finished and the buttons set: a double-click
+    // on one of them then opens it once they are.
+    if (displaying_) {
+      openAfterDisplay_ = lb->SelCount() > 0;
+      return;
+    }
     if (OpenBtn->Enabled()) OpenBtn_Action();
   });
 }

@@ -38,6 +38,7 @@
 #include "platform/StaticText.h"
 #include "support/AppUnderTest.h"
 #include "support/MountNamespace.h"
+#include "support/RealInput.h"
 #include "support/TestEnvironment.h"
 #include "support/Timing.h"
 #include "support/WindowTestSupport.h"
@@ -670,6 +671,36 @@ TEST_F(Browser, ALongFolderSortedOnAWorkerSelectsAndFillsTheRightRows) {
   EXPECT_EQ(SelectedName(w), selected);
   EXPECT_EQ(w->lb->ListIndex(), kFiles - 1);
   EXPECT_TRUE(typesMatch());
+}
+
+// The rows of a long folder are on screen while the list still sorts them on a worker, and
+// the listing is finished only after: a double-click on a folder's row then is not lost.
+TEST_F(Browser, ADoubleClickOnARowShownBeforeItsListingIsFinishedOpensIt) {
+  const std::string dir = testsupport::MakeTempDir("early");
+  for (int i = 0; i < 20000; ++i) Write(dir + "/f" + std::to_string((i * 7919) % 20000) + ".txt");
+  ::mkdir((dir + "/Papers").c_str(), 0755);
+  class BrowserWin* w = Open();
+  // From an empty folder, where Open has nothing to act on.
+  Show(w, FolderItem(testsupport::MakeTempDir("empty")));
+  Activate(w);
+  w->ShowDirectory(FolderItem(dir));
+  // One pass of the events at a time: the sort's result, handed over on a pass of its own,
+  // is not taken before the look at the list.
+  QElapsedTimer clock;
+  clock.start();
+  while (!w->lb->Sorting() && w->Listing() && clock.elapsed() < testsupport::Scaled(20000))
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  ASSERT_TRUE(w->lb->Sorting()) << "the list never sorted on a worker";
+  // Until the sort's result is taken on the GUI thread, the listing cannot finish.
+  ASSERT_TRUE(w->Listing());
+  int32_t row = -1;
+  for (int32_t r = 0; r < w->lb->ListCount() && row < 0; ++r)
+    if (w->lb->Cell(r, 1) == "Papers") row = r;
+  ASSERT_GE(row, 0);
+  w->lb->ScrollRowIntoView(row);
+  testsupport::DoubleClickRow(*w->lb, row);
+  EXPECT_TRUE(WaitFor([&] { return !w->Listing() && w->CurrDirectory.Path() == dir + "/Papers"; }))
+      << "shown: " << w->CurrDirectory.Path();
 }
 
 TEST(ListBoxSorting, KeysGiveTheTextOrderExactNumbersAndStableTies) {
