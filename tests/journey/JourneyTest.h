@@ -5,7 +5,6 @@
 // windows on screen and the end of the program's output.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
