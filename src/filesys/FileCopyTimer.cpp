@@ -40,7 +40,11 @@ FileCopyTimer::FileCopyTimer(const platform::Array<FolderItem>& items, const Fol
     Trashing = trashing;
     operation_ = std::make_unique<platform::FileOperation>();
     operation_->StatusChanged = [this](const platform::FileOperation::Status& status) {
-      if (copier) copier->Event_StatusChanged(status);
+      if (!copier) return;
+      copier->Event_StatusChanged(status);
+      // An item that has ended is followed up at once, not at the next poll: the batch
+      // goes on with its next item, or ends and takes a Copy or Move pressed right after.
+      if (copier->done && !dead) Event_Action();
     };
     Mode = ModeMultiple;
     FolderItem first = file.back();

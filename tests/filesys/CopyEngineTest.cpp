@@ -327,6 +327,18 @@ TEST_F(CopyEngine, ASecondBatchIsRefusedWhileOneRuns) {
   EXPECT_FALSE(fs::exists(dst + "/other"));
 }
 
+// A Copy or Move pressed as soon as a copy has ended is taken: the batch ends when its
+// last item reports done, not only at the engine's next poll (held off here).
+TEST_F(CopyEngine, TheBatchEndsWhenItsLastItemHasEnded) {
+  Write(src + "/notes", "n");
+  FileCommands()->DoCopy(Items({src + "/notes"}), FolderItem(dst), true);
+  ASSERT_TRUE(FileCommands()->CopyEngineBusy());
+  FileCommands()->CopyMover->Period = 24 * 3600 * 1000;
+  EXPECT_TRUE(WaitFor([] { return !FileCommands()->CopyEngineBusy(); }, 10000)) << "the batch waited for its poll";
+  EXPECT_FALSE(App()->working);
+  EXPECT_EQ(Read(dst + "/notes"), "n");
+}
+
 TEST_F(CopyEngine, AwkwardNamesAreCopiedMovedAliasedAndDeleted) {
   const std::vector<std::string> names = {"line\nbreak", "quote's \"q\"", "$HOME and $(x)", "-rf", "bad\xff\xfe",
                                           "<fpath>", "back\\slash *"};

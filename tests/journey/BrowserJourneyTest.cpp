@@ -22,9 +22,8 @@ class BrowserJourney : public BrowserAtHomeJourney {
   // Clicks the button at `left` (Copy, Move) and answers its folder panel with `target`,
   // typed into the panel's name field.
   void ToFolderByPanel(int left, const std::string& target) {
-    const Point button = BrowserButton(browser, left);
-    ASSERT_TRUE(ClickUntil(browser, button, [&] { return S().WaitForActive("^Find Directory$", 0) != 0; }))
-        << Context();
+    ASSERT_TRUE(ClickWhenOn(browser, BrowserButton(browser, left))) << "the button did not come on; " << Context();
+    ASSERT_NE(S().WaitForActive("^Find Directory$"), 0u) << Context();
     ASSERT_TRUE(S().Type(target));
     ASSERT_TRUE(S().Key("Return"));
   }

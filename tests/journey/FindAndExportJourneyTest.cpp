@@ -92,7 +92,7 @@ class FindFilesJourney : public JourneyTest {
     S().Type(text);
     const int narrow = Width(finder);
     // Find comes on a moment after the criteria are complete.
-    return ClickUntil(finder, {narrow - 60, 305}, [&] { return Width(finder) > narrow; });
+    return ClickWhenOn(finder, {narrow - 60, 305}) && S().WaitUntil([&] { return Width(finder) > narrow; });
   }
   // Whether something is drawn in `area`: more than the window's bare background.
   bool Drawn(WindowId id, journey::Rect area) {
@@ -179,7 +179,8 @@ TEST_F(FindFilesJourney, BrowseChoosesTheFolderInThePanel) {
   S().Click(finder, 394, 142);
   S().Type("report");
   const int narrow = Width(finder);
-  ASSERT_TRUE(ClickUntil(finder, {narrow - 60, 305}, [&] { return Width(finder) > narrow; })) << Context();
+  ASSERT_TRUE(ClickWhenOn(finder, {narrow - 60, 305})) << "Find did not come on; " << Context();
+  ASSERT_TRUE(S().WaitUntil([&] { return Width(finder) > narrow; })) << Context();
   WindowId browser = ShowFirstFoundInBrowser(finder);
   ASSERT_NE(browser, 0u) << Context();
   EXPECT_TRUE(TrashSelection(browser, "garden/report two.txt")) << Context();
@@ -215,8 +216,8 @@ TEST_F(FindFilesJourney, ADayPickedOnTheCalendarFindsWhatWasModifiedAfterOrBefor
   ASSERT_TRUE(SetModified(early, Noon(month, 10)));
   ASSERT_TRUE(SetModified(late, Noon(month, 20)));
   const int narrow = Width(finder);
-  ASSERT_TRUE(ClickUntil(finder, {narrow - 60, 305}, [&] { return Width(finder) > narrow; }))
-      << "nothing was found; " << Context();
+  ASSERT_TRUE(ClickWhenOn(finder, {narrow - 60, 305})) << "Find did not come on; " << Context();
+  ASSERT_TRUE(S().WaitUntil([&] { return Width(finder) > narrow; })) << "nothing was found; " << Context();
   ASSERT_TRUE(S().WaitUntil([&] { return S().ShowsSomething(finder, FoundRowArea(0)); })) << Context();
   EXPECT_FALSE(S().ShowsSomething(finder, FoundRowArea(1))) << "more than one was found after the day";
   const std::string after = FoundRow(finder, 0);
@@ -224,7 +225,10 @@ TEST_F(FindFilesJourney, ADayPickedOnTheCalendarFindsWhatWasModifiedAfterOrBefor
   ASSERT_TRUE(S().Click(finder, 214, 175));
   ASSERT_NE(S().WaitForWindow("^tallowfen$", 5000), 0u) << Context();
   ASSERT_TRUE(S().Key({"Up", "Return"}));
-  ASSERT_TRUE(ClickUntil(finder, {Width(finder) - 60, 305}, [&] {
+  ASSERT_TRUE(S().WaitForNoWindow("^tallowfen$", 5000)) << Context();
+  // Find is off while the first search still runs.
+  ASSERT_TRUE(ClickWhenOn(finder, {Width(finder) - 60, 305})) << "Find did not come on; " << Context();
+  ASSERT_TRUE(S().WaitUntil([&] {
     const std::string now = FoundRow(finder, 0);
     return now != after && S().ShowsSomething(finder, FoundRowArea(0));
   })) << "the search before the day found the same; " << Context();

@@ -56,8 +56,8 @@ TEST_F(FindRecentJourney, AFolderChosenBeforeIsChosenAgainFromRecent) {
   ASSERT_TRUE(S().Type("report"));
   const int narrow = Width(finder);
   // Find comes on a moment after the criteria are complete.
-  ASSERT_TRUE(ClickUntil(finder, {narrow - 60, 305}, [&] { return Width(finder) > narrow; }))
-      << "nothing was found; " << Context();
+  ASSERT_TRUE(ClickWhenOn(finder, {narrow - 60, 305})) << "Find did not come on; " << Context();
+  ASSERT_TRUE(S().WaitUntil([&] { return Width(finder) > narrow; })) << "nothing was found; " << Context();
   // The first found row selected, Show in Browser comes as the search has ended.
   ASSERT_TRUE(S().Click(finder, kFirstFound.x, kFirstFound.y));
   ASSERT_TRUE(S().WaitUntil([&] { return S().ShowsDetail(finder, {180, 293, 115, 18}); })) << Context();

@@ -2,6 +2,7 @@
 
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -170,15 +171,19 @@ Point JourneyTest::BrowserButton(WindowId browser, int left) {
   return BelowMenuBar(left + 34, contentHeight - 58 + 10);
 }
 
-bool JourneyTest::ClickUntil(WindowId id, Point p, const std::function<bool()>& answered, int tries) {
-  for (int i = 0; i < tries; ++i) {
-    if (!S().Click(id, p.x, p.y)) return false;
-    if (S().WaitUntil(answered, 3000)) {
-      if (i > 0) std::fprintf(stderr, "note: the click at %d,%d answered at try %d\n", p.x, p.y, i + 1);
-      return true;
-    }
-  }
-  return false;
+bool JourneyTest::ClickWhenOn(WindowId id, Point p) {
+  // The caption's middle, clear of the button's frame: live text reaches near black in
+  // its strokes, greyed text stays light.
+  const journey::Rect caption{p.x - 14, p.y - 4, 28, 8};
+  const bool on = S().WaitUntil([&] {
+    const std::string pixels = S().Picture(id, caption);
+    int darkest = 3 * 255;
+    for (size_t i = 0; i + 2 < pixels.size(); i += 3)
+      darkest = std::min(darkest, static_cast<unsigned char>(pixels[i]) + static_cast<unsigned char>(pixels[i + 1]) +
+                                      static_cast<unsigned char>(pixels[i + 2]));
+    return !pixels.empty() && darkest < 3 * 0x50;
+  }, 15000);
+  return on && S().Click(id, p.x, p.y);
 }
 
 std::ostream& operator<<(std::ostream& o, const TitleBar& t) {

@@ -5,7 +5,6 @@
 // windows on screen and the end of the program's output.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -88,9 +87,10 @@ class JourneyTest : public ::testing::Test {
   // is all that tells one folder from another on screen.
   bool WaitForBrowserRows(WindowId browser, int rows);
 
-  // Clicks at `p` until `answered` holds (a window came up), at most `tries` times, as a
-  // user clicks a button again that did not answer; whether it did.
-  bool ClickUntil(WindowId id, Point p, const std::function<bool()>& answered, int tries = 3);
+  // Clicks the push button whose middle is at `p` once it is drawn enabled (its caption in
+  // the dark of live text, not greyed), as a user waits to see a button on before pressing
+  // it; whether it came on and was clicked.
+  bool ClickWhenOn(WindowId id, Point p);
 
   TitleBar TitleBarOf(WindowId id);
 

@@ -310,8 +310,8 @@ TEST_F(LauncherJourney, NewSetWithTwoFilesFromThePanelThenLaunchIt) {
   WindowId editor = S().WaitForActive("^Launcher Sets$");
   ASSERT_NE(editor, 0u) << Context();
   // Add (no menu bar here), both files at once in the panel's name field.
-  ASSERT_TRUE(ClickUntil(editor, {231 + 40, 261 + 10}, [&] { return S().WaitForActive("^Open$", 0) != 0; }))
-      << Context();
+  ASSERT_TRUE(S().Click(editor, 231 + 40, 261 + 10));
+  ASSERT_NE(S().WaitForActive("^Open$"), 0u) << Context();
   ASSERT_TRUE(S().Type("\"" + doc + "\" \"" + other + "\""));
   ASSERT_TRUE(S().Key("Return"));
   ASSERT_EQ(S().WaitForActive("^Launcher Sets$"), editor) << "the editor did not come back; " << Context();
