@@ -56,6 +56,7 @@
 #include "support/AppUnderTest.h"
 #include "support/InputScript.h"
 #include "support/Permissions.h"
+#include "support/PrivateBus.h"
 #include "support/RealInput.h"
 #include "support/TestEnvironment.h"
 #include "support/Timing.h"
@@ -787,7 +788,7 @@ class FakeFileManager : public QDBusVirtualObject {
 TEST_F(Actions, RevealAsksTheFileManagerOverTheBusAndOpensTheFolderWhenNoneAnswers) {
   QProcess daemon;
   daemon.setProgram("dbus-daemon");
-  daemon.setArguments({"--session", "--nofork", "--nopidfile", "--print-address=1"});
+  daemon.setArguments(testsupport::PrivateBusArguments());
   daemon.start();
   if (!daemon.waitForStarted(5000)) GTEST_SKIP() << "dbus-daemon does not start";
   QByteArray line;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/PrivateBus.h"
 #include "support/Timing.h"
 #include "platform/DesktopNotification.h"
 #include "platform/FileManager.h"
@@ -79,7 +80,7 @@ class OpenedUrls : public QObject {
 class DBusCalls : public ::testing::Test {
  protected:
   void SetUp() override {
-    daemon_.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+    daemon_.start("dbus-daemon", testsupport::PrivateBusArguments());
     if (!daemon_.waitForStarted(5000)) GTEST_SKIP() << "dbus-daemon is not installed";
     ASSERT_TRUE(WaitFor([&] { return daemon_.canReadLine(); }, 10000)) << "the bus gives no address";
     address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
