@@ -23,7 +23,6 @@ QByteArray Bytes(const std::string& s) {
   return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-
 bool LocalPathOf(const QByteArray& line, std::string& path) {
   QByteArray url = line.trimmed();
   if (url.isEmpty() || url.startsWith('#')) return false;

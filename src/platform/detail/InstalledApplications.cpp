@@ -18,10 +18,6 @@ namespace {
 constexpr uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ATTRIB |
                                 IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
-bool EndsWith(const std::string& s, const std::string& suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 bool IsFolder(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -120,7 +116,7 @@ class Watch {
     const std::string name(ev.name);
     if (it->second.names.count(name)) return true;
     if (!it->second.tree) return false;
-    return (ev.mask & IN_ISDIR) || EndsWith(name, ".desktop") || EndsWith(name, "mimeapps.list");
+    return (ev.mask & IN_ISDIR) || name.ends_with(".desktop") || name.ends_with("mimeapps.list");
   }
 
   int fd_ = -1;
@@ -155,7 +151,7 @@ void ReadTree(const std::string& root, const std::string& relative, Watch& watch
       ReadTree(root, rel, watch, seen, out);
       continue;
     }
-    if (!EndsWith(name, ".desktop")) continue;
+    if (!name.ends_with(".desktop")) continue;
     std::string id = rel;
     for (char& c : id)
       if (c == '/') c = '-';
@@ -167,10 +163,9 @@ void ReadTree(const std::string& root, const std::string& relative, Watch& watch
   }
 }
 
-std::shared_ptr<const InstalledApplications> Read(const InstalledPlaces& places, Watch& watch, uint64_t generation) {
+std::shared_ptr<const InstalledApplications> Read(const InstalledPlaces& places, Watch& watch) {
   auto out = std::make_shared<InstalledApplications>();
   out->places = places;
-  out->generation = generation;
   watch.Open();
   std::set<std::string> seen;
   for (const std::string& folder : places.applicationFolders) {
@@ -192,13 +187,12 @@ std::shared_ptr<const InstalledApplications> Installed(const InstalledPlaces& pl
   static std::mutex mutex;
   static Watch watch;
   static std::shared_ptr<const InstalledApplications> current;
-  static uint64_t readings = 0;
   std::lock_guard<std::mutex> lock(mutex);
   // Changed() is asked first, so that what it takes from the kernel is not left to count
   // against the next reading.
   const bool changed = watch.Changed();
   if (!current || changed || !watch.IsOpen() || !(current->places == places))
-    current = Read(places, watch, ++readings);
+    current = Read(places, watch);
   return current;
 }
 

@@ -14,7 +14,6 @@
 // folders, and changes on file systems that do not report them (network mounts).
 //
 // Any thread; callers share the snapshot and never change it.
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,8 +40,6 @@ struct InstalledApplications {
   std::map<std::string, DesktopEntry> byId;
   // The text of each of places.mimeAppsFiles ("" for one that is missing).
   std::vector<std::string> mimeAppsTexts;
-  // Counts the readings of the folders: a new number means something may have changed.
-  uint64_t generation = 0;
 };
 
 // The snapshot for `places`, read again when the watch has seen a change since the last
