@@ -33,13 +33,22 @@ class PortalHotKeyJourney : public JourneyTest {
            out.find("boolean true") != std::string::npos;
   }
 
+  // The key daemon takes its name before it serves its object: the backend's keys asked
+  // for in between would be lost.
+  bool KeyDaemonServes() {
+    return S().Run({"dbus-send", "--session", "--print-reply", "--dest=org.kde.kglobalaccel", "/kglobalaccel",
+                    "org.kde.KGlobalAccel.allComponents"}) == 0;
+  }
+
   // The desktop's services as a KDE session runs them, each started once the one it
-  // talks to has its name on the bus.
+  // talks to answers on the bus.
   bool StartPortal() {
     for (const auto& service : testsupport::RealPortal::Services()) {
       const bool started = S().StartOther({"env", "-u", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP=KDE",
                                            "XDG_DATA_DIRS=/usr/local/share:/usr/share", service.program});
-      if (!started || !S().WaitUntil([&] { return NameOwned(service.busName); })) {
+      const bool keyDaemon = service.busName == std::string("org.kde.kglobalaccel");
+      if (!started ||
+          !S().WaitUntil([&] { return NameOwned(service.busName) && (!keyDaemon || KeyDaemonServes()); })) {
         ADD_FAILURE() << service.program << " did not take " << service.busName;
         return false;
       }

@@ -109,6 +109,21 @@ bool RealPortal::WaitForName(const QString& name) {
   return owned;
 }
 
+// The key daemon takes its name before it serves its object: keys asked for in between
+// would be lost.
+bool RealPortal::WaitForKeyDaemon() {
+  QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("real-portal-probe"));
+  const bool serves = WaitUntil([&] {
+    const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.kglobalaccel"), QStringLiteral("/kglobalaccel"), QStringLiteral("org.kde.KGlobalAccel"),
+        QStringLiteral("allComponents")), QDBus::Block, 3000);
+    return reply.type() == QDBusMessage::ReplyMessage;
+  });
+  QDBusConnection::disconnectFromBus(QStringLiteral("real-portal-probe"));
+  if (!serves) failure_ = "the key daemon does not answer on the private bus";
+  return serves;
+}
+
 bool RealPortal::Start(const Xvfb& x) {
   display_ = x.Display();
   configHome_ = MakeTempDir("portal-config");
@@ -135,7 +150,7 @@ bool RealPortal::Start(const Xvfb& x) {
     failure_ = "a portal service would not start";
     return false;
   }
-  if (!WaitForName(QStringLiteral("org.kde.kglobalaccel")) ||
+  if (!WaitForName(QStringLiteral("org.kde.kglobalaccel")) || !WaitForKeyDaemon() ||
       !WaitForName(QStringLiteral("org.freedesktop.impl.portal.desktop.kde")) ||
       !WaitForName(QStringLiteral("org.freedesktop.portal.Desktop")))
     return false;

@@ -57,6 +57,7 @@ class RealPortal {
  private:
   QProcessEnvironment Environment() const;
   QProcess* Spawn(const QString& program, const QStringList& args);
+  bool WaitForKeyDaemon();
   bool WaitForName(const QString& name);
   QList<QDBusObjectPath> Components(const QDBusConnection& bus, const QString& part) const;
   QStringList ShortcutNames(const QDBusConnection& bus, const QDBusObjectPath& component) const;
