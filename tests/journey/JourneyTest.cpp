@@ -71,9 +71,15 @@ void JourneyTest::TearDown() {
 }
 
 std::string JourneyTest::Context() {
-  std::string log = S().ProgramLog();
-  if (log.size() > 3000) log = "..." + log.substr(log.size() - 3000);
-  return S().DescribeWindows() + "\nprogram output:\n" + log;
+  auto tail = [](std::string text, size_t keep) {
+    return text.size() > keep ? "..." + text.substr(text.size() - keep) : text;
+  };
+  std::string context = S().DescribeWindows() + "\nprogram output:\n" + tail(S().ProgramLog(), 3000);
+  // An internal error of the program is written to its error log as it happens, with the
+  // report its Bug Report window shows.
+  const std::string errorLog = testsupport::ReadBytes(S().StateHome() + "/Tallowfen/TLF Error Log.txt");
+  if (!errorLog.empty()) context += "\nthe program's error log:\n" + tail(errorLog, 6000);
+  return context;
 }
 
 std::string JourneyTest::LauncherListPath() const { return session_->ConfigHome() + "/Tallowfen Launchers"; }
