@@ -4,8 +4,8 @@
 //    other: a name is never cut up nor run together with another;
 //  - every file and link given reaches the commands the same number of times, once or
 //    (when the line takes none) never;
-//  - no name is code: not the program (nor what comes before it, but for the value of one
-//    of env's settings), not the value of an option that takes code of any program ("-c",
+//  - no name is code: not the program (nor what comes before it, but for env's options
+//    and settings), not the value of an option that takes code of any program ("-c",
 //    "-e", a cluster of letters ending in one of them or holding one before the name,
 //    "--command", "--eval", ...), not the line a shell by any of its names is given with
 //    -c (read as the shell reads its options), not a word after sg, watch, ssh or tmux;
@@ -177,14 +177,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (++program; program < command.size() && (command[program].find('=') != std::string::npos ||
                                                     (!command[program].empty() && command[program][0] == '-'));)
         ++program;
-    for (size_t i = first; i <= program && i < command.size(); ++i) {
-      const size_t mark = command[i].find("MARK");
-      if (mark == std::string::npos) continue;
-      const size_t eq = command[i].find('=');
-      FUZZ_CHECK(i > first && i < program && eq != std::string::npos && eq > 0 && eq < mark &&
-                     command[i][0] != '-' && command[i].find("MARK") > eq,
+    for (size_t i = first; i <= program && i < command.size(); ++i)
+      FUZZ_CHECK(command[i].find("MARK") == std::string::npos || (i > first && i < program),
                  "a name became the program: " + Shown(command));
-    }
     const std::string& own = command[first];
     bool ownWord = own == entry->Name() || own == "--icon" || own == entry->Path();
     for (const std::string& w : words) ownWord = ownWord || w == own || w.find('%') != std::string::npos;

@@ -260,7 +260,8 @@ TEST(DesktopEntry, RefusedLinesWouldRunTheNameAndStartedOnesDoNot) {
     const DesktopEntry e = Entry("Exec=" + c.exec + "\n");
     Args argv = e.Command({doc});
     EXPECT_EQ(argv.empty(), c.refused);
-    if (c.refused) {
+    if (argv.empty() && !c.refused) continue;
+    if (argv.empty()) {
       // As written, the name standing where %f is.
       argv = words;
       std::replace(argv.begin(), argv.end(), std::string("%f"), doc);
