@@ -349,8 +349,8 @@ const Interpreter* FindInterpreter(const std::string& family) {
        .script = "f", .scriptLong = {"file"}},
       {.name = "gawk", .code = {.letters = "e", .longs = {"source"}}, .firstOperandIsCode = true, .value = "vFil",
        .script = "f", .scriptLong = {"file"}},
-      {.name = "mawk", .firstOperandIsCode = true, .value = "vFW", .script = "f"},
-      {.name = "nawk", .firstOperandIsCode = true, .value = "vF", .script = "f"},
+      {.name = "mawk", .code = {}, .firstOperandIsCode = true, .value = "vFW", .script = "f"},
+      {.name = "nawk", .code = {}, .firstOperandIsCode = true, .value = "vF", .script = "f"},
       {.name = "sed", .code = {.letters = "e", .longs = {"expression"}}, .firstOperandIsCode = true, .value = "l",
        .script = "f", .scriptLong = {"file"}},
   };
@@ -445,8 +445,9 @@ size_t ShellCodeArg(const std::vector<std::string>& args, size_t program) {
 }
 
 // Marks the program an awk or sed at `at` takes from its first operand: none when an
-// option named one first. A long option without "=" may take the next word as its value
-// or not; both readings count, so then the operand after it is marked too.
+// option named one first. A word read as an option's value (the next word after a value
+// letter, or after a long option without "=") could be the program to a version that
+// reads that option otherwise: it is marked too, and the operand after it as well.
 void MarkFirstOperand(const Interpreter& in, const std::vector<std::string>& args, size_t at, std::vector<bool>& code) {
   for (size_t i = at + 1; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -472,7 +473,7 @@ void MarkFirstOperand(const Interpreter& in, const std::vector<std::string>& arg
     for (size_t k = 1; k < a.size(); ++k) {
       if (HasLetter(in.script, a[k])) return;
       if (HasLetter(in.value, a[k])) {
-        if (k + 1 == a.size()) ++i;  // the value is the next word
+        if (k + 1 == a.size() && ++i < args.size()) code[i] = true;  // the value is the next word
         break;
       }
     }

@@ -150,6 +150,7 @@ TEST(DesktopEntry, FileCodesNeverBecomeCode) {
       {"gawk --field-separator , %f", {}},
       {"sed -n %f", {}},
       {"sed -e %f", {}},
+      {"sed -il %f x", {}},
       // Programs that run the rest of their line through a shell.
       {"sg GROUP %f", {}},
       {"watch -n 1 %f", {}},
@@ -168,6 +169,7 @@ TEST(DesktopEntry, FileCodesNeverBecomeCode) {
       {"python3 %f", {{"python3", evil[0]}}},
       {"perl -w /opt/tool.pl %f", {{"perl", "-w", "/opt/tool.pl", evil[0]}}},
       {"awk -f prog.awk %f", {{"awk", "-f", "prog.awk", evil[0]}}},
+      {"awk -F : -f prog.awk %f", {{"awk", "-F", ":", "-f", "prog.awk", evil[0]}}},
       {"sed -e s/a/b/ %f", {{"sed", "-e", "s/a/b/", evil[0]}}},
       {"nice gedit %f", {{"nice", "gedit", evil[0]}}},
       {"nice -n 5 gedit %f", {{"nice", "-n", "5", "gedit", evil[0]}}},
