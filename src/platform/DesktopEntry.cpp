@@ -149,7 +149,8 @@ struct ExecWord {
   bool quoted = false;
 };
 
-// Splits an Exec value by its quoting rules; false when it is malformed or empty.
+// Splits an Exec value by its quoting rules; false when it is malformed (an unterminated
+// quote, a single quote outside double quotes) or empty.
 bool SplitWords(const std::string& exec, std::vector<ExecWord>& out) {
   out.clear();
   ExecWord cur;
@@ -178,6 +179,10 @@ bool SplitWords(const std::string& exec, std::vector<ExecWord>& out) {
     } else if (c == '\\' && i + 1 < exec.size()) {
       cur.text += exec[++i];
       inArg = true;
+    } else if (c == '\'') {
+      // The rules reserve the single quote: it must stand inside double quotes. A line
+      // written for a shell's quoting would be split otherwise than its writer meant.
+      return false;
     } else {
       cur.text += c;
       inArg = true;
@@ -192,14 +197,25 @@ std::string BaseName(const std::string& word) {
   return slash == std::string::npos ? word : word.substr(slash + 1);
 }
 
+// A program's name without its folder and version: "/usr/bin/python3.11" is "python",
+// "ksh93" is "ksh", "bash5.2" is "bash".
+std::string Family(const std::string& word) {
+  std::string name = BaseName(word);
+  while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == '.'))
+    name.pop_back();
+  return name;
+}
+
 // A program that starts the program its operands name, and how its own options are
-// read: `nice -n 5 gedit %f`, `timeout 9 sh -c ...`, `busybox sh -c ...`.
+// read: `nice -n 5 gedit %f`, `timeout 9 viewer %f`, `busybox vi %f`. Only to find the
+// program when a name would be it: what makes a name code is told by every word of the
+// line whatever program is in front (CodeWords below).
 struct Wrapper {
   const char* name;
   const char* value = "";                      // letters taking a value (attached or the next argument)
   const char* attached = "";                   // letters whose optional value can only be attached
   std::vector<std::string_view> valueLong = {};  // long options whose value is the next argument unless "="
-  const char* noCommand = "";                  // letters after which the operands are no program (ionice -p)
+  const char* noCommand = "";                  // letters after which the program cannot be told (env -S, ionice -p)
   std::vector<std::string_view> noCommandLong = {};
   int operands = 0;                            // operands before the program (timeout's duration)
   bool numberOption = false;                   // "-10" is an option (nice)
@@ -269,7 +285,7 @@ size_t WrappedProgram(const Wrapper& w, const std::vector<std::string>& args, si
 
 // The argument naming the program: the first, or the one that the wrappers before it
 // (env, nice, timeout, ...) start, each with its own options and operands read as it
-// reads them. args.size() when there is none.
+// reads them. args.size() when there is none or it cannot be told.
 size_t ProgramArg(const std::vector<std::string>& args) {
   size_t i = 0;
   while (i < args.size())
@@ -278,69 +294,132 @@ size_t ProgramArg(const std::vector<std::string>& args) {
   return i;
 }
 
-// The shells that read options as POSIX sh does: "-c" among them makes the first operand
-// after all of them (and after "--") a command line.
-bool IsShell(const std::string& name) {
-  static const char* const kShells[] = {"sh", "bash", "rbash", "dash", "zsh", "ksh", "mksh", "ash"};
-  for (const char* s : kShells)
-    if (name == s) return true;
-  return false;
-}
+// ---- Which words of a line are code ----
+//
+// A word is code when some word of the line makes it so, whichever program that word is
+// given to: a list of the programs that pass their operands on to another can never be
+// complete, so none is needed. What makes a word code:
+//  - an option whose value is code, to any program: "-c" and "-e" alone or ending a
+//    cluster of letters ("-qc", "-lne": the next word), or anywhere in the cluster with the
+//    value attached ("-c...", "-qc..."); "--command", "--eval", "--exec", "--execute" (the
+//    next word, or the value after "="), also written with one dash ("-Command");
+//  - a shell, by any of its names, paths and versions: "-c" among its options makes its
+//    first operand after them its command line (`sh -c -e %f`);
+//  - an interpreter's own code options (perl's -E and -M, php's -r, node's -p, ...), and
+//    for awk and sed the first operand, their program, unless an option gave one;
+//  - a program that runs the rest of its line as one command for a shell (sg, watch,
+//    ssh, tmux): every word after it.
 
-// A program that runs text given on its command line as code, and how its options are
-// read. A code letter alone or ending a cluster takes the next argument as code; followed
-// by more (where the program allows that) the rest of the word is the code. For awk and
-// sed the first operand is the program unless an option named one.
-struct Interpreter {
-  const char* name;
-  const char* code = "";      // letters whose value is code
-  const char* value = "";     // letters taking a value (attached or the next argument)
-  const char* attached = "";  // letters whose value can only be attached
-  const char* digits = "";    // letters whose value can only be attached octal digits ("-l0", "-0777")
-  const char* last = "";      // letters taking a value after which the program's own arguments follow
-  const char* script = "";    // letters naming a file of code, after which operands are data
-  std::vector<std::string_view> codeLong = {};
-  bool attachesCode = true;  // "-cTEXT" is code; else a code letter's value is always the next argument
-  bool firstOperandIsCode = false;
+struct CodeOptions {
+  const char* letters = "";                 // short options whose value is code
+  std::vector<std::string_view> longs = {};  // long options whose value is code
+  bool anyLetter = false;                   // a code letter anywhere in a cluster takes the next word
 };
 
-const Interpreter* FindInterpreter(std::string name) {
+const CodeOptions& AnyProgram() {
+  static const CodeOptions kAny{.letters = "ce", .longs = {"command", "eval", "exec", "execute"}};
+  return kAny;
+}
+
+// Programs whose options give code beyond those of any program. For awk and sed the
+// first operand is the program unless an option named one: `value` letters take a value
+// (attached or the next word), `script` letters name a file of code.
+struct Interpreter {
+  const char* name;
+  CodeOptions code;
+  bool firstOperandIsCode = false;
+  const char* value = "";
+  const char* script = "";
+  std::vector<std::string_view> scriptLong = {};
+};
+
+const Interpreter* FindInterpreter(const std::string& family) {
   static const Interpreter kInterpreters[] = {
-      {.name = "python", .code = "c", .value = "WXQ", .last = "m"},
-      {.name = "pypy", .code = "c", .value = "WXQ", .last = "m"},
-      {.name = "perl", .code = "eEMm", .attached = "IxiCdDFV", .digits = "l0"},
-      {.name = "ruby", .code = "e", .value = "IrCE", .attached = "FxWKTi", .digits = "0"},
-      {.name = "node", .code = "ep", .value = "r", .codeLong = {"--eval", "--print"}, .attachesCode = false},
-      {.name = "nodejs", .code = "ep", .value = "r", .codeLong = {"--eval", "--print"}, .attachesCode = false},
-      {.name = "bun", .code = "ep", .value = "r", .codeLong = {"--eval", "--print"}, .attachesCode = false},
-      {.name = "php", .code = "rBRE", .value = "cdztS", .last = "f"},
-      {.name = "lua", .code = "e", .value = "l"},
-      {.name = "luajit", .code = "e", .value = "lj"},
-      {.name = "Rscript", .code = "e"},
-      {.name = "julia", .code = "eE", .value = "LpJCt", .codeLong = {"--eval", "--print"}},
-      {.name = "guile", .code = "ce", .value = "lLCx", .last = "s"},
-      {.name = "awk", .code = "e", .value = "vF", .script = "f", .codeLong = {"--source"}, .firstOperandIsCode = true},
-      {.name = "gawk", .code = "e", .value = "vFil", .script = "f", .codeLong = {"--source"}, .firstOperandIsCode = true},
-      {.name = "mawk", .value = "vFW", .script = "f", .firstOperandIsCode = true},
-      {.name = "nawk", .value = "vF", .script = "f", .firstOperandIsCode = true},
-      {.name = "sed", .code = "e", .value = "l", .attached = "i", .script = "f", .codeLong = {"--expression"},
-       .firstOperandIsCode = true},
-      // Shells that read their options as getopt does: the value of "-c" is the code.
-      {.name = "fish", .code = "cC", .value = "dofp", .codeLong = {"--command", "--init-command"}},
-      {.name = "csh", .code = "c", .attachesCode = false},
-      {.name = "tcsh", .code = "c", .attachesCode = false},
+      {.name = "perl", .code = {.letters = "eEMm"}},
+      {.name = "php", .code = {.letters = "rBRE"}},
+      {.name = "node", .code = {.letters = "ep", .longs = {"eval", "print"}, .anyLetter = true}},
+      {.name = "nodejs", .code = {.letters = "ep", .longs = {"eval", "print"}, .anyLetter = true}},
+      {.name = "bun", .code = {.letters = "ep", .longs = {"eval", "print"}, .anyLetter = true}},
+      {.name = "julia", .code = {.letters = "eE", .longs = {"eval", "print"}}},
+      {.name = "guile", .code = {.letters = "ce"}},
+      {.name = "fish", .code = {.letters = "cC", .longs = {"command", "init-command"}}},
+      {.name = "csh", .code = {.letters = "c", .anyLetter = true}},
+      {.name = "tcsh", .code = {.letters = "c", .anyLetter = true}},
+      {.name = "awk", .code = {.letters = "e", .longs = {"source"}}, .firstOperandIsCode = true, .value = "vF",
+       .script = "f", .scriptLong = {"file"}},
+      {.name = "gawk", .code = {.letters = "e", .longs = {"source"}}, .firstOperandIsCode = true, .value = "vFil",
+       .script = "f", .scriptLong = {"file"}},
+      {.name = "mawk", .code = {}, .firstOperandIsCode = true, .value = "vFW", .script = "f"},
+      {.name = "nawk", .code = {}, .firstOperandIsCode = true, .value = "vF", .script = "f"},
+      {.name = "sed", .code = {.letters = "e", .longs = {"expression"}}, .firstOperandIsCode = true, .value = "l",
+       .script = "f", .scriptLong = {"file"}},
   };
-  // "python3.11", "perl5.36", "lua5.4": the family's name.
-  while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == '.'))
-    name.pop_back();
   for (const Interpreter& i : kInterpreters)
-    if (name == i.name) return &i;
+    if (family == i.name) return &i;
   return nullptr;
 }
 
-// The argument a POSIX shell runs as its command line: with "-c" among its options, the
-// first operand after all options (an "o" or "O" takes the next argument as its value,
-// as do "--rcfile" and "--init-file"), "--" or "-" ending them: `sh -c -e %f` runs %f.
+// The shells: "-c" among their options makes the first operand after them code.
+bool IsShell(const std::string& family) {
+  static const char* const kShells[] = {"sh",  "bash", "rbash", "dash", "zsh",  "ksh",  "mksh", "lksh", "pdksh",
+                                        "oksh", "ash", "hush",  "yash", "posh", "fish", "csh",  "tcsh"};
+  for (const char* s : kShells)
+    if (family == s) return true;
+  return false;
+}
+
+// Programs that run the rest of their line as one command for a shell.
+bool RunsCommandLine(const std::string& family) {
+  static const char* const kRunners[] = {"sg", "watch", "ssh", "tmux"};
+  for (const char* r : kRunners)
+    if (family == r) return true;
+  return false;
+}
+
+// Where an option word gives code: in the word itself (its value attached) and/or in the
+// next word. A cluster of letters is read both ways where a program could: "-ec" is "-e"
+// with the code "c" to one program and "-e -c" followed by the code to another.
+struct CodeValue {
+  bool attached = false, next = false;
+};
+
+CodeValue CodeValueOf(const std::string& a, const CodeOptions& options) {
+  CodeValue v;
+  if (a.size() < 2 || a[0] != '-') return v;
+  // "--name", "--name=value", and the same with one dash ("-Command").
+  const size_t nameAt = a[1] == '-' ? 2 : 1;
+  const size_t eq = a.find('=');
+  const std::string name = Lowercase(std::string_view(a).substr(nameAt, eq == std::string::npos ? eq : eq - nameAt));
+  for (std::string_view l : options.longs)
+    if (name == l) {
+      (eq == std::string::npos ? v.next : v.attached) = true;
+      return v;
+    }
+  if (nameAt == 2) return v;
+  size_t end = 1;
+  while (end < a.size() && std::isalnum(static_cast<unsigned char>(a[end]))) ++end;
+  for (size_t k = 1; k < end; ++k) {
+    if (!HasLetter(options.letters, a[k])) continue;
+    if (k + 1 < a.size()) v.attached = true;  // what follows the letter is its value
+    if (end == a.size() && (k + 1 == a.size() || options.anyLetter)) v.next = true;
+  }
+  return v;
+}
+
+// Marks the words that `options` make code from word `from` on.
+void MarkCodeOptions(const std::vector<std::string>& args, size_t from, const CodeOptions& options,
+                     std::vector<bool>& code) {
+  for (size_t i = from; i < args.size(); ++i) {
+    const CodeValue v = CodeValueOf(args[i], options);
+    if (v.attached) code[i] = true;
+    if (v.next && i + 1 < args.size()) code[i + 1] = true;
+  }
+}
+
+// The argument a shell at `program` runs as its command line: with "-c" among its
+// options, the first operand after all options (an "o" or "O" takes the next argument as
+// its value, as do "--rcfile", "--init-file" and "--emulate"), "--" or "-" ending them:
+// `sh -c -e %f` runs %f. args.size() when there is none.
 size_t ShellCodeArg(const std::vector<std::string>& args, size_t program) {
   bool command = false;
   size_t i = program + 1;
@@ -365,49 +444,60 @@ size_t ShellCodeArg(const std::vector<std::string>& args, size_t program) {
   return command && i < args.size() ? i : args.size();
 }
 
-size_t InterpreterCodeArg(const Interpreter& in, const std::vector<std::string>& args, size_t program) {
-  bool scriptNamed = false;
-  const auto operand = [&](size_t i) { return in.firstOperandIsCode && !scriptNamed && i < args.size() ? i : args.size(); };
-  for (size_t i = program + 1; i < args.size(); ++i) {
+// Marks the program an awk or sed at `at` takes from its first operand: none when an
+// option named one first. A word read as an option's value (the next word after a value
+// letter, or after a long option without "=") could be the program to a version that
+// reads that option otherwise: it is marked too, and the operand after it as well.
+void MarkFirstOperand(const Interpreter& in, const std::vector<std::string>& args, size_t at, std::vector<bool>& code) {
+  for (size_t i = at + 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--") return operand(i + 1);
-    if (a.size() < 2 || a[0] != '-') return operand(i);
+    if (a == "--") {
+      if (i + 1 < args.size()) code[i + 1] = true;
+      return;
+    }
+    if (a.size() < 2 || a[0] != '-') {
+      code[i] = true;
+      const bool mayBeValue = i > at + 1 && args[i - 1].size() > 2 && args[i - 1].compare(0, 2, "--") == 0 &&
+                              args[i - 1].find('=') == std::string::npos;
+      if (!mayBeValue) return;
+      continue;
+    }
+    const CodeValue given = CodeValueOf(a, in.code);
+    if (given.attached || given.next) return;  // the program is that option's value
     if (a[1] == '-') {
-      const size_t eq = a.find('=');
-      const std::string_view option = std::string_view(a).substr(0, eq);
-      for (std::string_view code : in.codeLong)
-        if (option == code) return eq == std::string::npos ? i + 1 : i;
+      const std::string_view name = std::string_view(a).substr(2, a.find('=') - 2);
+      for (std::string_view s : in.scriptLong)
+        if (name == s) return;
       continue;
     }
     for (size_t k = 1; k < a.size(); ++k) {
-      const char c = a[k];
-      const bool end = k + 1 == a.size();
-      if (HasLetter(in.code, c)) return end || !in.attachesCode ? i + 1 : i;
-      if (HasLetter(in.attached, c)) break;
-      if (HasLetter(in.digits, c)) {
-        while (k + 1 < a.size() && a[k + 1] >= '0' && a[k + 1] <= '7') ++k;
-        continue;
-      }
-      const bool stops = HasLetter(in.last, c);
-      if (HasLetter(in.script, c)) scriptNamed = true;
-      if (stops || HasLetter(in.value, c) || HasLetter(in.script, c)) {
-        if (end) ++i;  // the value is the next argument
-        if (stops) return args.size();
+      if (HasLetter(in.script, a[k])) return;
+      if (HasLetter(in.value, a[k])) {
+        if (k + 1 == a.size() && ++i < args.size()) code[i] = true;  // the value is the next word
         break;
       }
     }
   }
-  return args.size();
 }
 
-// The argument that the program runs as code: a shell's line after "-c", an
-// interpreter's text after "-c", "-e" and the like. args.size() when there is none.
-size_t CodeArg(const std::vector<std::string>& args, size_t program) {
-  if (program >= args.size()) return args.size();
-  const std::string name = BaseName(args[program]);
-  if (IsShell(name)) return ShellCodeArg(args, program);
-  if (const Interpreter* in = FindInterpreter(name)) return InterpreterCodeArg(*in, args, program);
-  return args.size();
+// Which words of `args` are code, by what every word of the line makes of the words after it.
+std::vector<bool> CodeWords(const std::vector<std::string>& args) {
+  std::vector<bool> code(args.size(), false);
+  MarkCodeOptions(args, 1, AnyProgram(), code);
+  for (size_t j = 0; j < args.size(); ++j) {
+    const std::string family = Family(args[j]);
+    if (IsShell(family)) {
+      const size_t line = ShellCodeArg(args, j);
+      if (line < args.size()) code[line] = true;
+    }
+    if (const Interpreter* in = FindInterpreter(family)) {
+      MarkCodeOptions(args, j + 1, in->code, code);
+      if (in->firstOperandIsCode) MarkFirstOperand(*in, args, j, code);
+    }
+    if (RunsCommandLine(family))
+      for (size_t i = j + 1; i < args.size(); ++i) code[i] = true;
+  }
+  return code;
 }
 
 // Where the line takes its files or links, and which code it is.
@@ -523,21 +613,23 @@ std::vector<std::string> DesktopEntry::Expand(const std::vector<std::string>& fi
 }
 
 std::vector<std::string> DesktopEntry::Command(const std::vector<std::string>& files) const {
-  // A name must never be program text: not the program (nor what env is given before
-  // it), nor the code a shell or an interpreter runs. The line is judged with stand-in
-  // names (one when none is given), so that whether it is refused depends on the line
-  // alone, never on what the names hold or whether files come with it.
+  // A name must never be code: not the program, nor a word that any word of the line
+  // makes code (CodeWords). The line is judged with stand-in names (one when none is
+  // given), so that whether it is refused depends on the line alone, never on what the
+  // names hold or whether files come with it.
   std::vector<bool> named;
   const std::vector<std::string> probe = Expand(std::vector<std::string>(std::max<size_t>(files.size(), 1), "/file"), &named);
   const size_t program = ProgramArg(probe);
-  const size_t code = CodeArg(probe, program);
+  const std::vector<bool> code = CodeWords(probe);
   for (size_t i = 0; i < probe.size(); ++i)
-    if (named[i] && (i <= program || i == code)) return {};
+    if (named[i] && (i == program || program == probe.size() || code[i])) return {};
   std::vector<std::string> out = Expand(files, &named);
   if (out.empty()) return {};
   if (Terminal()) out.insert(out.begin(), {"x-terminal-emulator", "-e"});
   return out;
 }
+
+bool DesktopEntry::Refused() const { return !Exec().empty() && Command().empty(); }
 
 std::vector<std::vector<std::string>> DesktopEntry::Commands(const std::vector<std::string>& files) const {
   std::vector<ExecWord> words;

@@ -48,13 +48,18 @@ class DesktopEntry {
   // the icon as "--icon" and its name, %c the name, %k the entry's path, %% a percent;
   // deprecated codes are dropped. Only the line's first file code takes files, so each
   // file is one argument, given once. With Terminal=true the command runs inside
-  // x-terminal-emulator -e. Empty when the Exec line is missing or malformed (an
-  // unterminated quote), or when a file code stands where a file's name would become
-  // program text: inside quotes, as or before the program (also behind env, nice,
-  // timeout, setsid, nohup, stdbuf, ionice, busybox and xargs, each read with its own
-  // options), or where a shell or an interpreter takes its code (a shell's command line
-  // is its first operand after all its options and "--" once "-c" is among them).
+  // x-terminal-emulator -e. Empty when the line is refused (Refused()).
   std::vector<std::string> Command(const std::vector<std::string>& files = {}) const;
+  // Whether the Exec line is there but cannot be used: it is malformed by the Desktop
+  // Entry rules (an unterminated quote, a single quote outside double quotes), or a name
+  // given to it could become code. A file code may stand only where no word of the line
+  // makes it code: not inside quotes, not as the program (also behind env, nice, timeout
+  // and the like), not as the value of an option that takes code of whatever program
+  // ("-c", "-e", "-qc", "--command=", "--eval", ...), not as a shell's command line (its
+  // first operand once "-c" is among its options, by any of the shell's names, paths and
+  // versions), not as an interpreter's code (perl -M, php -r, awk's and sed's program) and
+  // not after a program that runs the rest of its line through a shell (sg, watch, ssh).
+  bool Refused() const;
   // Every command needed to open `files`: one when the line takes a list or no file,
   // one per file when it takes a single one.
   std::vector<std::vector<std::string>> Commands(const std::vector<std::string>& files) const;

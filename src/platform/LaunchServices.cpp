@@ -344,6 +344,14 @@ bool LaunchServices::LaunchApplication(const std::string& path, const std::vecto
       if (error) *error = path + " is not an application entry";
       return false;
     }
+    if (entry->Refused()) {
+      if (error) {
+        const std::string name = entry->Name().empty() ? fs::path(path).filename().string() : entry->Name();
+        *error = "the command line of the application \"" + name + "\" cannot be used safely" +
+                 (documents.empty() ? std::string() : documents.size() == 1 ? " for this document" : " for these documents");
+      }
+      return false;
+    }
     auto commands = entry->Commands(documents);
     if (commands.empty()) {
       if (error) *error = path + " has no usable Exec line";
@@ -366,6 +374,12 @@ bool LaunchServices::LaunchApplication(const std::string& path, const std::vecto
   }
   if (error) *error = path + " is not an application";
   return false;
+}
+
+bool LaunchServices::RefusesCommandLine(const std::string& path) {
+  if (!EndsWith(path, ".desktop")) return false;
+  const auto entry = DesktopEntry::Load(path);
+  return entry && entry->Type() == "Application" && entry->Refused();
 }
 
 bool LaunchServices::OpenDocument(const std::string& path, std::string* error) {

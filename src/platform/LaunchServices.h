@@ -66,6 +66,9 @@ class LaunchServices {
   // `pids`, when given, gets the id of each process started (0 for one not known).
   static bool LaunchApplication(const std::string& path, const std::vector<std::string>& documents = {},
                                 std::string* error = nullptr, std::vector<int64_t>* pids = nullptr);
+  // Whether `path` is a desktop entry of an application whose Exec line is refused
+  // (DesktopEntry::Refused): LaunchApplication starts nothing for it and says why.
+  static bool RefusesCommandLine(const std::string& path);
   // Opens `documents` with the application at `appPath`.
   static bool OpenWith(const std::string& appPath, const std::vector<std::string>& documents,
                        std::string* error = nullptr) {

@@ -4,14 +4,22 @@
 //    other: a name is never cut up nor run together with another;
 //  - every file and link given reaches the commands the same number of times, once or
 //    (when the line takes none) never;
-//  - no name is program text: the program's word (and what comes before it) holds none,
-//    nor does the line a shell is given with -c (read as the shell reads its options),
+//  - no name is code: not the program (nor what comes before it, but for env's options
+//    and settings), not the value of an option that takes code of any program ("-c",
+//    "-e", a cluster of letters ending in one of them or holding one before the name,
+//    "--command", "--eval", ...), not the line a shell by any of its names is given with
+//    -c (read as the shell reads its options), not a word after sg, watch, ssh or tmux;
 //    and the program is one of the entry's own words;
+//  - a line with a single quote outside double quotes starts nothing;
 //  - what a name holds never changes the shape of the commands: with a plain stand-in
 //    in its place the commands are the same but for that argument.
 // Input: the Exec line, then after a newline the entry's name; a first byte of '!' asks
 // for Terminal=true.
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
+#include <cstring>
+#include <initializer_list>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,24 +56,50 @@ std::string BaseName(const std::string& word) {
   return slash == std::string::npos ? word : word.substr(slash + 1);
 }
 
+// The program's name without folder and version ("ksh93" is "ksh").
+std::string Family(const std::string& word) {
+  std::string name = BaseName(word);
+  while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == '.')) name.pop_back();
+  return name;
+}
+
+bool OneOf(const std::string& word, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (word == n) return true;
+  return false;
+}
+
 bool IsShell(const std::string& word) {
-  for (const char* s : {"sh", "bash", "dash", "zsh", "ksh", "mksh", "ash"})
-    if (BaseName(word) == s) return true;
-  return false;
+  return OneOf(Family(word), {"sh", "bash", "rbash", "dash", "zsh", "ksh", "mksh", "lksh", "pdksh", "oksh", "ash",
+                              "hush", "yash", "posh", "fish", "csh", "tcsh"});
 }
 
-bool IsGetoptShell(const std::string& word) {
-  for (const char* s : {"fish", "csh", "tcsh"})
-    if (BaseName(word) == s) return true;
-  return false;
+// Whether option word `a` gives code in the next word: "-c", "-e", a cluster of letters
+// ending in one of them, "--command", "--eval", "--exec", "--execute".
+bool CodeInNext(const std::string& a) {
+  if (OneOf(a, {"--command", "--eval", "--exec", "--execute"})) return true;
+  if (a.size() < 2 || a[0] != '-' || a[1] == '-') return false;
+  for (size_t k = 1; k < a.size(); ++k)
+    if (!std::isalnum(static_cast<unsigned char>(a[k]))) return false;
+  return a.back() == 'c' || a.back() == 'e';
 }
 
-// The word a shell at `program` runs as its command line, or command.size(). A POSIX
-// shell reads its options up to the first word that is none, "--" or "-" ending them and
-// "o" or "O" taking the next word; with "c" among them the first word after them is the
-// line. fish, csh and tcsh take the word after the "-c".
+// Whether option word `a` holds code of its own before `at`: "--command=...", or "-c",
+// "-e" in the cluster of letters that ends where the name begins.
+bool CodeAttached(const std::string& a, size_t at) {
+  const std::string before = a.substr(0, at);
+  for (const char* l : {"--command=", "--eval=", "--exec=", "--execute="})
+    if (before.compare(0, std::strlen(l), l) == 0) return true;
+  if (before.size() < 2 || before[0] != '-' || before[1] == '-') return false;
+  for (size_t k = 1; k < before.size(); ++k)
+    if (!std::isalnum(static_cast<unsigned char>(before[k]))) return false;
+  return before.find_first_of("ce") != std::string::npos;
+}
+
+// The word a shell at `program` runs as its command line, or command.size(): POSIX shells
+// read their options up to the first word that is none, "--" or "-" ending them and "o"
+// or "O" taking the next word; with "c" among them the first word after them is the line.
 size_t ShellLine(const Args& command, size_t program) {
-  const bool getopt = IsGetoptShell(command[program]);
   bool line = false;
   size_t i = program + 1;
   for (; i < command.size(); ++i) {
@@ -75,18 +109,8 @@ size_t ShellLine(const Args& command, size_t program) {
       break;
     }
     if (a.size() < 2 || (a[0] != '-' && a[0] != '+')) break;
-    if (a[1] == '-') continue;
-    if (getopt) {
-      // fish: "-c" and "-C" take code, attached or the next word; "-d", "-o", "-f", "-p" a value.
-      const bool fish = BaseName(command[program]) == "fish";
-      if (a[0] != '-') break;
-      for (size_t k = 1; k < a.size(); ++k) {
-        if (a[k] == 'c' || (fish && a[k] == 'C')) return fish && k + 1 < a.size() ? i : i + 1;
-        if (fish && std::string_view("dofp").find(a[k]) != std::string_view::npos) {
-          if (k + 1 == a.size()) ++i;
-          break;
-        }
-      }
+    if (a[1] == '-') {
+      if (OneOf(a, {"--rcfile", "--init-file", "--emulate"})) ++i;
       continue;
     }
     for (char c : a.substr(1)) {
@@ -94,7 +118,7 @@ size_t ShellLine(const Args& command, size_t program) {
       if (c == 'o' || c == 'O') ++i;
     }
   }
-  return line && !getopt ? i : command.size();
+  return line ? i : command.size();
 }
 
 Args Replaced(Args args, const std::string& from, const std::string& to) {
@@ -143,27 +167,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ++seen[which];
     }
 
-    // The program, after the terminal and env with its settings.
+    // The program, after the terminal and env with its settings; before it a name may
+    // only be the value of one of env's settings.
     size_t program = terminal ? 2 : 0;
     FUZZ_CHECK(!terminal || (command.size() > 2 && command[0] == "x-terminal-emulator" && command[1] == "-e"),
                "no terminal in front: " + Shown(command));
+    const size_t first = program;
     if (program < command.size() && BaseName(command[program]) == "env")
       for (++program; program < command.size() && (command[program].find('=') != std::string::npos ||
                                                     (!command[program].empty() && command[program][0] == '-'));)
         ++program;
-    for (size_t i = 0; i <= program && i < command.size(); ++i)
-      FUZZ_CHECK(command[i].find("MARK") == std::string::npos, "a name became the program: " + Shown(command));
-    const size_t first = terminal ? 2 : 0;
+    for (size_t i = first; i <= program && i < command.size(); ++i)
+      FUZZ_CHECK(command[i].find("MARK") == std::string::npos || (i > first && i < program),
+                 "a name became the program: " + Shown(command));
     const std::string& own = command[first];
     bool ownWord = own == entry->Name() || own == "--icon" || own == entry->Path();
     for (const std::string& w : words) ownWord = ownWord || w == own || w.find('%') != std::string::npos;
     FUZZ_CHECK(ownWord, "the program is none of the entry's words: " + Shown(command));
-    if (program < command.size() && (IsShell(command[program]) || IsGetoptShell(command[program]))) {
-      const size_t line = ShellLine(command, program);
-      FUZZ_CHECK(line >= command.size() || command[line].find("MARK") == std::string::npos,
-                 "a name in a shell's line: " + Shown(command));
+    for (size_t i = first + 1; i < command.size(); ++i) {
+      size_t at = std::string::npos;  // where the name begins
+      for (const std::string& file : kFiles) at = std::min(at, command[i].find(file));
+      if (at == std::string::npos) continue;
+      FUZZ_CHECK(i == first + 1 || !CodeInNext(command[i - 1]), "a name as an option's code: " + Shown(command));
+      FUZZ_CHECK(!CodeAttached(command[i], at), "a name in an option's code: " + Shown(command));
+    }
+    for (size_t j = first; j < command.size(); ++j) {
+      if (IsShell(command[j])) {
+        const size_t line = ShellLine(command, j);
+        FUZZ_CHECK(line >= command.size() || command[line].find("MARK") == std::string::npos,
+                   "a name in a shell's line: " + Shown(command));
+      }
+      if (OneOf(Family(command[j]), {"sg", "watch", "ssh", "tmux"}))
+        for (size_t i = j + 1; i < command.size(); ++i)
+          FUZZ_CHECK(command[i].find("MARK") == std::string::npos, "a name in a shell's line: " + Shown(command));
     }
   }
+  // A single quote outside double quotes makes the line malformed.
+  bool quoted = false, stray = false;
+  for (size_t i = 0; i < entry->Exec().size(); ++i) {
+    const char c = entry->Exec()[i];
+    if (c == '\\' && i + 1 < entry->Exec().size()) ++i;
+    else if (c == '"') quoted = !quoted;
+    else if (c == '\'' && !quoted) stray = true;
+  }
+  FUZZ_CHECK(!stray || commands.empty(), "a line with a single quote started: " + Shown(commands.front()));
   for (size_t i = 1; i < seen.size(); ++i)
     FUZZ_CHECK(seen[i] == seen[0] && seen[i] <= 1, "names given different numbers of times: " +
                                                         std::to_string(seen[0]) + " " + std::to_string(seen[1]) + " " +

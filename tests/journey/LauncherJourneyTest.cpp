@@ -113,6 +113,29 @@ TEST_F(LauncherJourney, ReturnAndDoubleClickLaunchApplicationsAndDocuments) {
   }
 }
 
+// A document whose application's command line would run the document's name as code:
+// the user is told, the name never runs, and no other application opens the document.
+TEST_F(LauncherJourney, ADocumentIsNotOpenedThroughACommandLineThatWouldRunItsName) {
+  const std::string unsafe = S().DataHome() + "/applications/unsafe.desktop";
+  ASSERT_TRUE(testsupport::WriteBytes(unsafe, "[Desktop Entry]\nType=Application\nName=Unsafe Viewer\n"
+                                              "Exec=setarch x86_64 sh -c %f\nPath=" + S().Home() + "\n"));
+  const std::string hostile = S().Home() + "/Documents/$(touch PWNED).txt";
+  ASSERT_TRUE(testsupport::WriteBytes(hostile, "hello\n"));
+  // Rows: 0 File Manager, 1 Notes Pad (the default application of text), 2 Unsafe Viewer.
+  WriteLauncherList({{"Notes Pad", notes, {doc, other}}, {"Unsafe Viewer", unsafe, {hostile}}});
+  const WindowId launcher = StartToLauncher();
+  ASSERT_NE(launcher, 0u);
+  ASSERT_TRUE(S().Click(launcher, ProgramRow(2).x, ProgramRow(2).y));
+  ASSERT_TRUE(S().DoubleClick(launcher, DocumentRow(0).x, DocumentRow(0).y));
+  ASSERT_NE(S().WaitForActive("^Tallowfen$"), 0u) << "no message; " << Context();
+  ASSERT_TRUE(S().Key("Return"));
+  EXPECT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  // The launch was decided, and anything it started was started, before the message came.
+  EXPECT_FALSE(fs::exists(S().Home() + "/PWNED")) << Context();
+  EXPECT_TRUE(Runs("notes").empty()) << Context();
+  QuitBySignal();
+}
+
 TEST_F(LauncherJourney, ClickingLaunchLaunchesTheClickedRow) {
   WindowId launcher = StartToLauncher();
   ASSERT_NE(launcher, 0u);

@@ -45,10 +45,16 @@ bool OpenDocumentWith(const platform::FolderItem& document, const platform::Fold
     if (error) *error = "the document cannot be found";
     return false;
   }
-  std::string ignored;
-  if (app && app.Exists() && platform::LaunchServices::IsLaunchable(app.Path()) &&
-      Start(app.Path(), {document.Path()}, &ignored))
-    return true;
+  if (app && app.Exists() && platform::LaunchServices::IsLaunchable(app.Path())) {
+    std::string why;
+    if (Start(app.Path(), {document.Path()}, &why)) return true;
+    // A command line that would make the document's name code is not got round by
+    // opening the document with something else: the user is told which one it was.
+    if (platform::LaunchServices::RefusesCommandLine(app.Path())) {
+      if (error) *error = why;
+      return false;
+    }
+  }
   return platform::LaunchServices::OpenDocument(document.Path(), error);
 }
 

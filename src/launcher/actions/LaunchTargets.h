@@ -1,8 +1,8 @@
 #pragma once
 // What launching each kind of launcher entry means on this desktop, apart from the
 // window: an application's file is started, a document opens with its application (or,
-// when that cannot be started, with the desktop's default one; a document is never run
-// as a program), a settings panel's desktop entry is started, and the file manager entry
+// when that cannot be started, with the desktop's default one, unless the application's
+// command line was refused; a document is never run as a program), a settings panel's desktop entry is started, and the file manager entry
 // opens the home folder with the desktop's folder handler. All of it goes through the
 // platform's launch services, which build argument vectors: no shell line is ever made.
 #include <string>
@@ -23,7 +23,9 @@ bool OpenItem(const platform::FolderItem& file, std::string* error = nullptr);
 bool OpenFileManager(std::string* error = nullptr);
 
 // Opens `document` with the application `app`; falls back to the document's default
-// application when `app` cannot start. False when nothing opened it.
+// application when `app` cannot start, but not when its command line is refused (one
+// that could make the name code): then nothing is opened and `error` says so. False when
+// nothing opened it.
 bool OpenDocumentWith(const platform::FolderItem& document, const platform::FolderItem& app,
                       std::string* error = nullptr);
 

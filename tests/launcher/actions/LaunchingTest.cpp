@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QMessageBox>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
@@ -35,6 +37,7 @@
 #include "launcher/window/Launcher.h"
 #include "platform/Window.h"
 #include "support/AppUnderTest.h"
+#include "support/InputScript.h"
 #include "support/RealInput.h"
 #include "support/TestEnvironment.h"
 #include "support/Timing.h"
@@ -242,6 +245,55 @@ TEST_F(LauncherLaunching, AMissingDocumentIsKeptWhenTheUserDoesNotLocateIt) {
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(rec.started.empty()) << Dump(rec);
   EXPECT_EQ(app->GetDocFileDict(doc->ID()), doc);
+}
+
+// A document whose application has a command line that could run the document's name
+// as code is not opened: the user is told which application's line cannot be used, and
+// the document is not opened with its default application instead.
+TEST_F(LauncherLaunching, ARefusedCommandLineIsSaidAndNothingElseOpensTheDocument) {
+  desk.Entry("editor.desktop", "Name=Editor\nExec=editor-x %f\nMimeType=text/plain;\n");
+  desk.Default("text/plain", "editor.desktop");
+  const std::string name = "$(touch PWNED).txt";
+  const std::string doc = MakeFile(name);
+  const struct {
+    std::string app, exec;
+  } cases[] = {
+      {"Wrapped Viewer", "setarch x86_64 sh -c %f"},
+      {"Shell Viewer", "sh -c %f"},
+      {"Quoted Viewer", "app 'a b' %f"},  // malformed by the rules: single quotes are reserved
+  };
+  std::vector<platform::Ref<FileDict>> apps;
+  for (const auto& c : cases) {
+    apps.push_back(AddApp(c.app, desk.Entry(c.app + ".desktop", "Name=" + c.app + "\nExec=" + c.exec + "\nPath=" + dir + "\n")));
+    AddDoc(apps.back(), name, doc);
+  }
+  auto* w = Open();
+  for (size_t i = 0; i < apps.size(); ++i) {
+    SCOPED_TRACE(cases[i].exec);
+    Select(w, apps[i]->ID());
+    std::string said;
+    testsupport::InputScript user;
+    user.Then("the message is in front",
+              [] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                return box && testsupport::ActiveAndInFront(box) && box->button(QMessageBox::Ok);
+              },
+              [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                said = box->text().toStdString();
+                QAbstractButton* ok = box->button(QMessageBox::Ok);
+                QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+              });
+    user.Start();
+    LaunchDoc(w, name);
+    EXPECT_TRUE(user.Done());
+    EXPECT_NE(said.find("\"" + cases[i].app + "\""), std::string::npos) << said;
+    EXPECT_NE(said.find("cannot be used safely for this document"), std::string::npos) << said;
+    EXPECT_NE(said.find(name), std::string::npos) << said;
+  }
+  EXPECT_TRUE(rec.started.empty()) << Dump(rec);
+  EXPECT_TRUE(rec.opened.empty()) << Dump(rec);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/PWNED"));
 }
 
 // Panel answers carry the entry they were asked for: documents chosen for one
