@@ -51,9 +51,10 @@ TEST_F(NoSessionBus, TheProgramRunsAndQuitsLeavingNoBusBehind) {
   ASSERT_NE(StartToLauncher(), 0u);
   QuitBySignal();
   EXPECT_EQ(BusProgramsOf(S().Home()), std::vector<std::string>{}) << "bus programs left running";
+  // A bus started through the X server is registered on its root window ("NAME(CARDINAL) = pid").
   std::string root;
   S().Run({"xprop", "-root", "_DBUS_SESSION_BUS_PID"}, &root);
-  EXPECT_NE(root.find("not found"), std::string::npos) << "a bus was registered on the display: " << root;
+  EXPECT_EQ(root.find(" = "), std::string::npos) << "a bus was registered on the display: " << root;
 }
 
 }  // namespace

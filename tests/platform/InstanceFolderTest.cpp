@@ -83,7 +83,9 @@ TEST(InstanceFolder, OnlyACacheFolderThatNoOneElseCanReplaceHoldsTheSocket) {
       ASSERT_EQ(::mkdir(f.path, 0700), 0) << f.path << ": " << std::strerror(errno);
       ASSERT_EQ(::chmod(f.path, f.mode), 0);
     }
-    if (c.link) ASSERT_EQ(::symlink(c.folders.front().path, c.link), 0) << std::strerror(errno);
+    if (c.link) {
+      ASSERT_EQ(::symlink(c.folders.front().path, c.link), 0) << std::strerror(errno);
+    }
     ::setenv("XDG_CACHE_HOME", c.cache, 1);
     const std::string socket = platform::detail::InstanceSocketPath(true);
     EXPECT_EQ(!socket.empty(), c.closed) << socket;
