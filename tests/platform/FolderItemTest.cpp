@@ -311,9 +311,10 @@ TEST_F(FolderItemTest, StreamsOpenOnlyARegularFileAndNeverWait) {
     done = true;
   });
   const bool returned = testsupport::WaitUntil([&] { return done.load(); }, 5000);
-  // Should an open wait on the FIFO, the other end set free lets it go on.
-  if (!returned) ::close(::open(At("fifo").c_str(), O_RDWR | O_NONBLOCK));
+  // Should an open wait on the FIFO, both ends held open here let every open go on.
+  const int bothEnds = returned ? -1 : ::open(At("fifo").c_str(), O_RDWR | O_NONBLOCK);
   opener.join();
+  if (bothEnds >= 0) ::close(bothEnds);
   EXPECT_TRUE(returned) << "an open waited for the other end of a FIFO";
   EXPECT_EQ(opened, std::vector<std::string>{});
   EXPECT_EQ(dir.Child("to real").OpenAsBinaryFile()->ReadAll(), "bytes");
