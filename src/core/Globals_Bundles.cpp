@@ -4,6 +4,7 @@
 
 #include "core/Guard.h"
 #include "core/Globals_SettingsApp.h"
+#include "core/Utilities_Bundles.h"
 #include "platform/BinaryStream.h"
 #include "platform/Bundle.h"
 #include "platform/DesktopEntry.h"
@@ -18,19 +19,6 @@ using platform::Bundle;
 using platform::FolderItem;
 using platform::PlistValue;
 
-// The whole file, or nullopt when it cannot be opened.
-std::optional<std::string> ReadWhole(const FolderItem& file) {
-  platform::Ref<platform::BinaryStream> stream;
-  try {
-    stream = file.OpenAsBinaryFile(false);
-  } catch (const platform::IOException&) {
-    return std::nullopt;
-  }
-  std::string bytes = stream->ReadAll();
-  stream->Close();
-  return bytes;
-}
-
 // The existing child `name` of a folder, or nil.
 FolderItem ExistingChild(const FolderItem& folder, const char* name) {
   const FolderItem child = folder.Child(name);
@@ -43,7 +31,7 @@ std::string CreatorFromPkgInfo(const FolderItem& item) {
   if (contents.IsNil() || !contents.Directory()) return {};
   const FolderItem pkgInfo = ExistingChild(contents, "PkgInfo");
   if (pkgInfo.IsNil()) return {};
-  const std::optional<std::string> bytes = ReadWhole(pkgInfo);
+  const std::optional<std::string> bytes = platform::ReadWholeFile(pkgInfo, Utilities::kPkgInfoCap);
   if (!bytes) return {};
   std::string folded = *bytes;
   for (char& c : folded)
@@ -73,7 +61,7 @@ std::optional<PlistValue> BundleInfoDictionary(const FolderItem& item) {
   if (contents.IsNil()) return std::nullopt;
   const FolderItem plist = ExistingChild(contents, "Info.plist");
   if (plist.IsNil()) return std::nullopt;
-  const std::optional<std::string> bytes = ReadWhole(plist);
+  const std::optional<std::string> bytes = platform::ReadWholeFile(plist, kInfoPlistCap);
   if (!bytes) return std::nullopt;
   std::optional<PlistValue> info = platform::ParsePropertyList(*bytes);
   if (!info || !info->IsDict()) return std::nullopt;

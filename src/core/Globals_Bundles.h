@@ -2,6 +2,7 @@
 // The codes and names of an item and its bundle: type and creator codes, the file-name
 // extension, the bundle's executable and display name, and what the launcher keeps of
 // a settings pane.
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,9 @@
 #include "platform/PropertyList.h"
 
 namespace Globals {
+
+// Far above any real property list of a bundle; a larger one is read as none.
+inline constexpr size_t kInfoPlistCap = 8u << 20;
 
 // The four-character type code the platform gives ("APPL", "fold", "disk", "slnk");
 // empty for a nil or missing item or when there is none.

@@ -14,9 +14,12 @@
 //                 over from their old indices
 //   StringPrefs 4 bug-report reply e-mail address (was shared with text 2, the finder's
 //                 modification-date criterion)
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/PrefIndex.h"
 #include "platform/Array.h"
@@ -75,6 +78,12 @@ platform::FolderItem GetPrefsFile();
 bool ReadPrefs();
 // Where the last ReadPrefs kept an unreadable file; "" when it kept none.
 const std::string& KeptPrefsCopy();
+// The settings file holds a few kilobytes; a file far larger is none of ours.
+inline constexpr size_t kPrefsFileCap = 8u << 20;
+// The reading step of ReadPrefs: stores what `file` holds into the arrays (which must be
+// sized). False, and nothing stored, when the file cannot be read (no regular file, or
+// larger than any settings file), is empty or does not parse.
+bool ReadPrefsFile(const platform::FolderItem& file);
 
 // Stores the entries of one section element of the file into the matching array; entries
 // whose index lies outside the array are skipped.
@@ -112,6 +121,14 @@ void WriteSearchPrefs();
 void ReadSearchPrefs();
 // Where the last ReadSearchPrefs kept an unreadable file; "" when it kept none.
 const std::string& KeptSearchPrefsCopy();
+// Twelve saved references take a few kilobytes; a file far larger is none of ours.
+inline constexpr size_t kSearchFileCap = 1u << 20;
+// The reading step of ReadSearchPrefs: the saved references of the file's first list, in
+// its order, none empty and none twice, from its first kMaxSearchTargets entries, whether
+// or not their folders are still there. Nothing when the file cannot be read (no regular
+// file, or larger than any such file); an empty list with `damaged` set when it does not
+// parse.
+std::optional<std::vector<std::string>> ReadSearchFile(const platform::FolderItem& file, bool& damaged);
 // Puts a folder just searched at the front of SearchTargets, unless it is listed already;
 // the oldest folder gives way when the list is full.
 void AddSearchTarget(const std::string& saveInfo);

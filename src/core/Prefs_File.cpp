@@ -1,5 +1,6 @@
 // The main settings file: one line of XML holding the four setting arrays.
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/Guard.h"
@@ -94,15 +95,13 @@ bool IsText(const XmlNode& node) {
   return node.Type() == XmlNode::TextNode || node.Type() == XmlNode::CDATASectionNode;
 }
 
-// The parsed document's first node, or nil when the file cannot be read, is empty or is
-// not well-formed.
+// The parsed document's first node, or nil when the file cannot be read (not a regular
+// file, or larger than any settings file), is empty or is not well-formed.
 Ref<XmlNode> ParsedRoot(XmlDocument& doc, const platform::FolderItem& file) {
+  const std::optional<std::string> text = platform::ReadWholeFile(file, kPrefsFileCap);
+  if (!text || text->empty()) return nullptr;
   try {
-    const std::string text = platform::BinaryStream(file, platform::BinaryStream::Mode::Read).ReadAll();
-    if (text.empty()) return nullptr;
-    doc.LoadXml(text);
-  } catch (platform::IOException&) {
-    return nullptr;
+    doc.LoadXml(*text);
   } catch (platform::XmlException&) {
     return nullptr;
   }
@@ -133,9 +132,7 @@ void MoveSharedSettings() {
 }
 
 bool LoadPrefsFile(const platform::FolderItem& file) {
-  auto doc = platform::New<XmlDocument>();
-  Ref<XmlNode> root = ParsedRoot(*doc, file);
-  if (root.IsNil()) {
+  if (!ReadPrefsFile(file)) {
     // The user's settings are not lost when the defaults are written in the file's place.
     g_keptCopy = KeepAside(file);
     ResetArrays();
@@ -143,8 +140,6 @@ bool LoadPrefsFile(const platform::FolderItem& file) {
     if (!g_keptCopy.empty()) WritePrefs();
     return false;
   }
-  for (int32_t i = 0; i < root->ChildCount(); ++i) NodesToPrefs(root->Child(i).Get());
-  LastBrowserFolderStr = platform::DecodeBase64(StringPrefs(kLastBrowserFolderString));
   return true;
 }
 
@@ -186,6 +181,15 @@ platform::FolderItem GetPrefsFile() {
 }
 
 const std::string& KeptPrefsCopy() { return g_keptCopy; }
+
+bool ReadPrefsFile(const platform::FolderItem& file) {
+  auto doc = platform::New<XmlDocument>();
+  Ref<XmlNode> root = ParsedRoot(*doc, file);
+  if (root.IsNil()) return false;
+  for (int32_t i = 0; i < root->ChildCount(); ++i) NodesToPrefs(root->Child(i).Get());
+  LastBrowserFolderStr = platform::DecodeBase64(StringPrefs(kLastBrowserFolderString));
+  return true;
+}
 
 bool ReadPrefs() {
   return GuardedExcept<platform::XmlException>(

@@ -1,6 +1,9 @@
 // The finder's recent search folders and their file (XML of our own, despite the name).
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/AppServices.h"
 #include "core/Guard.h"
@@ -28,22 +31,12 @@ const char kSearchPrefsFileName[] = "com.Corvistone.TallowfenSearch.plist";
 
 bool Quitting() { return App()->isQuitting; }
 
-// Set when the file is there but cannot be opened or read (a folder in its place, no
-// read permission): the list starts empty and the file is left as it is for this run,
+// Set when the file is there but cannot be opened or read (a folder, a FIFO or a device
+// in its place, no read permission, far too large): the list starts empty and the file is left as it is for this run,
 // so that what it holds is not replaced by the empty list.
 bool g_fileUnreadable = false;
 // Where this run's read kept a file that did not parse.
 std::string g_keptCopy;
-
-// The file's bytes; false when it cannot be opened or read.
-bool ReadFileBytes(const platform::FolderItem& file, std::string& text) {
-  try {
-    text = platform::BinaryStream(file, platform::BinaryStream::Mode::Read).ReadAll();
-    return true;
-  } catch (platform::IOException&) {
-    return false;
-  }
-}
 
 // The whole list is read at start-up on the GUI thread: the searches for moved folders
 // share this much time between them, however many entries the file holds.
@@ -57,48 +50,59 @@ bool IsAvailableFolder(const std::string& saveInfo, std::chrono::steady_clock::t
   return !item.IsNil() && item.Exists() && item.Directory();
 }
 
-void AddTargetsFrom(const XmlNode& list) {
-  const auto deadline = std::chrono::steady_clock::now() + kResolveAllTime;
-  for (int32_t i = 0; i < kMaxSearchTargets && i < list.ChildCount(); ++i) {
-    const std::string entry = XMLExtensions::NodesToString(*list.Child(i), false);
-    const std::string candidate = platform::DecodeBase64(ParseSearchString(entry));
-    if (candidate.empty() || SearchTargets.IndexOf(candidate) >= 0) continue;
-    if (IsAvailableFolder(candidate, deadline)) SearchTargets.Append(candidate);
-  }
-}
-
 void ReadSearchPrefsBody() {
   if (Quitting()) return;
   const platform::FolderItem file = GetSearchPrefFile();
   g_fileUnreadable = false;
   g_keptCopy.clear();
   if (file.IsNil() || !file.Exists()) return;
-  std::string text;
-  if (!ReadFileBytes(file, text)) {
-    SearchTargets.Clear();
+  bool damaged = false;
+  const std::optional<std::vector<std::string>> saved = ReadSearchFile(file, damaged);
+  SearchTargets.Clear();
+  if (!saved) {
     g_fileUnreadable = true;
     return;
   }
-  SearchTargets.Clear();
-  if (text.empty()) return;
-  auto doc = platform::New<XmlDocument>();
-  try {
-    doc->LoadXml(text);
-  } catch (platform::XmlException&) {
+  if (damaged) {
     // A list written at quit must not take the place of the folders a damaged file
     // still holds: the file goes aside, or stays as it is when it cannot be moved.
     g_keptCopy = KeepAside(file);
     g_fileUnreadable = g_keptCopy.empty();
     return;
   }
-  const Ref<XmlNode> root = doc->FirstChild();
-  if (root.IsNil()) return;
-  const platform::Array<Ref<XmlNode>> lists = root->XQL("SearchString");
-  if (lists.Empty()) return;
-  AddTargetsFrom(*lists(0));
+  const auto deadline = std::chrono::steady_clock::now() + kResolveAllTime;
+  for (const std::string& candidate : *saved)
+    if (IsAvailableFolder(candidate, deadline)) SearchTargets.Append(candidate);
 }
 
 }  // namespace
+
+std::optional<std::vector<std::string>> ReadSearchFile(const platform::FolderItem& file, bool& damaged) {
+  damaged = false;
+  const std::optional<std::string> text = platform::ReadWholeFile(file, kSearchFileCap);
+  if (!text) return std::nullopt;
+  std::vector<std::string> saved;
+  if (text->empty()) return saved;
+  auto doc = platform::New<XmlDocument>();
+  try {
+    doc->LoadXml(*text);
+  } catch (platform::XmlException&) {
+    damaged = true;
+    return saved;
+  }
+  const Ref<XmlNode> root = doc->FirstChild();
+  if (root.IsNil()) return saved;
+  const platform::Array<Ref<XmlNode>> lists = root->XQL("SearchString");
+  if (lists.Empty()) return saved;
+  const XmlNode& list = *lists(0);
+  for (int32_t i = 0; i < kMaxSearchTargets && i < list.ChildCount(); ++i) {
+    const std::string entry = XMLExtensions::NodesToString(*list.Child(i), false);
+    std::string candidate = platform::DecodeBase64(ParseSearchString(entry));
+    if (!candidate.empty() && std::find(saved.begin(), saved.end(), candidate) == saved.end())
+      saved.push_back(std::move(candidate));
+  }
+  return saved;
+}
 
 platform::FolderItem GetSearchPrefFile() {
   return platform::SpecialFolder::Preferences().TrueChild(kSearchPrefsFileName);

@@ -1,11 +1,11 @@
 #include "core/Utilities_Bundles.h"
 
+#include <optional>
 #include <string>
 
 #include "core/Guard.h"
 #include "platform/BinaryStream.h"
 #include "platform/Bundle.h"
-#include "platform/Exceptions.h"
 #include "platform/Text.h"
 
 namespace Utilities {
@@ -24,15 +24,8 @@ bool PkgInfoSaysApplication(const FolderItem& item) {
   if (contents.IsNil() || !contents.Exists()) return false;
   const FolderItem pkgInfo = contents.Child("PkgInfo");
   if (pkgInfo.IsNil() || !pkgInfo.Exists()) return false;
-  platform::Ref<platform::BinaryStream> stream;
-  try {
-    stream = pkgInfo.OpenAsBinaryFile(false);
-  } catch (const platform::IOException&) {
-    return false;
-  }
-  const std::string head = stream->Read(4);
-  stream->Close();
-  return platform::TextEquals(head, "APPL");
+  const std::optional<std::string> bytes = platform::ReadWholeFile(pkgInfo, kPkgInfoCap);
+  return bytes && platform::TextEquals(bytes->substr(0, 4), "APPL");
 }
 
 }  // namespace

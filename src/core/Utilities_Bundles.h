@@ -1,8 +1,13 @@
 #pragma once
 // What an item is: an application, a package, an application bundle.
+#include <cstddef>
+
 #include "platform/FolderItem.h"
 
 namespace Utilities {
+
+// A bundle's Contents/PkgInfo holds eight bytes; one far larger is read as none.
+inline constexpr size_t kPkgInfoCap = 4096;
 
 // An application: a folder named "*.app" that is a package, an application bundle, or
 // any item the platform types "APPL" (a desktop entry of an application, an AppImage,

@@ -27,6 +27,7 @@
 #include "platform/detail/InstanceChannel.h"
 #include "platform/detail/OwnIcon.h"
 #include "platform/detail/QuitSignals.h"
+#include "platform/detail/SessionBus.h"
 #include "platform/detail/WaitingAlerts.h"
 
 namespace platform {
@@ -195,7 +196,10 @@ struct Application::Impl {
 Application::Application(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
   detail::KeepLaunchActivationToken();  // before Qt's platform may take it
   KeepLargeBlocksApart();
-  if (!QCoreApplication::instance()) d_->ownApp = std::make_unique<QApplication>(argc, argv);
+  {
+    detail::NoSessionBusLaunch noBusOfOurOwn;
+    if (!QCoreApplication::instance()) d_->ownApp = std::make_unique<QApplication>(argc, argv);
+  }
   if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     gui->setQuitOnLastWindowClosed(false);
     // Taskbars and docks match our windows to the desktop entry by this name and show its

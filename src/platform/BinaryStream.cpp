@@ -10,6 +10,7 @@
 #include "platform/Exceptions.h"
 #include "platform/TextInputStream.h"
 #include "platform/TextOutputStream.h"
+#include "platform/detail/Path.h"
 
 namespace platform {
 namespace {
@@ -27,14 +28,19 @@ int OpenFlags(BinaryStream::Mode mode) {
 }  // namespace
 
 BinaryStream::BinaryStream(const FolderItem& file, Mode mode) : file_(file) {
-  fd_ = ::open(file_.Path().c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+  // Non-blocking, so that a FIFO in the file's place neither waits for a writer nor, for
+  // writing, for a reader; what was opened is then looked at before anything is read.
+  fd_ = ::open(file_.Path().c_str(), OpenFlags(mode) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd_ < 0) Raise("cannot open", errno);
   struct stat st {};
-  if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+  const int err = ::fstat(fd_, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (err != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd_);
     fd_ = -1;
-    Raise("cannot open", EISDIR);
+    if (err != 0) Raise("cannot open", err);
+    throw IOException("cannot open " + file_.DisplayPath() + ": not a regular file", EINVAL);
   }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 }
 
 BinaryStream::~BinaryStream() {
@@ -120,6 +126,11 @@ void BinaryStream::Close() {
   fd_ = -1;
   // close reports delayed write errors (for example on network file systems).
   if (::close(fd) != 0 && errno != EINTR) Raise("cannot close", errno);
+}
+
+std::optional<std::string> ReadWholeFile(const FolderItem& file, size_t maxBytes) {
+  if (file.IsNil()) return std::nullopt;
+  return detail::ReadWholeFile(file.Path(), maxBytes);
 }
 
 Ref<BinaryStream> FolderItem::OpenAsBinaryFile(bool writable) const {

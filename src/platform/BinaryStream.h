@@ -1,8 +1,11 @@
 #pragma once
 // A file opened for reading and writing bytes. The stream owns its file descriptor and
 // closes it when it goes away. Every failure raises IOException naming the file and the
-// system's reason; nothing fails silently.
+// system's reason; nothing fails silently. Only a regular file is opened (a link to one is
+// followed): a folder, a FIFO, a device or a socket in its place is refused, and opening
+// never waits for another program to open the other end.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,5 +53,11 @@ class BinaryStream {
   FolderItem file_;
   int fd_ = -1;
 };
+
+// The whole content of `file` when it is a regular file (a link to one is followed) of at
+// most `maxBytes`; nothing when it cannot be opened or read, is anything else (a folder, a
+// FIFO, a device) or holds more. Opening never waits, so nothing put in a file's place can
+// hold the caller up. The way to read a file that is read whole, with a cap for its kind.
+std::optional<std::string> ReadWholeFile(const FolderItem& file, size_t maxBytes);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,14 @@ inline const std::string& RunFolder() {
     return made;
   }();
   return folder;
+}
+
+// `bytes` written over the file `name` of this run's folder; its path. For the readers
+// that the program hands a file, so that the target reads it the same way.
+inline std::string AsFile(const std::string& name, std::string_view bytes) {
+  const std::string path = RunFolder() + "/" + name;
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path;
 }
 
 }  // namespace fuzzcheck

@@ -1,4 +1,5 @@
-// The launcher list file's reader on arbitrary bytes: no input may crash it, its one-pass
+// The launcher list file's reader on arbitrary bytes, read from the file on disk as the
+// program reads it: no input may crash it, its one-pass
 // reading agrees with the general XML parser's, and what is written from what it read
 // must read back as the same values and the same bytes. (A set
 // is written with its name, ID and items only: what else its element held is not kept.)
@@ -7,8 +8,12 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "FuzzCheck.h"
 #include "launcher/model/LauncherFile.h"
+#include "launcher/model/Prefs_Launcher.h"
+#include "platform/FolderItem.h"
 
 namespace {
 
@@ -25,7 +30,13 @@ void Check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string input(reinterpret_cast<const char*>(data), size);
+  const std::optional<std::string> read = Prefs::LauncherFileBytes(platform::FolderItem(
+      fuzzcheck::AsFile("Tallowfen Launchers", std::string_view(reinterpret_cast<const char*>(data), size))));
+  if (!read) {
+    Check(size > Prefs::kLauncherFileCap);  // far too large to be read
+    return 0;
+  }
+  const std::string& input = *read;
   std::optional<LauncherFile::Contents> first = LauncherFile::Parse(input);
   // The one-pass reading of the program's own shape agrees with the general parser.
   Check(first == LauncherFile::ParseTree(input));

@@ -1,7 +1,8 @@
-// The recent search folders file read from arbitrary bytes: the entries are taken out of
-// the file as the reader does (first list, at most twelve, no repeats), and the file
-// written for them gives back the same entries. (Whether each folder still exists is a
-// question for the file system, not for the reader, and is left out.)
+// The recent search folders file read from arbitrary bytes, from the file on disk through
+// the program's reader: the entries it takes (first list, at most twelve, no repeats)
+// are written, and the file written for them gives back the same entries. (Whether each
+// folder still exists is a question for the file system, not for the reader, and is
+// left out.)
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,35 +10,22 @@
 
 #include "FuzzCheck.h"
 #include "core/Prefs.h"
-#include "core/XMLExtensions.h"
-#include "platform/Base64.h"
-#include "platform/Exceptions.h"
-#include "platform/XmlDocument.h"
+#include "platform/FolderItem.h"
 
 namespace {
 
+// The entries the program's reader takes out of `text`, put in place of the file; false
+// when it is no such file.
 bool EntriesOf(const std::string& text, std::vector<std::string>& out) {
-  out.clear();
-  auto doc = platform::New<platform::XmlDocument>();
-  try {
-    doc->LoadXml(text);
-  } catch (platform::XmlException&) {
+  bool damaged = false;
+  const auto read = Prefs::ReadSearchFile(
+      platform::FolderItem(fuzzcheck::AsFile("com.Corvistone.TallowfenSearch.plist", text)), damaged);
+  if (!read) {
+    FUZZ_CHECK(text.size() > Prefs::kSearchFileCap, "a file of " + std::to_string(text.size()) + " bytes was not read");
     return false;
   }
-  const platform::Ref<platform::XmlNode> root = doc->FirstChild();
-  if (root.IsNil()) return false;
-  const platform::Array<platform::Ref<platform::XmlNode>> lists = root->XQL("SearchString");
-  if (lists.Empty()) return true;
-  const platform::XmlNode& list = *lists(0);
-  for (int32_t i = 0; i < Prefs::kMaxSearchTargets && i < list.ChildCount(); ++i) {
-    const std::string entry = XMLExtensions::NodesToString(*list.Child(i), false);
-    const std::string candidate = platform::DecodeBase64(Prefs::ParseSearchString(entry));
-    if (candidate.empty()) continue;
-    bool repeated = false;
-    for (const std::string& e : out) repeated = repeated || e == candidate;
-    if (!repeated) out.push_back(candidate);
-  }
-  return true;
+  out = *read;
+  return !damaged;
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
-// The main settings file read from arbitrary bytes as the program reads it: whatever it
-// takes in, the file it then writes reads back to the same values and the same bytes.
+// The main settings file read from arbitrary bytes as the program reads it, from the file
+// on disk through the settings reader: whatever it takes in, the file it then writes
+// reads back to the same values and the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "FuzzCheck.h"
 #include "core/Prefs.h"
-#include "platform/Base64.h"
-#include "platform/Exceptions.h"
-#include "platform/XmlDocument.h"
+#include "platform/FolderItem.h"
 
 namespace {
 
@@ -20,20 +19,11 @@ void ClearArrays() {
   Prefs::SizeArrays();
 }
 
-// Reads `text` into the arrays as the settings reader does; false when it is no XML.
+// Reads `text` into the arrays through the settings file, as the program does; false
+// when it is no settings file.
 bool ReadInto(const std::string& text) {
   ClearArrays();
-  auto doc = platform::New<platform::XmlDocument>();
-  try {
-    doc->LoadXml(text);
-  } catch (platform::XmlException&) {
-    return false;
-  }
-  platform::Ref<platform::XmlNode> root = doc->FirstChild();
-  if (root.IsNil()) return false;
-  for (int32_t i = 0; i < root->ChildCount(); ++i) Prefs::NodesToPrefs(root->Child(i).Get());
-  Prefs::LastBrowserFolderStr = platform::DecodeBase64(Prefs::StringPrefs(Prefs::kLastBrowserFolderString));
-  return true;
+  return Prefs::ReadPrefsFile(platform::FolderItem(fuzzcheck::AsFile("Tallowfen 3.1 Preferences", text)));
 }
 
 struct Values {

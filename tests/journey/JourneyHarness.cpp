@@ -132,10 +132,12 @@ std::vector<std::string> Session::Environment() const {
                            "TALLOWFEN_TEST_TIME_FACTOR"})
     if (const char* v = std::getenv(pass)) env.push_back(std::string(pass) + "=" + v);
   for (const std::string& kv : options_.extraEnv) {
-    const std::string name = kv.substr(0, kv.find('=') + 1);
+    // "NAME=value" sets the variable; "NAME" alone leaves it out.
+    const size_t equals = kv.find('=');
+    const std::string name = kv.substr(0, equals) + "=";
     env.erase(std::remove_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; }),
               env.end());
-    env.push_back(kv);
+    if (equals != std::string::npos) env.push_back(kv);
   }
   return env;
 }

@@ -53,7 +53,7 @@ class Session {
     int screenWidth = 1280, screenHeight = 900;
     // XDG_DATA_DIRS and XDG_CONFIG_DIRS for the program; the caller's own when empty.
     std::string dataDirs, configDirs;
-    // Added to the program's environment ("NAME=value").
+    // Added to the program's environment ("NAME=value"), or left out of it ("NAME").
     std::vector<std::string> extraEnv;
   };
 

@@ -43,7 +43,8 @@ class JourneyTest : public ::testing::Test {
   void TearDown() override;
 
   journey::Session& S() { return *session_; }
-  // Added to the environment of the session's programs ("NAME=value").
+  // Added to the environment of the session's programs ("NAME=value"), or left out of it
+  // ("NAME").
   virtual std::vector<std::string> SessionEnvironment() const { return {}; }
 
   // The program's files.

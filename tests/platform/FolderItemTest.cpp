@@ -1,14 +1,17 @@
 // Files and folders by their raw path bytes, their streams and the atomic replace.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/AtomicFile.h"
@@ -19,6 +22,7 @@
 #include "platform/TextOutputStream.h"
 #include "support/Permissions.h"
 #include "support/TestEnvironment.h"
+#include "support/Timing.h"
 
 using platform::AtomicFile;
 using platform::FolderItem;
@@ -282,6 +286,41 @@ TEST_F(FolderItemTest, StreamsRaiseWithPathAndReason) {
   }
   EXPECT_THROW(dir.OpenAsBinaryFile(), platform::IOException);
   EXPECT_THROW(dir.Child("no folder").Child("f").CreateTextFile(), platform::IOException);
+}
+
+// A stream opens a regular file only, and never waits to: a FIFO in the file's place (for
+// reading, writing or appending) and a link to a device are refused at once, a link to a
+// regular file is followed.
+TEST_F(FolderItemTest, StreamsOpenOnlyARegularFileAndNeverWait) {
+  ASSERT_EQ(::mkfifo(At("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", At("zero").c_str()), 0);
+  WriteFile(At("real"), "bytes");
+  ASSERT_EQ(::symlink(At("real").c_str(), At("to real").c_str()), 0);
+  std::atomic<bool> done{false};
+  std::vector<std::string> opened;
+  std::thread opener([&] {
+    using Mode = platform::BinaryStream::Mode;
+    for (const char* name : {"fifo", "zero"})
+      for (Mode mode : {Mode::Read, Mode::ReadWrite, Mode::Create, Mode::Append}) {
+        try {
+          platform::BinaryStream stream(dir.Child(name), mode);
+          opened.push_back(name + std::string(" mode ") + std::to_string(static_cast<int>(mode)));
+        } catch (const platform::IOException&) {
+        }
+      }
+    done = true;
+  });
+  const bool returned = testsupport::WaitUntil([&] { return done.load(); }, 5000);
+  // Should an open wait on the FIFO, both ends held open here let every open go on.
+  const int bothEnds = returned ? -1 : ::open(At("fifo").c_str(), O_RDWR | O_NONBLOCK);
+  opener.join();
+  if (bothEnds >= 0) ::close(bothEnds);
+  EXPECT_TRUE(returned) << "an open waited for the other end of a FIFO";
+  EXPECT_EQ(opened, std::vector<std::string>{});
+  EXPECT_EQ(dir.Child("to real").OpenAsBinaryFile()->ReadAll(), "bytes");
+  EXPECT_EQ(platform::ReadWholeFile(dir.Child("to real"), 5), "bytes");
+  EXPECT_FALSE(platform::ReadWholeFile(dir.Child("to real"), 4).has_value());
+  EXPECT_FALSE(platform::ReadWholeFile(dir.Child("fifo"), 1024).has_value());
 }
 
 TEST_F(FolderItemTest, TextLinesEndInAnyLineEnd) {

@@ -21,11 +21,11 @@
 #include "launcher/window/Splash.h"
 #include "platform/AliasRecord.h"
 #include "platform/AtomicFile.h"
+#include "platform/BinaryStream.h"
 #include "platform/Exceptions.h"
 #include "platform/LaunchServices.h"
 #include "platform/SpecialFolder.h"
 #include "platform/Text.h"
-#include "platform/TextInputStream.h"
 #include "platform/Thread.h"
 
 namespace Prefs {
@@ -360,16 +360,6 @@ bool FailRead(const platform::FolderItem& file, bool withFinder) {
   return false;
 }
 
-// The file's bytes; none when it cannot be opened (a folder in its place, no permission).
-std::optional<std::string> ReadWhole(const platform::FolderItem& file) {
-  if (file.Directory()) return std::nullopt;
-  try {
-    return platform::TextInputStream(file).ReadAll();
-  } catch (const platform::RuntimeException&) {
-    return std::nullopt;
-  }
-}
-
 LauncherFile::StoredElement EntryElement(int32_t key, FileDict& entry) {
   LauncherFile::StoredElement e;
   const bool finder = key == kFinderID;
@@ -493,6 +483,10 @@ platform::FolderItem CreateLauncherPrefsFile() {
   });
 }
 
+std::optional<std::string> LauncherFileBytes(const platform::FolderItem& file) {
+  return platform::ReadWholeFile(file, kLauncherFileCap);
+}
+
 bool ReadLauncherPrefs() {
   // A stop at quit ends the read as it is, untagged: it is no error, and nothing of the
   // file has reached the stores.
@@ -522,7 +516,7 @@ bool ReadLauncherPrefs() {
         return false;
       }
     }
-    std::optional<std::string> text = ReadWhole(file);
+    std::optional<std::string> text = LauncherFileBytes(file);
     if (!text) return FailRead(file, true);  // unreadable: an empty list, the file left alone
     std::optional<LauncherFile::Contents> contents = LauncherFile::Parse(*text);
     if (!contents) return FailRead(file, false);

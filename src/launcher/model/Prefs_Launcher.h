@@ -22,9 +22,12 @@
 //     AddSet, ReplaceSet, RemoveSet: each changes the stores and writes the file once;
 //     asked before the launcher is ready, they wait and run after the merge, in the
 //     order asked.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "launcher/model/FileDict.h"
@@ -61,6 +64,12 @@ platform::FolderItem GetLauncherPrefsFile();
 // Creates the file holding an empty list when it does not exist; the new file, or nil
 // (also when it existed already).
 platform::FolderItem CreateLauncherPrefsFile();
+// A list of a thousand entries with their pictures takes a few megabytes; a file far
+// larger is none of ours.
+inline constexpr size_t kLauncherFileCap = 64u << 20;
+// The reading step of ReadLauncherPrefs: the file's bytes, or nothing when it cannot be
+// read (no regular file, no permission, larger than kLauncherFileCap).
+std::optional<std::string> LauncherFileBytes(const platform::FolderItem& file);
 // Reads the file into the stores; False when it could not be read. Meant for the reader
 // thread: the stores and windows are touched on the GUI thread only, in one hand-off.
 bool ReadLauncherPrefs();

@@ -3,12 +3,13 @@
 #include <optional>
 #include <vector>
 
+#include "core/Globals_Bundles.h"
 #include "core/Guard.h"
+#include "platform/BinaryStream.h"
 #include "platform/Bundle.h"
 #include "platform/DesktopEntry.h"
 #include "platform/PropertyList.h"
 #include "platform/Text.h"
-#include "platform/TextInputStream.h"
 
 namespace TLFFileTypes {
 
@@ -30,11 +31,9 @@ std::string Joined(const std::vector<std::string>& types) {
 
 std::optional<platform::PlistValue> ReadPlist(const platform::FolderItem& file) {
   if (file.IsNil() || !file.Exists() || file.Directory()) return std::nullopt;
-  try {
-    return platform::ParsePropertyList(platform::TextInputStream(file).ReadAll());
-  } catch (const platform::RuntimeException&) {
-    return std::nullopt;  // an unreadable plist declares nothing
-  }
+  const std::optional<std::string> text = platform::ReadWholeFile(file, Globals::kInfoPlistCap);
+  if (!text) return std::nullopt;  // an unreadable plist declares nothing
+  return platform::ParsePropertyList(*text);
 }
 
 bool IsDesktopEntryFile(const platform::FolderItem& f) {

@@ -2,9 +2,7 @@
 #include "platform/detail/RequestLines.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
-#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,7 +17,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 namespace platform::detail {
@@ -48,65 +45,45 @@ std::string CacheHome() {
   return {};
 }
 
-// The record of the user named `name`, in `buffer`; nullptr when there is none.
-passwd* UserNamed(const char* name, passwd& record, std::vector<char>& buffer) {
-  passwd* found = nullptr;
-  while (::getpwnam_r(name, &record, buffer.data(), buffer.size(), &found) == ERANGE) buffer.resize(buffer.size() * 2);
-  return found;
+// Whether only we (and root) can change what the folder `path` holds: it is ours or
+// root's, and no one else may write to it, or it is root's with the sticky bit (as /tmp),
+// where no one else may move or remove what is ours.
+bool FolderClosedToOthers(const struct stat& st) {
+  if (!S_ISDIR(st.st_mode) || (st.st_uid != ::getuid() && st.st_uid != 0)) return false;
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
+  return st.st_uid == 0 && (st.st_mode & S_ISVTX) != 0;
 }
 
-// Whether the group `gid` holds this user and nobody else: no other account has it as
-// its own group or is listed among its members. With a group of one's own for each user
-// and a umask of 002, the usual way on many systems, one's folders are writable for that
-// group, which is no wider than the user.
-bool GroupOfUsAlone(gid_t gid) {
-  const uid_t me = ::getuid();
-  bool usIn = false;
-  std::vector<char> buffer(16384);
-  group record {};
-  group* found = nullptr;
-  while (::getgrgid_r(gid, &record, buffer.data(), buffer.size(), &found) == ERANGE) buffer.resize(buffer.size() * 2);
-  if (!found) return false;  // a group the system cannot name: who is in it is unknown
-  std::vector<char> userBuffer(16384);
-  for (char** member = found->gr_mem; member && *member; ++member) {
-    passwd user {};
-    passwd* named = UserNamed(*member, user, userBuffer);
-    if (!named || named->pw_uid != me) return false;
-    usIn = true;
-  }
-  // The accounts' own groups: the whole list, once, guarded against a second look at it
-  // in another thread (the list has one reading place per process).
-  static std::mutex listing;
-  std::lock_guard<std::mutex> lock(listing);
-  ::setpwent();
-  bool alone = true;
-  passwd user {};
-  passwd* next = nullptr;
-  for (;;) {
-    const int error = ::getpwent_r(&user, userBuffer.data(), userBuffer.size(), &next);
-    if (error == ERANGE) {
-      userBuffer.resize(userBuffer.size() * 2);
-      continue;
-    }
-    if (error != 0 || !next) break;
-    if (next->pw_gid != gid) continue;
-    if (next->pw_uid != me) {
-      alone = false;
-      break;
-    }
-    usIn = true;
-  }
-  ::endpwent();
-  return alone && usIn;
-}
-
-// A folder of ours that no one else can write to (it may be a link to one): writable by
-// us, and at most by a group that holds us alone.
-bool ClosedToOthers(const std::string& path) {
+// The folder `path` leads to, links resolved, and every folder above it, when all of
+// them are closed to others; `own` tells whether the folder itself is ours.
+bool ResolvedWayClosed(const std::string& path, bool& own) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (!resolved) return false;
+  std::string folder(resolved);
+  std::free(resolved);
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & S_IWOTH) != 0) return false;
-  return (st.st_mode & S_IWGRP) == 0 || GroupOfUsAlone(st.st_gid);
+  if (::lstat(folder.c_str(), &st) != 0 || !FolderClosedToOthers(st)) return false;
+  own = st.st_uid == ::getuid();
+  while (folder != "/") {
+    const size_t slash = folder.rfind('/');
+    folder = slash == 0 ? std::string("/") : folder.substr(0, slash);
+    if (::lstat(folder.c_str(), &st) != 0 || !FolderClosedToOthers(st)) return false;
+  }
+  return true;
+}
+
+// A folder of ours that no one else can write to, nor any folder on the way to it, so
+// that no one else can put another folder in its place: every folder from the root down
+// to it closed to others, and so every folder a link on the way leads through (a link
+// lies in a folder already looked at). A folder writable by a group is not closed, whoever
+// the system says is in the group: a group with a password, or with members that are
+// not listed, lets others in all the same.
+bool ClosedToOthers(const std::string& path) {
+  bool own = false;
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    if (!ResolvedWayClosed(end == std::string::npos ? path : path.substr(0, end), own)) return false;
+    if (end == std::string::npos) return own;
+  }
 }
 
 std::string SocketName() { return "tallowfen-" + std::to_string(::getuid()) + ".sock"; }
