@@ -75,9 +75,21 @@ void BrowserWin::CreateActionControls() {
   lb->MenuHandler.Remove("EditCopy");
 }
 
-void BrowserWin::CopyBtn_Action() { CopyItem(); }
-void BrowserWin::MoveBtn_Action() { MoveItem(); }
-void BrowserWin::DeleteBtn_Action() { DeleteItem(); }
+void BrowserWin::CopyBtn_Action() {
+  if (!TakeAfterListing(CopyBtn)) CopyItem();
+}
+void BrowserWin::MoveBtn_Action() {
+  if (!TakeAfterListing(MoveBtn)) MoveItem();
+}
+void BrowserWin::DeleteBtn_Action() {
+  if (!TakeAfterListing(DeleteBtn)) DeleteItem();
+}
+
+bool BrowserWin::TakeAfterListing(platform::PushButton* button) {
+  if (!displaying_ || !relisting_) return false;
+  pressedWhileListing_ = button;
+  return true;
+}
 
 bool BrowserWin::ToolBtn_MouseDown(int32_t, int32_t) {
   const int32_t row = lb->ListIndex();

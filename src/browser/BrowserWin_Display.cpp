@@ -97,7 +97,10 @@ void BrowserWin::ShowDirectory(const FolderItem& folder, const FolderItem& toSel
     // A refresh of the folder shown keeps the user's selection and the row at the top as
     // they are when it starts, not as they were when it was asked for. One that replaces
     // a refresh under way keeps what that one kept, unless the user has selected since.
-    if (toSelect.IsNil() && !listedFolder_.IsNil() && target.Path() == listedFolder_.Path() &&
+    const bool sameFolder = !listedFolder_.IsNil() && target.Path() == listedFolder_.Path();
+    if (!sameFolder || !wasDisplaying) pressedWhileListing_ = nullptr;
+    relisting_ = sameFolder;
+    if (toSelect.IsNil() && sameFolder &&
         (!wasDisplaying || !keepSelection_ || lb->SelCount() > 0)) {
       keep_ = RememberSelection();
       keepSelection_ = true;
@@ -129,6 +132,8 @@ void BrowserWin::ShowDirectory(const FolderItem& folder, const FolderItem& toSel
     // The old rows go while the worker reads the first screenful; its rows can only
     // arrive once this has returned.
     lb->DeleteAllRows();
+    // The buttons acted on the rows of the folder before: off until this one's are selected.
+    if (!sameFolder) DisableAllBtns();
   });
 }
 
@@ -300,6 +305,8 @@ void BrowserWin::FinishDisplaySecondHalf(uint64_t /*generation*/) {
   StartLateCells(std::move(late));
   TraceIfComplete("listed");
   if (std::exchange(openAfterDisplay_, false) && OpenBtn->Enabled()) OpenBtn_Action();
+  if (platform::PushButton* pressed = std::exchange(pressedWhileListing_, nullptr); pressed && pressed->Enabled())
+    pressed->Push();
 }
 
 void BrowserWin::TraceIfComplete(const char* what) {

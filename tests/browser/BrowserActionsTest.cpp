@@ -495,6 +495,34 @@ TEST_F(Actions, NewFolderAndRenameTakeGoodNamesAndRefuseTheOthers) {
 
 // ---- copy, move and alias through the chooser ------------------------------------------
 
+// A folder listed again (a change in it, a refresh) keeps its selection and the buttons on,
+// but its rows come back before they are selected again, once they are in order. A click
+// on Copy in between is the user's all the same: the chooser comes for the row that was
+// and is again selected, instead of the click doing nothing.
+TEST_F(Actions, ACopyClickedWhileTheFolderIsListedAgainAsksForItsDestination) {
+  for (int i = 0; i < 20000; ++i) Write(dir + "/f" + std::to_string(i) + ".txt");
+  Write(dir + "/keep.txt");
+  class BrowserWin* w = Open();
+  Show(w, dir, "keep.txt");
+  ASSERT_EQ(w->lb->SelCount(), 1);
+  ASSERT_TRUE(testsupport::ShowActive(*w));
+  w->ShowDirectory(FolderItem(dir));
+  // One pass of the events at a time, until the rows are back and sort on a worker.
+  QElapsedTimer clock;
+  clock.start();
+  while (!w->lb->Sorting() && w->Listing() && clock.elapsed() < testsupport::Scaled(20000))
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  ASSERT_TRUE(w->lb->Sorting()) << "the list never sorted on a worker";
+  ASSERT_TRUE(w->Listing());
+  ASSERT_EQ(w->lb->SelCount(), 0);
+  ASSERT_TRUE(w->CopyBtn->Enabled());
+  testsupport::Click(*w->CopyBtn);
+  ASSERT_TRUE(WaitFor([] { return Chooser() && Chooser()->isVisible(); })) << "the click on Copy was lost";
+  EXPECT_EQ(w->lb->SelCount(), 1);
+  EXPECT_TRUE(w->lb->Selected(Row(w, "keep.txt")));
+  AnswerChooser("");
+}
+
 TEST_F(Actions, CopyMoveAndAliasActOnTheItemsCollectedWithTheRequest) {
   ::mkdir((dir + "/src").c_str(), 0755);
   ::mkdir((dir + "/dest").c_str(), 0755);

@@ -17,8 +17,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -57,6 +60,17 @@ std::string PngPath(const char* name) {
 }
 
 void Write(const std::string& path, const std::string& bytes = "x") { std::ofstream(path, std::ios::binary) << bytes; }
+
+// Whether this process has something open at or below `path`: a file system that one of
+// the browser's workers still reads cannot be unmounted.
+bool HoldsOpen(const std::string& path) {
+  std::error_code ec;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+    if (!ec && (target == path || target.rfind(path + "/", 0) == 0)) return true;
+  }
+  return false;
+}
 
 struct Browser : ::testing::Test {
   void SetUp() override {
@@ -349,7 +363,10 @@ TEST_F(Browser, UnmountingTheShownVolumeShowsTheComputerView) {
   class BrowserWin* w = Open();
   Show(w, FolderItem(at));
   ASSERT_EQ(Names(w), (std::set<std::string>{"on-the-stick.txt"}));
-  ASSERT_EQ(::umount(at.c_str()), 0);
+  // Shown is not yet let go of: the late cells are still to come, and a worker closes the
+  // folder a moment after its last rows or cells are on screen.
+  ASSERT_TRUE(WaitFor([&] { return !w->FillingCells() && !HoldsOpen(at); })) << "the browser keeps the volume busy";
+  ASSERT_EQ(::umount(at.c_str()), 0) << std::strerror(errno);
   EXPECT_TRUE(WaitFor([&] { return w->CurrDirectory.IsNil() && !w->Listing(); }));
   EXPECT_EQ(w->folderMenu->List(0), "Computer");
   EXPECT_EQ(w->VolMenu->ListIndex(), w->VolMenu->ListCount() - 1);

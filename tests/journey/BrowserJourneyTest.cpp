@@ -45,7 +45,7 @@ TEST_F(BrowserJourney, OpensFoldersByReturnAndDoubleClickAndTrashesByItsButton) 
   ASSERT_TRUE(WaitForBrowserRows(browser, 1)) << "Archive did not open; " << Context();
   ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
   const Point trash = BrowserButton(browser, kBrowserTrashLeft);
-  ASSERT_TRUE(S().Click(browser, trash.x, trash.y));
+  ASSERT_TRUE(ClickWhenOn(browser, trash)) << "Trash did not come on; " << Context();
   ConfirmTrash();
   EXPECT_TRUE(WaitForTrashed(S().Home() + "/Archive/old.txt")) << TrashListing() << Context();
 
@@ -53,7 +53,7 @@ TEST_F(BrowserJourney, OpensFoldersByReturnAndDoubleClickAndTrashesByItsButton) 
   BrowserToHome(browser, kHomeRows);
   OpenPapers();
   ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
-  ASSERT_TRUE(S().Click(browser, trash.x, trash.y));
+  ASSERT_TRUE(ClickWhenOn(browser, trash)) << "Trash did not come on; " << Context();
   ConfirmTrash();
   EXPECT_TRUE(WaitForTrashed(S().Home() + "/Papers/notes.txt")) << TrashListing() << Context();
   EXPECT_TRUE(fs::exists(S().Home() + "/Archive")) << "the folder shown went instead of the file";
@@ -82,7 +82,7 @@ TEST_F(BrowserJourney, AHeaderClickSortsAndTheFolderMenuGoesUp) {
   ASSERT_TRUE(S().WaitForNewPicture(browser, before)) << "the header click changed nothing; " << Context();
   ASSERT_TRUE(S().Click(browser, BrowserRow(0).x, BrowserRow(0).y));
   const Point trash = BrowserButton(browser, kBrowserTrashLeft);
-  ASSERT_TRUE(S().Click(browser, trash.x, trash.y));
+  ASSERT_TRUE(ClickWhenOn(browser, trash)) << "Trash did not come on; " << Context();
   ConfirmTrash();
   EXPECT_TRUE(WaitForTrashed(S().Home() + "/zebra.txt")) << TrashListing() << Context();
   EXPECT_TRUE(fs::exists(S().Home() + "/Archive"));
@@ -168,7 +168,7 @@ TEST_F(BrowserJourney, StopDuringALargeCopyLeavesNothingPartial) {
   // The progress window (no menu bar): Stop at its lower right.
   WindowId progress = S().WaitForWindow("^Tallowfen$");
   ASSERT_NE(progress, 0u) << Context();
-  ASSERT_TRUE(S().Click(progress, 190 + 40, 92 + 10));
+  ASSERT_TRUE(ClickWhenOn(progress, {190 + 40, 92 + 10})) << "Stop did not come on; " << Context();
   // The copy ends at once and its report of what was left comes up in the progress
   // window's place; answered, nothing of the program's stays up.
   ASSERT_TRUE(S().WaitUntil([&] {

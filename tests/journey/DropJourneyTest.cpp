@@ -107,7 +107,7 @@ TEST_F(DropJourney, TheSetEditorTakesADroppedFile) {
   ASSERT_TRUE(S().WaitUntil([&] { return S().ShowsSomething(editor, {40, 50, 120, 10}); }, 10000))
       << "the list stayed empty; " << Context();
   // Done keeps the set with it.
-  ASSERT_TRUE(S().Click(editor, 20 + 40, 261 + 10));
+  ASSERT_TRUE(ClickWhenOn(editor, kSetEditorDone)) << "Done did not come on; " << Context();
   ASSERT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"Evening\""); }, 10000)) << Context();
   const std::string list = testsupport::ReadBytes(LauncherListPath());
   EXPECT_NE(list.find("FileName=\"seed order.txt\"", list.find("FileName=\"Evening\"")), std::string::npos) << list;

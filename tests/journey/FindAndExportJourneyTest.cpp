@@ -118,7 +118,8 @@ class FindFilesJourney : public JourneyTest {
     if (S().WaitForActive("^Find Files$", 0)) S().Key("ctrl+w");
     if (S().WaitForActive("^Browser") != browser) return false;
     const Point trash = BrowserButton(browser, kBrowserTrashLeft);
-    if (!S().Click(browser, trash.x, trash.y) || !S().WaitForActive("^Delete$")) return false;
+    // The browser selects the found file once it has listed its folder: Trash comes on then.
+    if (!ClickWhenOn(browser, trash) || !S().WaitForActive("^Delete$")) return false;
     S().Key("Return");
     return WaitForTrashed(path);
   }

@@ -71,6 +71,8 @@ class JourneyTest : public ::testing::Test {
   Point DocumentRow(int row) { return BelowMenuBar(290, 32 + 18 * row + 9); }
   static constexpr int kAddAppTop = 37, kOtherAppTop = 69, kNewSetTop = 101, kAddDocTop = 144, kAddURLTop = 176,
                        kLaunchTop = 217, kRenameTop = 262, kRemoveTop = 294;
+  // The set editor's buttons (it has no menu bar).
+  static constexpr Point kSetEditorDone{20 + 40, 261 + 10}, kSetEditorAdd{231 + 40, 261 + 10};
 
   // ---- The browser's layout (the buttons keep to the bottom edge) ----
   // The browser, opened with Ctrl+B from the active window, showing the home folder

@@ -33,10 +33,7 @@ class LauncherButtons : public JourneyTest {
   // Whether the list shows a name in the row at `p` (the middle of its name column).
   bool RowShown(WindowId launcher, Point p) { return S().ShowsDetail(launcher, {p.x - 45, p.y - 5, 100, 10}); }
 
-  bool ClickButton(WindowId launcher, int top) {
-    const Point p = LauncherButton(launcher, top);
-    return S().Click(launcher, p.x, p.y);
-  }
+  bool ClickButton(WindowId launcher, int top) { return ClickWhenOn(launcher, LauncherButton(launcher, top)); }
   // Answers a file panel with `path` typed into its name field.
   void AnswerPanel(const std::string& path) {
     ASSERT_NE(S().WaitForActive("^Open$"), 0u) << "no panel; " << Context();
@@ -77,11 +74,11 @@ TEST_F(LauncherButtons, EachAddButtonClickedEndsInANewRowAndInTheFile) {
          ASSERT_TRUE(S().Key("Return"));
          const WindowId editor = S().WaitForActive("^Launcher Sets$");
          ASSERT_NE(editor, 0u) << Context();
-         ASSERT_TRUE(S().Click(editor, 231 + 40, 261 + 10));
+         ASSERT_TRUE(ClickWhenOn(editor, kSetEditorAdd)) << "Add did not come on; " << Context();
          AnswerPanel(doc);
          ASSERT_EQ(S().WaitForActive("^Launcher Sets$"), editor) << Context();
          ASSERT_TRUE(S().WaitUntil([&] { return S().ShowsSomething(editor, {40, 50, 120, 10}); })) << Context();
-         ASSERT_TRUE(S().Click(editor, 20 + 40, 261 + 10));
+         ASSERT_TRUE(ClickWhenOn(editor, kSetEditorDone)) << "Done did not come on; " << Context();
        },
        false, 3, "FileName=\"Morning\""},
   };

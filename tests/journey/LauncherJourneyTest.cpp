@@ -142,7 +142,7 @@ TEST_F(LauncherJourney, ClickingLaunchLaunchesTheClickedRow) {
   ASSERT_TRUE(S().Click(launcher, ProgramRow(1).x, ProgramRow(1).y));
   ASSERT_TRUE(S().Click(launcher, DocumentRow(1).x, DocumentRow(1).y));
   const Point launch = LauncherButton(launcher, kLaunchTop);
-  ASSERT_TRUE(S().Click(launcher, launch.x, launch.y));
+  ASSERT_TRUE(ClickWhenOn(launcher, launch)) << "the button did not come on; " << Context();
   ASSERT_TRUE(WaitForRuns("notes", 1)) << Context();
   EXPECT_EQ(Runs("notes").back(), doc);
 }
@@ -163,7 +163,7 @@ TEST_F(LauncherJourney, CalledBackRightAfterALaunchItsButtonsAnswer) {
   ASSERT_TRUE(WaitForRuns("notes", 1)) << Context();
   ASSERT_TRUE(BackAfterLaunch()) << Context();
   const Point launch = LauncherButton(launcher, kLaunchTop);
-  ASSERT_TRUE(S().Click(launcher, launch.x, launch.y));
+  ASSERT_TRUE(ClickWhenOn(launcher, launch)) << "the button did not come on; " << Context();
   ASSERT_TRUE(WaitForRuns("notes", 2)) << Context();
 }
 
@@ -219,7 +219,7 @@ TEST_F(LauncherJourney, RenameAndRemoveByClicking) {
   ASSERT_TRUE(S().Click(launcher, ProgramRow(1).x, ProgramRow(1).y));
   ASSERT_TRUE(S().Click(launcher, DocumentRow(0).x, DocumentRow(0).y));
   const Point rename = LauncherButton(launcher, kRenameTop);
-  ASSERT_TRUE(S().Click(launcher, rename.x, rename.y));
+  ASSERT_TRUE(ClickWhenOn(launcher, rename)) << "the button did not come on; " << Context();
   // The rename dialog takes the new name.
   WindowId dialog = S().WaitForActive("^(?!Tallowfen Launcher$)", 10000);
   ASSERT_NE(dialog, 0u) << "no rename dialog; " << Context();
@@ -232,7 +232,7 @@ TEST_F(LauncherJourney, RenameAndRemoveByClicking) {
   ASSERT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
   ASSERT_TRUE(S().Click(launcher, DocumentRow(1).x, DocumentRow(1).y));
   const Point remove = LauncherButton(launcher, kRemoveTop);
-  ASSERT_TRUE(S().Click(launcher, remove.x, remove.y));
+  ASSERT_TRUE(ClickWhenOn(launcher, remove)) << "the button did not come on; " << Context();
   EXPECT_TRUE(S().WaitUntil([&] { return !FileHas(LauncherListPath(), "FileName=\"shopping list.txt\""); }, 10000))
       << Context();
 }
@@ -333,13 +333,13 @@ TEST_F(LauncherJourney, NewSetWithTwoFilesFromThePanelThenLaunchIt) {
   WindowId editor = S().WaitForActive("^Launcher Sets$");
   ASSERT_NE(editor, 0u) << Context();
   // Add (no menu bar here), both files at once in the panel's name field.
-  ASSERT_TRUE(S().Click(editor, 231 + 40, 261 + 10));
+  ASSERT_TRUE(ClickWhenOn(editor, kSetEditorAdd)) << "Add did not come on; " << Context();
   ASSERT_NE(S().WaitForActive("^Open$"), 0u) << Context();
   ASSERT_TRUE(S().Type("\"" + doc + "\" \"" + other + "\""));
   ASSERT_TRUE(S().Key("Return"));
   ASSERT_EQ(S().WaitForActive("^Launcher Sets$"), editor) << "the editor did not come back; " << Context();
   // Done makes the set, under the name given, with both files.
-  ASSERT_TRUE(S().Click(editor, 20 + 40, 261 + 10));
+  ASSERT_TRUE(ClickWhenOn(editor, kSetEditorDone)) << "Done did not come on; " << Context();
   ASSERT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"Morning\""); }, 10000))
       << Context();
   const std::string list = testsupport::ReadBytes(LauncherListPath());

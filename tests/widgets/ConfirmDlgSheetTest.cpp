@@ -84,14 +84,17 @@ TEST(ConfirmDlgSheetTest, AnAnswerBeforeTheTimeIsFinalAndTheNextQuestionWaits) {
 
 TEST(ConfirmDlgSheetTest, ATimerArmedForAQuestionClosedOtherwiseNeverFires) {
   class ConfirmDlgSheet* sheet = ConfirmDlgSheet();
-  sheet->Timer1.Period = 150;
+  // Long enough that the test closes the question before its own answer comes, even on a
+  // slow machine.
+  const int period = testsupport::Scaled(1000);
+  sheet->Timer1.Period = period;
   WhenUp<class ConfirmDlgSheet>({}, CloseIt());
   EXPECT_EQ(sheet->init("Stop the copy?", true), 1);
-  // Nothing is left to fire into: a later question is still waiting after the time.
+  // Nothing is left to fire into: a later question is still waiting well after the time.
   class ConfirmDlgSheet* next = ConfirmDlgSheet();
   WhenUp<class ConfirmDlgSheet>(
-      [](class ConfirmDlgSheet& w) {
-        testsupport::LetTimePass(300);
+      [period](class ConfirmDlgSheet& w) {
+        QTest::qWait(period * 3 / 2);
         EXPECT_FALSE(w.Closed());
       },
       Key(Qt::Key_Return));
