@@ -55,6 +55,29 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
   return out;
 }
 
+// Whether our child `pid` has ended, leaving it unreaped: while it is a zombie its number,
+// which is also its group's, is not handed to a new process, so the group can still be
+// signalled without the signal reaching a process of another test that got the number.
+bool HasEnded(pid_t pid) {
+  siginfo_t info{};
+  return ::waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// Whether `pid` is still a child of ours to signal: running, or ended and not yet reaped.
+bool StillOurs(pid_t pid) {
+  siginfo_t info{};
+  return ::waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+}
+
+// Ends whatever is left in the group of our child `pid`, then reaps the child; its status.
+int EndGroupAndReap(pid_t pid) {
+  ::kill(-pid, SIGKILL);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
 Ending FromStatus(int status) {
   Ending e;
   if (WIFEXITED(status)) {
@@ -171,22 +194,14 @@ pid_t Session::Spawn(const std::vector<std::string>& argv, const std::string& lo
 }
 
 void Session::EndChild(pid_t pid, int ms) {
-  if (pid <= 0) return;
+  // A number already reaped may belong to anyone by now.
+  if (pid <= 0 || !StillOurs(pid)) return;
   ::kill(-pid, SIGTERM);
   ::kill(pid, SIGTERM);
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  int status = 0;
-  while (Clock::now() < end) {
-    pid_t r = ::waitpid(pid, &status, WNOHANG);
-    if (r == pid || (r < 0 && errno == ECHILD)) break;
-    std::this_thread::sleep_for(kPoll);
-  }
+  while (Clock::now() < end && !HasEnded(pid)) std::this_thread::sleep_for(kPoll);
   // Whatever is left of the group goes now, the process itself too.
-  ::kill(-pid, SIGKILL);
-  if (::waitpid(pid, &status, WNOHANG) == 0) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-  }
+  EndGroupAndReap(pid);
 }
 
 void Session::StopAll() {
@@ -276,12 +291,8 @@ bool Session::ProgramRunning() { return program_ > 0 && !ProgramEnding(); }
 
 std::optional<Ending> Session::ProgramEnding() {
   if (programEnding_ || program_ <= 0) return programEnding_;
-  int status = 0;
-  if (::waitpid(program_, &status, WNOHANG) == program_) {
-    programEnding_ = FromStatus(status);
-    // What it left in its group (a program it started without a group of its own) goes too.
-    ::kill(-program_, SIGKILL);
-  }
+  // What it left in its group (a program it started without a group of its own) goes too.
+  if (HasEnded(program_)) programEnding_ = FromStatus(EndGroupAndReap(program_));
   return programEnding_;
 }
 
@@ -346,18 +357,12 @@ bool Session::EndDisplay() {
     if (it->name != "Xvfb") continue;
     const pid_t pid = it->pid;
     ::kill(pid, SIGTERM);
-    int status = 0;
-    bool ended = false;
     const auto end = Clock::now() + std::chrono::milliseconds(Scaled(10000));
-    while (!(ended = ::waitpid(pid, &status, WNOHANG) == pid) && Clock::now() < end) std::this_thread::sleep_for(kPoll);
-    if (!ended) {
-      ::kill(pid, SIGKILL);
-      ended = ::waitpid(pid, &status, 0) == pid;
-    }
-    // Its group goes with it; what is left of it is no longer ours to end.
-    ::kill(-pid, SIGKILL);
+    while (!HasEnded(pid) && Clock::now() < end) std::this_thread::sleep_for(kPoll);
+    // Its group goes with it (and the server itself, had it not ended in time).
+    EndGroupAndReap(pid);
     children_.erase(it);
-    return ended;
+    return true;
   }
   return Fail("no X server runs");
 }
