@@ -18,6 +18,7 @@
 #include "app/App.h"
 #include "core/Globals_Processes.h"
 #include "launcher/window/CAEvents.h"
+#include "launcher/actions/RunningPrograms.h"
 #include "launcher/window/Launcher.h"
 #include "platform/ProcessList.h"
 #include "settings_online/BugReportWin.h"
@@ -178,6 +179,10 @@ TEST_F(ProcessHelpersApp, WatcherReportsStartAndEndAndRefreshesAShownLauncher) {
   const std::string copy = testsupport::UniqueProgramCopy("sleep", "napper");
   ASSERT_FALSE(copy.empty());
   const QString sleepPath = QString::fromStdString(copy);
+  // What an entry running the copy would ask the watch for.
+  RunningPrograms::Interest interest;
+  interest.Programs.insert(RunningPrograms::Canonical(copy));
+  events.Want(interest);
 
   // Shown, it rebuilds its running lists on each notice.
   launcher->Show();

@@ -55,7 +55,12 @@ class LauncherStatus : public std::enable_shared_from_this<LauncherStatus> {
   // then runs once more when it ends. `known`, when given, is the list of processes the
   // watch keeps: only those not seen by an earlier walk are looked into. Without it the
   // process list is read whole.
-  void Walk(std::optional<std::vector<platform::ProcessInfo>> known = std::nullopt);
+  // Only processes `interest` names are looked into; the environment of one only where
+  // nothing else tells which entry it belongs to.
+  void Walk(std::optional<std::vector<platform::ProcessInfo>> known, const RunningPrograms::Interest& interest);
+  // The processes the entries looked at so far can be known by, with the file manager as
+  // the last walk found it named.
+  RunningPrograms::Interest Interest() const;
   bool Busy() const;
   int32_t HandOffs() const { return handOffs_; }
 
@@ -81,6 +86,8 @@ class LauncherStatus : public std::enable_shared_from_this<LauncherStatus> {
   bool walking_ = false;
   bool walkAgain_ = false;
   std::optional<std::vector<platform::ProcessInfo>> walkAgainWith_;
+  RunningPrograms::Interest walkAgainFor_;
+  std::string fileManagerName_;
   // What the last walk learnt of each process, by id, with the program it ran then; read
   // by the next walk's worker, so never changed, only replaced.
   // Keyed by id, with the program and arguments as read then: a process read in the middle

@@ -104,8 +104,14 @@ void Launcher::UpdateProcessLists() {
     ++processWalks_;
     walkAskedThisFill_ = true;
     // The watch's list while it has one: only the processes new to the launcher are read.
-    status_->Walk(Globals::CarbonAppEvents ? Globals::CarbonAppEvents->Processes() : std::nullopt);
+    WatchFor();
+    status_->Walk(Globals::CarbonAppEvents ? Globals::CarbonAppEvents->Processes() : std::nullopt,
+                  status_->Interest());
   });
+}
+
+void Launcher::WatchFor() {
+  if (Globals::CarbonAppEvents) Globals::CarbonAppEvents->Want(status_->Interest());
 }
 
 bool Launcher::IsRunning(const platform::Ref<FileDict>& entry) {
