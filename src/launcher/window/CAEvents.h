@@ -34,8 +34,9 @@ class CAEvents {
   void Want(const RunningPrograms::Interest& interest);
   // Whether the process list is being watched now.
   bool Watching() const;
-  // This user's processes as the watch last saw them; nothing when it is not watching or
-  // has not looked yet (the caller then reads the process list itself).
+  // The processes of this user that the interest names, as the watch last saw them;
+  // nothing when it is not watching or has not looked yet (the caller then reads the
+  // process list itself).
   std::optional<std::vector<platform::ProcessInfo>> Processes() const;
 
   // Both refresh the launcher's lists of running applications while it is shown.
