@@ -71,7 +71,8 @@ class ProcessWatcher {
   // away before, and reports as started those that are wanted now.
   void Want(ProcessFilter wanted);
   bool Running() const;
-  // This user's processes as of the last look (none before the first, nor while paused).
+  // This user's processes that the filter wants, as of the last look (none before the
+  // first, nor while paused).
   std::vector<ProcessInfo> Processes() const;
   // Whether the watch has looked since it was resumed, so that Processes() is the list.
   bool HasLooked() const;
