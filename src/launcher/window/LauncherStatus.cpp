@@ -91,7 +91,10 @@ void LauncherStatus::StartLook() {
           s->Apply(std::move(out));
           if (last) {
             s->looking_ = false;
+            s->looked_ = true;
             s->StartLook();
+            // A walk that waited for the entries' programs to be known.
+            if (!s->walking_) s->WalkAgain();
           }
         }
       });
@@ -151,17 +154,15 @@ RunningPrograms::Interest LauncherStatus::Interest() const {
   return interest;
 }
 
-void LauncherStatus::Walk(std::optional<std::vector<platform::ProcessInfo>> known,
-                          const RunningPrograms::Interest& interest) {
-  if (walking_) {
+void LauncherStatus::Walk(std::optional<std::vector<platform::ProcessInfo>> known) {
+  if (walking_ || (looking_ && !looked_)) {
     walkAgain_ = true;
     walkAgainWith_ = std::move(known);
-    walkAgainFor_ = interest;
     return;
   }
   walking_ = true;
   std::weak_ptr<LauncherStatus> self = shared_from_this();
-  RunOnWorker([self, known = std::move(known), interest = RunningPrograms::Interest(interest), seen = seen_]() mutable {
+  RunOnWorker([self, known = std::move(known), interest = Interest(), seen = seen_]() mutable {
     std::vector<platform::ProcessInfo> all;
     std::vector<RunningPrograms::ProcessTraits> processes;
     auto next = std::make_shared<SeenProcesses>();
@@ -199,12 +200,15 @@ void LauncherStatus::Walk(std::optional<std::vector<platform::ProcessInfo>> know
       s->seen_ = std::move(next);
       s->fileManagerName_ = std::move(fileManagerName);
       if (s->Walked) s->Walked(std::move(running), std::move(processes), fileManager);
-      if (s->walkAgain_) {
-        s->walkAgain_ = false;
-        auto with = std::move(s->walkAgainWith_);
-        s->walkAgainWith_.reset();
-        s->Walk(std::move(with), s->walkAgainFor_);
-      }
+      s->WalkAgain();
     });
   });
+}
+
+void LauncherStatus::WalkAgain() {
+  if (!walkAgain_) return;
+  walkAgain_ = false;
+  auto with = std::move(walkAgainWith_);
+  walkAgainWith_.reset();
+  Walk(std::move(with));
 }

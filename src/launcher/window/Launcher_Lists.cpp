@@ -105,8 +105,7 @@ void Launcher::UpdateProcessLists() {
     walkAskedThisFill_ = true;
     // The watch's list while it has one: only the processes new to the launcher are read.
     WatchFor();
-    status_->Walk(Globals::CarbonAppEvents ? Globals::CarbonAppEvents->Processes() : std::nullopt,
-                  status_->Interest());
+    status_->Walk(Globals::CarbonAppEvents ? Globals::CarbonAppEvents->Processes() : std::nullopt);
   });
 }
 
