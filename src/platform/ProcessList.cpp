@@ -145,6 +145,12 @@ bool ProcPids(int procFd, std::vector<int32_t>& pids) {
 
 }  // namespace
 
+std::string ProcessList::StartsAndEndsMark(const std::string& loadavg) {
+  const size_t slash = loadavg.rfind('/');
+  if (slash == std::string::npos || slash + 1 >= loadavg.size()) return {};
+  return loadavg.substr(slash + 1);
+}
+
 std::vector<int32_t> ProcessList::Pids() {
   std::vector<int32_t> pids;
   const int fd = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -196,9 +202,16 @@ class ProcScan {
  public:
   explicit ProcScan(uint64_t generation) : generation_(generation), me_(::getuid()) {
     procFd_ = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    loadFd_ = ::open("/proc/loadavg", O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat st {};
+    if (loadFd_ >= 0 && (::fstat(loadFd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(loadFd_);
+      loadFd_ = -1;
+    }
   }
   ~ProcScan() {
     if (procFd_ >= 0) ::close(procFd_);
+    if (loadFd_ >= 0) ::close(loadFd_);
   }
   ProcScan(const ProcScan&) = delete;
   ProcScan& operator=(const ProcScan&) = delete;
@@ -207,7 +220,7 @@ class ProcScan {
     Changes c;
     c.Generation = generation_;
     c.Stock = !primed_;
-    if (procFd_ < 0 || !ProcPids(procFd_, now_)) return c;
+    if (procFd_ < 0) return c;
     const ProcessFilter* wanted = wish.Wanted && *wish.Wanted ? wish.Wanted.get() : nullptr;
     // Another filter: every process it has not read yet is new to it.
     const bool anew = wish.Number != wishNumber_;
@@ -216,6 +229,17 @@ class ProcScan {
       before_.clear();
       for (const auto& [pid, p] : own_) before_.push_back(pid);
       passed_.clear();
+    }
+    // Nothing started or ended since the last look: the list of ids is the one it had, and
+    // /proc need not be listed. A process that is there may still have run another program.
+    const std::string mark = Mark();
+    const bool same = primed_ && !anew && !mark.empty() && mark == mark_;
+    mark_ = mark;
+    if (same) {
+      now_ = before_;
+    } else if (!ProcPids(procFd_, now_)) {
+      mark_.clear();
+      return c;
     }
     // A process seen for the first time last look may have been between fork and exec
     // then (a program starting another one), or inside exec, its new program named but its
@@ -291,9 +315,19 @@ class ProcScan {
     own_[pid] = std::move(p);
   }
 
+  // The starts-and-ends mark of /proc/loadavg now; "" when it cannot be read.
+  std::string Mark() const {
+    if (loadFd_ < 0) return {};
+    char buf[256];
+    const ssize_t n = ::pread(loadFd_, buf, sizeof buf, 0);
+    return n > 0 ? ProcessList::StartsAndEndsMark(std::string(buf, static_cast<size_t>(n))) : std::string();
+  }
+
   uint64_t generation_;
   uint32_t me_;
   int procFd_ = -1;
+  int loadFd_ = -1;
+  std::string mark_;
   bool primed_ = false;
   uint64_t wishNumber_ = 0;
   std::vector<int32_t> before_, now_, young_;

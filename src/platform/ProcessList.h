@@ -38,6 +38,10 @@ class ProcessList {
   // Whether the executable regular file at `path` starts with "#!": its process runs as its
   // interpreter, the file named among the arguments. Reads two bytes, never blocking.
   static bool IsScript(const std::string& path);
+  // Of the text of /proc/loadavg, the part that changes whenever a process or thread starts
+  // or ends: the number of them and the last id handed out ("496 13071" of
+  // "0.41 0.39 0.36 2/496 13071"); "" when there is no such part.
+  static std::string StartsAndEndsMark(const std::string& loadavg);
   // The ids of every process, sorted, without looking at any of them.
   static std::vector<int32_t> Pids();
   // The details from the texts of /proc/<pid> as read: status, the exe link's target,
