@@ -283,8 +283,8 @@ class ProcScan {
         const int32_t pid = now_[j++];
         std::string exe = ExeLink(procFd_, pid);
         if (wanted && !(*wanted)(pid, WithoutDeleted(exe))) {
-          // Kernel threads and other users' processes have no exe link to read: nothing
-          // they become could be ours.
+          // Looked at once more next time, in case it was between fork and exec; one with
+          // no exe link to read (a kernel thread, another user's process) never runs ours.
           if (primed_ && !anew && !exe.empty()) passed_.emplace_back(pid, std::move(exe));
           continue;
         }
