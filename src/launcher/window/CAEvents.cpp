@@ -18,8 +18,12 @@ CAEvents::~CAEvents() = default;
 
 void CAEvents::Listen() {
   listening_ = true;
-  // A launcher shown before the listener tells no one; it is looked for here.
-  if (class Launcher* shown = Launcher::OpenLauncher()) launcherOpen_ = launcherOpen_ || shown->Visible();
+  // A launcher shown before the listener tells no one; it is looked for here, with the
+  // programs its entries run.
+  if (class Launcher* shown = Launcher::OpenLauncher()) {
+    launcherOpen_ = launcherOpen_ || shown->Visible();
+    Want(shown->WatchInterest());
+  }
   Apply();
 }
 

@@ -185,6 +185,7 @@ class Launcher : public WinCheckWin, public Receiver {
   virtual void UpdateProcessLists();
   // Tells the process watch which processes the entries can be known by.
   void WatchFor();
+  RunningPrograms::Interest WatchInterest() const;
   bool IsRunning(const platform::Ref<FileDict>& entry);
   // Number of process walks started so far (one per fill at most).
   int32_t ProcessWalks() const { return processWalks_; }

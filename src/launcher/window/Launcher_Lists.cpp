@@ -110,8 +110,10 @@ void Launcher::UpdateProcessLists() {
 }
 
 void Launcher::WatchFor() {
-  if (Globals::CarbonAppEvents) Globals::CarbonAppEvents->Want(status_->Interest());
+  if (Globals::CarbonAppEvents) Globals::CarbonAppEvents->Want(WatchInterest());
 }
+
+RunningPrograms::Interest Launcher::WatchInterest() const { return status_->Interest(); }
 
 bool Launcher::IsRunning(const platform::Ref<FileDict>& entry) {
   return Guarded("Launcher.IsRunning", [&] {
