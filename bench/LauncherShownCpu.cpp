@@ -7,7 +7,9 @@
 // launcher closed, and the launcher shown with no desktop entry installed. The entries
 // are our own, in a data folder of the run; the mimeapps.list names no folder handler,
 // so that finding the file manager means looking through every entry.
-//   bench_LauncherShownCpu [entries] [seconds per variant] [program]
+// The stream can also be `true` started again and again as fast as it ends ("trues"), or
+// nothing ("idle"), beside a number of sleeping processes of its own.
+//   bench_LauncherShownCpu [entries] [seconds per variant] [program] [sleeps|trues|idle] [sleepers]
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -15,6 +17,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -80,24 +83,50 @@ std::string MakeShare(const std::string& dir, int entries) {
   return dir;
 }
 
-// Starts a short sleep every 400 ms while it lives.
+size_t CountProcesses() {
+  size_t n = 0;
+  for (const auto& e : fs::directory_iterator("/proc"))
+    if (std::isdigit(static_cast<unsigned char>(e.path().filename().string()[0]))) ++n;
+  return n;
+}
+
+// What comes and goes while the program is measured.
+enum class Load { Sleeps, Trues, Idle };
+
+// While it lives: a short sleep started every 400 ms (Sleeps), or `true` started again as
+// soon as the last one ended (Trues), or nothing (Idle).
 class Churn {
  public:
-  Churn() : thread_([this] { Run(); }) {}
+  explicit Churn(Load load) : load_(load), thread_([this] { Run(); }) {}
   ~Churn() {
     stop_ = true;
     thread_.join();
   }
+  int64_t Started() const { return started_; }
 
  private:
   void Run() {
     std::vector<pid_t> children;
     while (!stop_) {
+      if (load_ == Load::Idle) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        continue;
+      }
       char sleepPath[] = "/bin/sleep";
+      char truePath[] = "/bin/true";
       char duration[] = "1.3";
-      char* argv[] = {sleepPath, duration, nullptr};
+      char* sleepArgv[] = {sleepPath, duration, nullptr};
+      char* trueArgv[] = {truePath, nullptr};
+      char** argv = load_ == Load::Trues ? trueArgv : sleepArgv;
       pid_t pid = 0;
-      if (::posix_spawn(&pid, sleepPath, nullptr, nullptr, argv, environ) == 0) children.push_back(pid);
+      if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) == 0) {
+        ++started_;
+        if (load_ == Load::Trues) {
+          ::waitpid(pid, nullptr, 0);
+          continue;
+        }
+        children.push_back(pid);
+      }
       for (auto it = children.begin(); it != children.end();)
         it = ::waitpid(*it, nullptr, WNOHANG) == *it ? children.erase(it) : it + 1;
       std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -107,8 +136,33 @@ class Churn {
       ::waitpid(pid, nullptr, 0);
     }
   }
+  Load load_;
   std::atomic<bool> stop_{false};
+  std::atomic<int64_t> started_{0};
   std::thread thread_;
+};
+
+// `count` processes that only wait for their end, made before any thread of ours.
+class Sleepers {
+ public:
+  explicit Sleepers(int count) {
+    for (int i = 0; i < count; ++i) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::pause();
+        ::_exit(0);
+      }
+      if (pid < 0) break;
+      pids_.push_back(pid);
+    }
+  }
+  ~Sleepers() {
+    for (pid_t pid : pids_) ::kill(pid, SIGKILL);
+    for (pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
+  }
+
+ private:
+  std::vector<pid_t> pids_;
 };
 
 struct Variant {
@@ -151,7 +205,11 @@ double Measure(const std::string& root, const std::string& program, const Varian
 int main(int argc, char** argv) {
   const int entries = argc > 1 ? std::atoi(argv[1]) : 300;
   const double seconds = argc > 2 ? std::atof(argv[2]) : 30.0;
-  const std::string program = argc > 3 ? argv[3] : TALLOWFEN_BINARY;
+  const std::string program = argc > 3 && *argv[3] ? argv[3] : TALLOWFEN_BINARY;
+  const std::string loadName = argc > 4 ? argv[4] : "sleeps";
+  const int sleepers = argc > 5 ? std::atoi(argv[5]) : 0;
+  const Load load = loadName == "trues" ? Load::Trues : loadName == "idle" ? Load::Idle : Load::Sleeps;
+  const Sleepers idle(sleepers);
   const BenchFolder folder;
   const Variant variants[] = {
       {"idle in the background, launcher closed", entries, false},
@@ -159,15 +217,18 @@ int main(int argc, char** argv) {
       {"launcher shown, entries installed", entries, true},
   };
   double share[3] = {0, 0, 0};
+  int64_t started = 0;
   {
-    Churn churn;
+    Churn churn(load);
     for (int i = 0; i < 3; ++i) {
       share[i] = Measure(folder.Path() + "/v" + std::to_string(i), program, variants[i], seconds);
       if (share[i] < 0) return 1;
     }
+    started = churn.Started();
   }
-  std::printf("program: %s\n%d desktop entries, %.0f s per variant, a new short process every 400 ms\n",
-              program.c_str(), entries, seconds);
+  std::printf("processes running: %zu; load: %s, %lld processes started in all\n", CountProcesses(),
+              loadName.c_str(), static_cast<long long>(started));
+  std::printf("program: %s\n%d desktop entries, %.0f s per variant\n", program.c_str(), entries, seconds);
   std::printf("CPU of the whole program, %% of one core:\n");
   for (int i = 0; i < 3; ++i) std::printf("  %-45s %7.3f %%\n", variants[i].name, share[i] * 100);
   // The CPU times come in clock ticks of 10 ms: over 30 s a share is known to 0.03 %, and

@@ -96,15 +96,18 @@ std::optional<platform::ProcessInfo> GetProcessByCreatorMBS(const std::string& c
     if (platform::TextEquals(creator, kOwnCreator)) return platform::ProcessList::Self();
     std::string wanted = creator;
     if (platform::TextEquals(creator, kFinderCreator)) {
-      const auto handler = platform::LaunchServices::DefaultFor("inode/directory");
-      if (!handler) return std::nullopt;
-      wanted = ProgramOf(*handler);
+      wanted = FileManagerProgram();
       if (wanted.empty()) return std::nullopt;
     }
     for (const auto& process : processes)
       if (Matches(process, wanted)) return process;
     return std::nullopt;
   });
+}
+
+std::string FileManagerProgram() {
+  const auto handler = platform::LaunchServices::DefaultFor("inode/directory");
+  return handler ? ProgramOf(*handler) : std::string();
 }
 
 void BringProcessForward(const std::string& creator, int32_t options) {

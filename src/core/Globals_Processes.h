@@ -24,6 +24,10 @@ std::optional<platform::ProcessInfo> GetProcessByCreatorMBS(const std::string& c
 std::optional<platform::ProcessInfo> GetProcessByCreatorMBS(const std::string& creator,
                                                             const std::vector<platform::ProcessInfo>& processes);
 
+// The file name of the program that the desktop's default handler of folders runs, as
+// "MACS" names it; "" when there is none.
+std::string FileManagerProgram();
+
 // Brings the process that `creator` names to the front; nothing when none runs.
 // `options` is kept for the callers' sake and has no effect.
 void BringProcessForward(const std::string& creator, int32_t options);

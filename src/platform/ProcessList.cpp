@@ -7,11 +7,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -26,6 +27,32 @@ namespace {
 // A process's cmdline holds at most its arguments and environment: a few megabytes.
 constexpr size_t kProcFileCap = 16u << 20;
 std::string ReadFile(const std::string& path) { return detail::ReadWholeFile(path, kProcFileCap).value_or(""); }
+
+const std::string kDeleted = " (deleted)";
+
+// A replaced or removed executable is shown as "path (deleted)".
+std::string WithoutDeleted(std::string exe) {
+  if (exe.size() > kDeleted.size() && exe.compare(exe.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
+    exe.resize(exe.size() - kDeleted.size());
+  return exe;
+}
+
+// The raw target of /proc/<pid>/exe; `procFd` is the open /proc folder, or AT_FDCWD.
+std::string ExeLink(int procFd, int32_t pid) {
+  char link[40];
+  std::snprintf(link, sizeof link, procFd == AT_FDCWD ? "/proc/%d/exe" : "%d/exe", pid);
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlinkat(procFd, link, buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+// The details of `pid` whose exe link was read as `exe` already.
+ProcessInfo ReadWith(int32_t pid, const std::string& exe) {
+  std::string base = "/proc/" + std::to_string(pid);
+  std::string status = ReadFile(base + "/status");
+  if (status.empty()) return {};
+  return ProcessList::FromProcFiles(pid, status, exe, ReadFile(base + "/comm"), ReadFile(base + "/cmdline"));
+}
 
 }  // namespace
 
@@ -65,44 +92,26 @@ ProcessInfo ProcessList::FromProcFiles(int32_t pid, const std::string& status, c
   if (status.empty()) return p;
   p.Pid = pid;
   p.Uid = RealUidOf(status);
-  p.Executable = exeLink;
-  // A replaced or removed executable is shown as "path (deleted)".
-  const std::string deleted = " (deleted)";
-  if (p.Executable.size() > deleted.size() &&
-      p.Executable.compare(p.Executable.size() - deleted.size(), deleted.size(), deleted) == 0)
-    p.Executable.resize(p.Executable.size() - deleted.size());
+  p.Executable = WithoutDeleted(exeLink);
   p.Name = comm;
   if (!p.Name.empty() && p.Name.back() == '\n') p.Name.pop_back();
   p.CommandLine = ArgumentsOf(cmdline);
   return p;
 }
 
-ProcessInfo ProcessList::Read(int32_t pid) {
-  std::string base = "/proc/" + std::to_string(pid);
-  std::string status = ReadFile(base + "/status");
-  if (status.empty()) return {};
-  std::string exe;
-  char buf[PATH_MAX];
-  ssize_t n = ::readlink((base + "/exe").c_str(), buf, sizeof buf - 1);
-  if (n > 0) exe.assign(buf, static_cast<size_t>(n));
-  return FromProcFiles(pid, status, exe, ReadFile(base + "/comm"), ReadFile(base + "/cmdline"));
-}
+std::string ProcessList::ExecutableOf(int32_t pid) { return WithoutDeleted(ExeLink(AT_FDCWD, pid)); }
 
-std::vector<ProcessInfo> ProcessList::Snapshot() {
-  std::vector<ProcessInfo> out;
-  DIR* dir = ::opendir("/proc");
-  if (!dir) return out;
-  const uint32_t me = ::getuid();
-  while (dirent* e = ::readdir(dir)) {
-    char* end = nullptr;
-    long pid = std::strtol(e->d_name, &end, 10);
-    if (!end || *end || pid <= 0) continue;
-    ProcessInfo p = Read(static_cast<int32_t>(pid));
-    if (p.Pid != 0 && p.Uid == me) out.push_back(std::move(p));
-  }
-  ::closedir(dir);
-  std::sort(out.begin(), out.end(), [](const ProcessInfo& a, const ProcessInfo& b) { return a.Pid < b.Pid; });
-  return out;
+ProcessInfo ProcessList::Read(int32_t pid) { return ReadWith(pid, ExeLink(AT_FDCWD, pid)); }
+
+bool ProcessList::IsScript(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st {};
+  char head[2] = {0, 0};
+  const bool script = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0 && ::pread(fd, head, 2, 0) == 2 &&
+                      head[0] == '#' && head[1] == '!';
+  ::close(fd);
+  return script;
 }
 
 ProcessInfo ProcessList::Self() { return Read(static_cast<int32_t>(::getpid())); }
@@ -136,6 +145,12 @@ bool ProcPids(int procFd, std::vector<int32_t>& pids) {
 
 }  // namespace
 
+std::string ProcessList::StartsAndEndsMark(const std::string& loadavg) {
+  const size_t slash = loadavg.rfind('/');
+  if (slash == std::string::npos || slash + 1 >= loadavg.size()) return {};
+  return loadavg.substr(slash + 1);
+}
+
 std::vector<int32_t> ProcessList::Pids() {
   std::vector<int32_t> pids;
   const int fd = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -143,6 +158,23 @@ std::vector<int32_t> ProcessList::Pids() {
   ProcPids(fd, pids);
   ::close(fd);
   return pids;
+}
+
+std::vector<ProcessInfo> ProcessList::Snapshot(const ProcessFilter& wanted) {
+  std::vector<ProcessInfo> out;
+  const int procFd = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (procFd < 0) return out;
+  std::vector<int32_t> pids;
+  ProcPids(procFd, pids);
+  const uint32_t me = ::getuid();
+  for (int32_t pid : pids) {
+    const std::string exe = ExeLink(procFd, pid);
+    if (wanted && !wanted(pid, WithoutDeleted(exe))) continue;
+    ProcessInfo p = ReadWith(pid, exe);
+    if (p.Pid != 0 && p.Uid == me) out.push_back(std::move(p));
+  }
+  ::close(procFd);
+  return out;
 }
 
 namespace {
@@ -156,28 +188,62 @@ struct Changes {
   std::vector<ProcessInfo> Ended;
 };
 
+// What a look is asked to read: the filter, and a number that changes with it.
+struct Wish {
+  std::shared_ptr<const ProcessFilter> Wanted;
+  uint64_t Number = 0;
+};
+
 // The state of a watch between looks, touched by one look at a time on a worker. Only
-// processes that are new since the last look are read; the rest is a comparison of two
-// sorted lists of numbers, so a look costs the same whether 100 or 10,000 processes run.
+// processes that are new since the last look are looked at; the rest is a comparison of
+// two sorted lists of numbers, so a look costs the same whether 100 or 10,000 processes
+// run. Of a new process the filter is shown its exe link alone; only one it wants is read.
 class ProcScan {
  public:
   explicit ProcScan(uint64_t generation) : generation_(generation), me_(::getuid()) {
     procFd_ = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    loadFd_ = ::open("/proc/loadavg", O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat st {};
+    if (loadFd_ >= 0 && (::fstat(loadFd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(loadFd_);
+      loadFd_ = -1;
+    }
   }
   ~ProcScan() {
     if (procFd_ >= 0) ::close(procFd_);
+    if (loadFd_ >= 0) ::close(loadFd_);
   }
   ProcScan(const ProcScan&) = delete;
   ProcScan& operator=(const ProcScan&) = delete;
 
-  Changes Look() {
+  Changes Look(const Wish& wish) {
     Changes c;
     c.Generation = generation_;
     c.Stock = !primed_;
-    if (procFd_ < 0 || !ProcPids(procFd_, now_)) return c;
+    if (procFd_ < 0) return c;
+    const ProcessFilter* wanted = wish.Wanted && *wish.Wanted ? wish.Wanted.get() : nullptr;
+    // Another filter: every process it has not read yet is new to it.
+    const bool anew = wish.Number != wishNumber_;
+    if (anew) {
+      wishNumber_ = wish.Number;
+      before_.clear();
+      for (const auto& [pid, p] : own_) before_.push_back(pid);
+      passed_.clear();
+    }
+    // Nothing started or ended since the last look: the list of ids is the one it had, and
+    // /proc need not be listed. A process that is there may still have run another program.
+    const std::string mark = Mark();
+    const bool same = primed_ && !anew && !mark.empty() && mark == mark_;
+    mark_ = mark;
+    if (same) {
+      now_ = before_;
+    } else if (!ProcPids(procFd_, now_)) {
+      mark_.clear();
+      return c;
+    }
     // A process seen for the first time last look may have been between fork and exec
     // then (a program starting another one), or inside exec, its new program named but its
-    // arguments not yet there: read once more, it tells what it became.
+    // arguments not yet there: looked at once more, it tells what it became.
     std::vector<int32_t> young;
     young.swap(young_);
     for (int32_t pid : young) {
@@ -188,12 +254,22 @@ class ProcScan {
       if (again.CommandLine.empty() && !again.Executable.empty()) young_.push_back(pid);
       if (again == it->second && again.CommandLine == it->second.CommandLine) continue;
       if (primed_) c.Ended.push_back(it->second);
-      if (again.Uid == me_) {
+      if (again.Uid == me_ && (!wanted || (*wanted)(pid, again.Executable))) {
         if (primed_) c.Started.push_back(again);
         it->second = std::move(again);
       } else {
         own_.erase(it);
       }
+    }
+    // One the filter turned away may have gone on to run a program it wants.
+    std::vector<std::pair<int32_t, std::string>> passed;
+    passed.swap(passed_);
+    for (auto& [pid, exe] : passed) {
+      if (!std::binary_search(now_.begin(), now_.end(), pid)) continue;
+      std::string exeNow = ExeLink(procFd_, pid);
+      if (exeNow == exe) continue;
+      if (wanted && !(*wanted)(pid, WithoutDeleted(exeNow))) continue;
+      Take(pid, exeNow, c);
     }
     // Both lists are sorted: one walk finds what came and what went.
     size_t i = 0, j = 0;
@@ -205,13 +281,14 @@ class ProcScan {
         own_.erase(it);
       } else if (i == before_.size() || now_[j] < before_[i]) {
         const int32_t pid = now_[j++];
-        ProcessInfo p = ProcessList::Read(pid);
-        if (p.Pid == 0 || p.Uid != me_) continue;
-        if (primed_) {
-          young_.push_back(pid);
-          c.Started.push_back(p);
+        std::string exe = ExeLink(procFd_, pid);
+        if (wanted && !(*wanted)(pid, WithoutDeleted(exe))) {
+          // Looked at once more next time, in case it was between fork and exec; one with
+          // no exe link to read (a kernel thread, another user's process) never runs ours.
+          if (primed_ && !anew && !exe.empty()) passed_.emplace_back(pid, std::move(exe));
+          continue;
         }
-        own_[pid] = std::move(p);
+        Take(pid, exe, c);
       } else {
         ++i;
         ++j;
@@ -227,11 +304,34 @@ class ProcScan {
   }
 
  private:
+  // Reads the new process `pid` and keeps it when it is this user's.
+  void Take(int32_t pid, const std::string& exe, Changes& c) {
+    ProcessInfo p = ReadWith(pid, exe);
+    if (p.Pid == 0 || p.Uid != me_) return;
+    if (primed_) {
+      young_.push_back(pid);
+      c.Started.push_back(p);
+    }
+    own_[pid] = std::move(p);
+  }
+
+  // The starts-and-ends mark of /proc/loadavg now; "" when it cannot be read.
+  std::string Mark() const {
+    if (loadFd_ < 0) return {};
+    char buf[256];
+    const ssize_t n = ::pread(loadFd_, buf, sizeof buf, 0);
+    return n > 0 ? ProcessList::StartsAndEndsMark(std::string(buf, static_cast<size_t>(n))) : std::string();
+  }
+
   uint64_t generation_;
   uint32_t me_;
   int procFd_ = -1;
+  int loadFd_ = -1;
+  std::string mark_;
   bool primed_ = false;
+  uint64_t wishNumber_ = 0;
   std::vector<int32_t> before_, now_, young_;
+  std::vector<std::pair<int32_t, std::string>> passed_;
   std::map<int32_t, ProcessInfo> own_;
 };
 
@@ -241,6 +341,7 @@ struct ProcessWatcher::Impl {
   QTimer timer;
   QFutureWatcher<Changes> pending;
   std::shared_ptr<ProcScan> scan;
+  Wish wish;
   uint64_t generation = 0;
   std::map<int32_t, ProcessInfo> known;
   bool looked = false;
@@ -250,7 +351,7 @@ struct ProcessWatcher::Impl {
   void Look() {
     if (pending.isRunning() || !scan) return;
     std::shared_ptr<ProcScan> s = scan;
-    pending.setFuture(QtConcurrent::run([s] { return s->Look(); }));
+    pending.setFuture(QtConcurrent::run([s, w = wish] { return s->Look(w); }));
   }
 };
 
@@ -297,6 +398,11 @@ void ProcessWatcher::Resume() {
   d_->scan = std::make_shared<ProcScan>(++d_->generation);
   d_->timer.start(d_->periodMs);
   d_->Look();
+}
+
+void ProcessWatcher::Want(ProcessFilter wanted) {
+  d_->wish.Wanted = std::make_shared<const ProcessFilter>(std::move(wanted));
+  ++d_->wish.Number;
 }
 
 bool ProcessWatcher::Running() const { return d_->running; }

@@ -18,14 +18,30 @@ struct ProcessInfo {
   bool operator==(const ProcessInfo& o) const { return Pid == o.Pid && Executable == o.Executable; }
 };
 
+// Which processes are worth reading: given a process id and the target of its exe link
+// ("" when it cannot be read, as for a kernel thread or another user's process), whether
+// to read its details. It runs on a worker, so it may only read data that stays as it is.
+using ProcessFilter = std::function<bool(int32_t pid, const std::string& executable)>;
+
 class ProcessList {
  public:
-  // Every process of this user whose details can be read.
-  static std::vector<ProcessInfo> Snapshot();
+  // Every process of this user whose details can be read; with `wanted`, only those it
+  // accepts, and nothing but the exe link is looked at for the others.
+  static std::vector<ProcessInfo> Snapshot(const ProcessFilter& wanted = {});
   // This process.
   static ProcessInfo Self();
   // The details of one process; Pid 0 when it does not exist or cannot be read.
   static ProcessInfo Read(int32_t pid);
+  // The target of the exe link of process `pid`, " (deleted)" taken off; "" when it cannot
+  // be read.
+  static std::string ExecutableOf(int32_t pid);
+  // Whether the executable regular file at `path` starts with "#!": its process runs as its
+  // interpreter, the file named among the arguments. Reads two bytes, never blocking.
+  static bool IsScript(const std::string& path);
+  // Of the text of /proc/loadavg, the part that changes whenever a process or thread starts
+  // or ends: the number of them and the last id handed out ("496 13071" of
+  // "0.41 0.39 0.36 2/496 13071"); "" when there is no such part.
+  static std::string StartsAndEndsMark(const std::string& loadavg);
   // The ids of every process, sorted, without looking at any of them.
   static std::vector<int32_t> Pids();
   // The details from the texts of /proc/<pid> as read: status, the exe link's target,
@@ -42,9 +58,11 @@ class ProcessList {
 
 // Looks at the process list about once a second on a worker thread and reports
 // processes that started and ended on the GUI thread. A look lists the process ids and
-// reads only the processes that are new since the previous one, so its cost follows
-// what comes and goes, not how much runs. A paused watcher reads nothing and wakes
-// nobody; resumed, its first look again only records what runs.
+// looks only at the processes that are new since the previous one, so its cost follows
+// what comes and goes, not how much runs; with a filter, of a new process only its exe
+// link is read unless the filter wants it, and only wanted processes are reported. A
+// paused watcher reads nothing and wakes nobody; resumed, its first look again only
+// records what runs.
 class ProcessWatcher {
  public:
   explicit ProcessWatcher(int periodMs = 1000, bool running = true);
@@ -52,8 +70,13 @@ class ProcessWatcher {
 
   void Pause();
   void Resume();
+  // From the next look on, only processes `wanted` accepts are read and reported (every
+  // one of this user's when it is empty). That look also reads the processes it turned
+  // away before, and reports as started those that are wanted now.
+  void Want(ProcessFilter wanted);
   bool Running() const;
-  // This user's processes as of the last look (none before the first, nor while paused).
+  // This user's processes that the filter wants, as of the last look (none before the
+  // first, nor while paused).
   std::vector<ProcessInfo> Processes() const;
   // Whether the watch has looked since it was resumed, so that Processes() is the list.
   bool HasLooked() const;

@@ -9,11 +9,11 @@ namespace VersionReply {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// A number with an optional stage suffix ("12", "2b4"); its number, or nothing.
-std::optional<int32_t> ParseField(const std::string& field) {
+// The number at the start of a field ("12", "2b4", "0-rc1" give 12, 2 and 0): nothing when
+// the field does not start with a digit, or its number has more than nine.
+std::optional<int32_t> LeadingNumber(const std::string& field) {
   size_t i = 0;
   int32_t value = 0;
   while (i < field.size() && IsDigit(field[i])) {
@@ -22,11 +22,6 @@ std::optional<int32_t> ParseField(const std::string& field) {
     ++i;
   }
   if (i == 0) return std::nullopt;
-  size_t letters = 0;
-  while (i < field.size() && IsLetter(field[i])) ++i, ++letters;
-  size_t digits = 0;
-  while (i < field.size() && IsDigit(field[i])) ++i, ++digits;
-  if (i != field.size() || (letters == 0 && digits > 0) || digits > 9) return std::nullopt;
   return value;
 }
 
@@ -55,23 +50,23 @@ std::optional<Version> ParseVersion(const std::string& text) {
   while (e > b && IsBlank(text[e - 1])) --e;
   const std::string line = text.substr(b, e - b);
   if (line.empty()) return std::nullopt;
-  std::vector<int32_t> parts;
+  // The first three fields count, each as the number at its start (0 when it has none);
+  // the line must start with a number, and whatever follows the third field is ignored.
+  int32_t parts[3] = {0, 0, 0};
   size_t start = 0;
-  while (true) {
+  for (size_t k = 0; k < 3; ++k) {
     const size_t dot = line.find('.', start);
     const std::string field = line.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-    auto value = ParseField(field);
-    if (!value) return std::nullopt;
-    parts.push_back(*value);
-    if (parts.size() > 3) return std::nullopt;
+    const auto value = LeadingNumber(field);
+    if (value) {
+      parts[k] = *value;
+    } else if (k == 0 || (!field.empty() && IsDigit(field[0]))) {
+      return std::nullopt;  // no number at all, or one too long to be a version's
+    }
     if (dot == std::string::npos) break;
     start = dot + 1;
   }
-  Version v;
-  v.major = parts[0];
-  if (parts.size() > 1) v.minor = parts[1];
-  if (parts.size() > 2) v.bug = parts[2];
-  return v;
+  return Version{parts[0], parts[1], parts[2]};
 }
 
 Outcome Read(int32_t status, const std::string& body, const Version& mine, const std::string& eol) {

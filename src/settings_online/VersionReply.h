@@ -1,8 +1,9 @@
 #pragma once
 // Reading the version server's answer: its first line is the newest version ("3.1.2",
-// "3.1", "3.1.2b4"), the lines after it the release notes. Versions compare part by part
-// as numbers, so 3.1.12 is newer than 3.1.9; a stage suffix does not count, so 3.1.2b4 is
-// 3.1.2. CR LF line ends read like LF ones. An answer that is not a success, or whose
+// "3.1", "3.1.2b4", "3.2.0-rc1", "3.2.0.1"), the lines after it the release notes.
+// Versions compare part by part as numbers, so 3.1.12 is newer than 3.1.9; only the
+// number at the start of each of the first three fields counts, so 3.1.2b4 is 3.1.2 and
+// so is 3.1.2.7. CR LF line ends read like LF ones. An answer that is not a success, or whose
 // first line is no version, is an error and never "current".
 #include <compare>
 #include <cstdint>
@@ -18,9 +19,9 @@ struct Version {
   auto operator<=>(const Version&) const = default;
 };
 
-// One to three fields separated by "."; each is a number of at most nine digits, which
-// may carry a stage suffix (letters, then digits). Blanks around the line are ignored.
-// Nothing for any other text.
+// Fields separated by "."; the first three give major, minor and bug, each the number at
+// its start (at most nine digits; 0 for a field that is missing or starts with no digit).
+// Blanks around the line are ignored. Nothing when the line does not start with a number.
 std::optional<Version> ParseVersion(const std::string& line);
 
 struct Outcome {

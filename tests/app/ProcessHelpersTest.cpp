@@ -18,6 +18,7 @@
 #include "app/App.h"
 #include "core/Globals_Processes.h"
 #include "launcher/window/CAEvents.h"
+#include "launcher/StoredEntries.h"
 #include "launcher/window/Launcher.h"
 #include "platform/ProcessList.h"
 #include "settings_online/BugReportWin.h"
@@ -165,6 +166,11 @@ TEST_F(ProcessHelpersApp, ShowingOrHidingAProgramThatDoesNotRunDoesNothing) {
 }
 
 TEST_F(ProcessHelpersApp, WatcherReportsStartAndEndAndRefreshesAShownLauncher) {
+  // The watch looks for the programs of the launcher's entries: here a copy of sleep.
+  const std::string copy = testsupport::UniqueProgramCopy("sleep", "napper");
+  ASSERT_FALSE(copy.empty());
+  const QString sleepPath = QString::fromStdString(copy);
+  launcher_test::StoreApp("Napper", copy);
   // Processes are watched only while a launcher window is on the screen.
   auto* launcher = platform::Window::Launch<CountingLauncher>();
   // Its Open event fills the lists once, running programs included.
@@ -175,9 +181,6 @@ TEST_F(ProcessHelpersApp, WatcherReportsStartAndEndAndRefreshesAShownLauncher) {
   RecordingEvents& events = *listener;
   events.Listen();
   EXPECT_FALSE(events.Watching()) << "a launcher not shown has no markers to keep";
-  const std::string copy = testsupport::UniqueProgramCopy("sleep", "napper");
-  ASSERT_FALSE(copy.empty());
-  const QString sleepPath = QString::fromStdString(copy);
 
   // Shown, it rebuilds its running lists on each notice.
   launcher->Show();

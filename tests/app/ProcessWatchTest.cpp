@@ -6,13 +6,16 @@
 #include <QTest>
 #include <QWidget>
 
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "LifecycleTestSupport.h"
 #include "launcher/window/CAEvents.h"
 #include "launcher/window/Launcher.h"
 #include "platform/ProcessList.h"
+#include "support/Programs.h"
 #include "support/Timing.h"
 
 namespace {
@@ -127,6 +130,39 @@ TEST(ProcessWatch, APausedWatcherReportsNothingAndResumesAfresh) {
   }
   QTest::qWait(300);
   EXPECT_EQ(ended, 0) << "an end after the pause goes unreported";
+}
+
+// A watcher with a filter reads and reports only what the filter wants; given a new filter,
+// it reports at its next look a process that was turned away before and is wanted now.
+TEST(ProcessWatch, AFilteredWatcherReportsOnlyWhatItWants) {
+  const std::string wanted = std::filesystem::canonical(testsupport::UniqueProgramCopy("sleep", "wanted")).string();
+  const std::string other = std::filesystem::canonical(testsupport::UniqueProgramCopy("sleep", "other")).string();
+  platform::ProcessWatcher watch(50, false);
+  std::set<int64_t> launched;
+  watch.Launched = [&](const platform::ProcessInfo& p) { launched.insert(p.Pid); };
+  watch.Want([wanted](int32_t, const std::string& exe) { return exe == wanted; });
+  watch.Resume();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return watch.HasLooked(); }, 5000));
+
+  QProcess otherRun, wantedRun;
+  otherRun.start(QString::fromStdString(other), {"30"});
+  ASSERT_TRUE(otherRun.waitForStarted());
+  wantedRun.start(QString::fromStdString(wanted), {"30"});
+  ASSERT_TRUE(wantedRun.waitForStarted());
+  const int64_t otherPid = otherRun.processId(), wantedPid = wantedRun.processId();
+  // The look that found the wanted program had the other one, started before it, in view.
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return launched.count(wantedPid) != 0; }, 5000));
+  EXPECT_EQ(launched.count(otherPid), 0u) << "a process the filter turned away was reported";
+
+  watch.Want([wanted, other](int32_t, const std::string& exe) { return exe == wanted || exe == other; });
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return launched.count(otherPid) != 0; }, 5000))
+      << "a running process the new filter wants was never reported";
+  const auto known = watch.Processes();
+  EXPECT_EQ(known.size(), 2u) << "the watch keeps what its filter wants, and nothing else";
+  otherRun.kill();
+  wantedRun.kill();
+  otherRun.waitForFinished();
+  wantedRun.waitForFinished();
 }
 
 }  // namespace

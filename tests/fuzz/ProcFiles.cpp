@@ -3,7 +3,8 @@
 // Checks more than "no crash": the user id agrees with a strict reading of the status
 // (a number that does not fit is nobody, never a wrapped-round user), the argument
 // vector joins back to the cmdline it came from, and the executable is its link less the
-// kernel's " (deleted)" mark.
+// kernel's " (deleted)" mark. Of /proc/loadavg the watch keeps only the text after its
+// last "/", which it compares from one look to the next.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -42,6 +43,12 @@ uint32_t ReferenceUid(const std::string& status) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string whole(reinterpret_cast<const char*>(data), size);
+  const std::string mark = platform::ProcessList::StartsAndEndsMark(whole);
+  const size_t slash = whole.rfind('/');
+  FUZZ_CHECK(mark == (slash == std::string::npos ? std::string() : whole.substr(slash + 1)),
+             "mark " + fuzzcheck::Shown(mark) + " of " + fuzzcheck::Shown(whole));
+
   FuzzedDataProvider in(data, size);
   const std::string status = in.ConsumeRandomLengthString(4096);
   const std::string exe = in.ConsumeRandomLengthString(4096);

@@ -135,7 +135,11 @@ bool Launcher::BringRunningForward(const platform::FolderItem& file) {
     const RunningPrograms::EntryCommand command = RunningPrograms::CommandOf(file.Path());
     if (command.File.empty()) return false;
     const int32_t self = platform::ProcessList::Self().Pid;
-    for (const auto& p : platform::ProcessList::Snapshot()) {
+    RunningPrograms::Interest interest;
+    if (!command.Program.empty()) interest.Programs.insert(command.Program);
+    interest.Scripts = command.Script;
+    const auto wanted = [&](int32_t pid, const std::string& exe) { return RunningPrograms::Wants(interest, pid, exe); };
+    for (const auto& p : platform::ProcessList::Snapshot(wanted)) {
       if (p.Pid == self || !RunningPrograms::MayBelong(p, command)) continue;
       if (RunningPrograms::Belongs(RunningPrograms::TraitsOf(p), command) &&
           platform::WindowManager::ActivateWindowsOf(p.Pid))

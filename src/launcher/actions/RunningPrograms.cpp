@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "platform/DesktopEntry.h"
@@ -99,9 +101,27 @@ bool HasFieldCode(const std::string& arg) {
   return false;
 }
 
+// The processes the launcher started, with the file each was started from. Written on the
+// GUI thread; a watch's worker asks whether a process is among them.
+std::mutex& LaunchesLock() {
+  static std::mutex lock;
+  return lock;
+}
 std::map<int64_t, std::string>& Launches() {
   static std::map<int64_t, std::string> launches;
   return launches;
+}
+
+// The file the launcher started `pid` from, or nothing.
+std::optional<std::string> LaunchedFrom(int64_t pid) {
+  std::lock_guard<std::mutex> hold(LaunchesLock());
+  auto it = Launches().find(pid);
+  if (it == Launches().end()) return std::nullopt;
+  return it->second;
+}
+
+bool IsAppImageMount(const std::string& executable) {
+  return executable.rfind("/tmp/.mount_", 0) == 0 || executable.find("/.mount_") != std::string::npos;
 }
 
 }  // namespace
@@ -136,8 +156,7 @@ std::vector<std::string> ProgramsOf(const platform::ProcessInfo& process) {
     size_t i = ScriptIndex(argv, 0);
     if (i < argv.size() && argv[i].find('/') != std::string::npos) add(Canonical(argv[i]));
   }
-  if (process.Executable.rfind("/tmp/.mount_", 0) == 0 || process.Executable.find("/.mount_") != std::string::npos)
-    add(AppImageOf(process.Pid));
+  if (IsAppImageMount(process.Executable)) add(AppImageOf(process.Pid));
   return out;
 }
 
@@ -165,7 +184,7 @@ std::string ProgramOfFile(const std::string& path) {
   return Canonical(path);
 }
 
-ProcessTraits TraitsOf(const platform::ProcessInfo& process) {
+ProcessTraits TraitsOf(const platform::ProcessInfo& process, const std::set<std::string>* programs) {
   ProcessTraits t;
   t.Pid = process.Pid;
   t.Programs = ProgramsOf(process);
@@ -177,7 +196,11 @@ ProcessTraits TraitsOf(const platform::ProcessInfo& process) {
   }
   if (first < argv.size()) t.Arguments.assign(argv.begin() + static_cast<std::ptrdiff_t>(first), argv.end());
   // A desktop launcher's note of the entry; inherited by the programs that one starts,
-  // which the process id in the second variable tells apart.
+  // which the process id in the second variable tells apart. It can only decide between
+  // entries that run the process's program.
+  if (programs && std::none_of(t.Programs.begin(), t.Programs.end(),
+                               [&](const std::string& p) { return programs->count(p) != 0; }))
+    return t;
   const auto env = EnvironmentOf(process.Pid, {"GIO_LAUNCHED_DESKTOP_FILE", "GIO_LAUNCHED_DESKTOP_FILE_PID"});
   if (!env[0].empty() && env[1] == std::to_string(process.Pid)) t.DesktopFile = Canonical(env[0]);
   return t;
@@ -187,6 +210,7 @@ EntryCommand CommandOf(const std::string& path) {
   EntryCommand c;
   c.File = Canonical(path);
   c.Program = ProgramOfFile(path);
+  c.Script = platform::ProcessList::IsScript(c.Program);
   if (!EndsWith(path, ".desktop")) return c;
   auto entry = platform::DesktopEntry::Load(path);
   std::vector<std::string> argv;
@@ -205,12 +229,24 @@ EntryCommand CommandOf(const std::string& path) {
 }
 
 void RecordLaunch(int64_t pid, const std::string& path) {
-  if (pid > 0) Launches()[pid] = Canonical(path);
+  if (pid <= 0) return;
+  const std::string file = Canonical(path);
+  std::lock_guard<std::mutex> hold(LaunchesLock());
+  Launches()[pid] = file;
+}
+
+bool Wants(const Interest& interest, int32_t pid, const std::string& executable) {
+  if (!executable.empty()) {
+    if (interest.Programs.count(executable) || IsAppImageMount(executable)) return true;
+    if (interest.Scripts && IsInterpreter(executable)) return true;
+    if (!interest.FileManager.empty() && platform::Lowercase(BaseName(executable)) == interest.FileManager)
+      return true;
+  }
+  return LaunchedFrom(pid).has_value();
 }
 
 bool Belongs(const ProcessTraits& process, const EntryCommand& entry) {
-  auto launched = Launches().find(process.Pid);
-  if (launched != Launches().end()) return !entry.File.empty() && launched->second == entry.File;
+  if (const auto launched = LaunchedFrom(process.Pid)) return !entry.File.empty() && *launched == entry.File;
   if (!process.DesktopFile.empty()) return process.DesktopFile == entry.File;
   if (entry.Program.empty()) return false;
   if (std::find(process.Programs.begin(), process.Programs.end(), entry.Program) == process.Programs.end()) return false;
@@ -219,7 +255,7 @@ bool Belongs(const ProcessTraits& process, const EntryCommand& entry) {
 }
 
 bool MayBelong(const platform::ProcessInfo& process, const EntryCommand& entry) {
-  if (Launches().count(process.Pid)) return true;
+  if (LaunchedFrom(process.Pid)) return true;
   const auto programs = ProgramsOf(process);
   return !entry.Program.empty() && std::find(programs.begin(), programs.end(), entry.Program) != programs.end();
 }

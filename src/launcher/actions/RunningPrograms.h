@@ -15,6 +15,7 @@
 // Exec line it runs, program and arguments. What cannot be told belongs to no entry, so
 // the entry is launched rather than refused.
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,17 +44,34 @@ struct ProcessTraits {
   std::vector<std::string> Arguments;  // after the program (after the script, for an interpreter)
   std::string DesktopFile;             // the entry a desktop launcher started it from, canonical
 };
-ProcessTraits TraitsOf(const platform::ProcessInfo& process);
+// The environment is read only where nothing else tells: for an AppImage's process, and,
+// with `programs` given, for a process that runs one of them (the desktop launcher's note
+// then tells which of the entries that run it started it).
+ProcessTraits TraitsOf(const platform::ProcessInfo& process, const std::set<std::string>* programs = nullptr);
 
 // What launching the file at `path` runs; read on any thread.
 struct EntryCommand {
   std::string File;                    // the entry's file, canonical
   std::string Program;                 // as ProgramOfFile
   std::vector<std::string> Arguments;  // a desktop entry's own Exec arguments, up to its first field code
+  bool Script = false;                 // Program is a script, so its process is an interpreter's
 };
 EntryCommand CommandOf(const std::string& path);
 
-// The launcher started process `pid` from the file at `path`. GUI thread only.
+// The processes the launcher can learn anything from, told by their executable alone, so
+// that no other process needs to be read: those that run an entry's program, an
+// interpreter when some entry's program is a script, an AppImage's runtime, the file
+// manager (known by its file name), and those the launcher started.
+struct Interest {
+  std::set<std::string> Programs;  // canonical
+  bool Scripts = false;
+  std::string FileManager;         // a file name, lower case; "" for none
+  bool operator==(const Interest&) const = default;
+};
+// Whether process `pid`, whose executable is `executable`, is one of them; any thread.
+bool Wants(const Interest& interest, int32_t pid, const std::string& executable);
+
+// The launcher started process `pid` from the file at `path`.
 void RecordLaunch(int64_t pid, const std::string& path);
 // Whether `process` belongs to the entry that runs `entry`. GUI thread only.
 bool Belongs(const ProcessTraits& process, const EntryCommand& entry);

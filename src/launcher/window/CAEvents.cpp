@@ -18,14 +18,32 @@ CAEvents::~CAEvents() = default;
 
 void CAEvents::Listen() {
   listening_ = true;
-  // A launcher shown before the listener tells no one; it is looked for here.
-  if (class Launcher* shown = Launcher::OpenLauncher()) launcherOpen_ = launcherOpen_ || shown->Visible();
+  // A launcher shown before the listener tells no one; it is looked for here, with the
+  // programs its entries run.
+  if (class Launcher* shown = Launcher::OpenLauncher()) {
+    launcherOpen_ = launcherOpen_ || shown->Visible();
+    Want(shown->WatchInterest());
+  }
   Apply();
 }
 
 void CAEvents::SetLauncherOpen(bool open) {
   launcherOpen_ = open;
   Apply();
+}
+
+void CAEvents::Want(const RunningPrograms::Interest& interest) {
+  if (interest == interest_) return;
+  interest_ = interest;
+  if (watcher_) PassInterest();
+}
+
+void CAEvents::PassInterest() {
+  // The filter runs on the watch's worker: it keeps a copy of its own.
+  auto interest = std::make_shared<const RunningPrograms::Interest>(interest_);
+  watcher_->Want([interest](int32_t pid, const std::string& executable) {
+    return RunningPrograms::Wants(*interest, pid, executable);
+  });
 }
 
 bool CAEvents::Watching() const { return watcher_ && watcher_->Running(); }
@@ -45,6 +63,7 @@ void CAEvents::Apply() {
     watcher_ = std::make_unique<platform::ProcessWatcher>(periodMs_, false);
     watcher_->Launched = [this](const platform::ProcessInfo& p) { Event_ApplicationLaunched(p); };
     watcher_->Terminated = [this](const platform::ProcessInfo& p) { Event_ApplicationTerminated(p); };
+    PassInterest();
   }
   watcher_->Resume();
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "launcher/actions/RunningPrograms.h"
 #include "platform/Ref.h"
 
 namespace platform {
@@ -28,10 +29,14 @@ class CAEvents {
   void Listen();
   // The launcher window tells when it comes onto the screen and when it leaves it.
   void SetLauncherOpen(bool open);
+  // From now on only the processes `interest` names are read and reported; none but the
+  // launcher's own before it says which.
+  void Want(const RunningPrograms::Interest& interest);
   // Whether the process list is being watched now.
   bool Watching() const;
-  // This user's processes as the watch last saw them; nothing when it is not watching or
-  // has not looked yet (the caller then reads the process list itself).
+  // The processes of this user that the interest names, as the watch last saw them;
+  // nothing when it is not watching or has not looked yet (the caller then reads the
+  // process list itself).
   std::optional<std::vector<platform::ProcessInfo>> Processes() const;
 
   // Both refresh the launcher's lists of running applications while it is shown.
@@ -40,10 +45,12 @@ class CAEvents {
 
  private:
   void Apply();
+  void PassInterest();
 
   int periodMs_;
   bool listening_ = false;
   bool launcherOpen_ = false;
+  RunningPrograms::Interest interest_;
   std::unique_ptr<platform::ProcessWatcher> watcher_;
 };
 

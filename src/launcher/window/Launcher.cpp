@@ -27,7 +27,10 @@ WaitCursorHold::~WaitCursorHold() { platform::SetMouseCursor(platform::MouseCurs
 
 Launcher::Launcher() : WinCheckWin(Frame::Document) {
   status_ = std::make_shared<LauncherStatus>();
-  status_->FactsChanged = [this] { RefreshRowPictures(); };
+  status_->FactsChanged = [this] {
+    RefreshRowPictures();
+    WatchFor();
+  };
   status_->Walked = [this](std::set<std::string> running, std::vector<RunningPrograms::ProcessTraits> processes,
                            std::string fileManager) {
     Reported("Launcher.UpdateProcessLists", [&] {
@@ -36,6 +39,7 @@ Launcher::Launcher() : WinCheckWin(Frame::Document) {
       finderExe_ = std::move(fileManager);
       ProcSigs.assign(running_.begin(), running_.end());
       RefreshRowPictures();
+      WatchFor();
     });
   };
   Layout();

@@ -183,6 +183,9 @@ class Launcher : public WinCheckWin, public Receiver {
   // Walks the running processes (on a worker) and redraws the running markers; nothing
   // while an open panel is up or App.Ignore is held.
   virtual void UpdateProcessLists();
+  // Tells the process watch which processes the entries can be known by.
+  void WatchFor();
+  RunningPrograms::Interest WatchInterest() const;
   bool IsRunning(const platform::Ref<FileDict>& entry);
   // Number of process walks started so far (one per fill at most).
   int32_t ProcessWalks() const { return processWalks_; }

@@ -7,6 +7,7 @@
 #include "launcher/model/LauncherReferences.h"
 #include "platform/DesktopEntry.h"
 #include "platform/ProcessList.h"
+#include "platform/Text.h"
 #include "platform/Thread.h"
 
 namespace {
@@ -90,7 +91,10 @@ void LauncherStatus::StartLook() {
           s->Apply(std::move(out));
           if (last) {
             s->looking_ = false;
+            s->looked_ = true;
             s->StartLook();
+            // A walk that waited for the entries' programs to be known.
+            if (!s->walking_) s->WalkAgain();
           }
         }
       });
@@ -139,49 +143,72 @@ void LauncherStatus::Apply(std::vector<std::pair<std::weak_ptr<FileDict>, EntryF
   if (changed && FactsChanged) FactsChanged();
 }
 
+RunningPrograms::Interest LauncherStatus::Interest() const {
+  RunningPrograms::Interest interest;
+  for (const auto& [key, slot] : facts_) {
+    if (slot.first.expired() || slot.second.Command.Program.empty()) continue;
+    interest.Programs.insert(slot.second.Command.Program);
+    interest.Scripts = interest.Scripts || slot.second.Command.Script;
+  }
+  interest.FileManager = fileManagerName_;
+  return interest;
+}
+
 void LauncherStatus::Walk(std::optional<std::vector<platform::ProcessInfo>> known) {
-  if (walking_) {
+  if (walking_ || (looking_ && !looked_)) {
     walkAgain_ = true;
     walkAgainWith_ = std::move(known);
     return;
   }
   walking_ = true;
   std::weak_ptr<LauncherStatus> self = shared_from_this();
-  RunOnWorker([self, known = std::move(known), seen = seen_]() mutable {
+  RunOnWorker([self, known = std::move(known), interest = Interest(), seen = seen_]() mutable {
     std::vector<platform::ProcessInfo> all;
     std::vector<RunningPrograms::ProcessTraits> processes;
     auto next = std::make_shared<SeenProcesses>();
     std::set<std::string> running;
     std::string fileManager;
+    std::string fileManagerName;
     try {
-      all = known ? std::move(*known) : platform::ProcessList::Snapshot();
+      fileManagerName = Globals::FileManagerProgram();
+      interest.FileManager = platform::Lowercase(fileManagerName);
+      all = known ? std::move(*known) : platform::ProcessList::Snapshot([&](int32_t pid, const std::string& exe) {
+        return RunningPrograms::Wants(interest, pid, exe);
+      });
       // A process seen by an earlier walk, still running the same program, is not looked
       // into again.
       for (const auto& p : all) {
         auto it = seen->find(p.Pid);
         const bool same = it != seen->end() && it->second.first.first == p.Executable &&
                           it->second.first.second == p.CommandLine;
-        processes.push_back(same ? it->second.second : RunningPrograms::TraitsOf(p));
+        processes.push_back(same ? it->second.second : RunningPrograms::TraitsOf(p, &interest.Programs));
         (*next)[p.Pid] = {{p.Executable, p.CommandLine}, processes.back()};
         for (const auto& program : processes.back().Programs) running.insert(program);
       }
-      if (auto fm = Globals::GetProcessByCreatorMBS("MACS", all)) fileManager = RunningPrograms::Canonical(fm->Executable);
+      if (!fileManagerName.empty())
+        if (auto fm = Globals::GetProcessByCreatorMBS(fileManagerName, all))
+          fileManager = RunningPrograms::Canonical(fm->Executable);
     } catch (const std::exception&) {
       // A walk that cannot read the process list reports what it has.
     }
     platform::Thread::OnMain([self, processes = std::move(processes), next = std::move(next),
-                              running = std::move(running), fileManager]() mutable {
+                              running = std::move(running), fileManager,
+                              fileManagerName = platform::Lowercase(fileManagerName)]() mutable {
       auto s = self.lock();
       if (!s) return;
       s->walking_ = false;
       s->seen_ = std::move(next);
+      s->fileManagerName_ = std::move(fileManagerName);
       if (s->Walked) s->Walked(std::move(running), std::move(processes), fileManager);
-      if (s->walkAgain_) {
-        s->walkAgain_ = false;
-        auto with = std::move(s->walkAgainWith_);
-        s->walkAgainWith_.reset();
-        s->Walk(std::move(with));
-      }
+      s->WalkAgain();
     });
   });
+}
+
+void LauncherStatus::WalkAgain() {
+  if (!walkAgain_) return;
+  walkAgain_ = false;
+  auto with = std::move(walkAgainWith_);
+  walkAgainWith_.reset();
+  Walk(std::move(with));
 }

@@ -55,7 +55,13 @@ class LauncherStatus : public std::enable_shared_from_this<LauncherStatus> {
   // then runs once more when it ends. `known`, when given, is the list of processes the
   // watch keeps: only those not seen by an earlier walk are looked into. Without it the
   // process list is read whole.
+  // Only the processes that Interest() names as the walk starts are looked into, and the
+  // environment of one only where nothing else tells which entry it belongs to; so a walk
+  // asked for before the first look at the files has ended waits for it.
   void Walk(std::optional<std::vector<platform::ProcessInfo>> known = std::nullopt);
+  // The processes the entries looked at so far can be known by, with the file manager as
+  // the last walk found it named.
+  RunningPrograms::Interest Interest() const;
   bool Busy() const;
   int32_t HandOffs() const { return handOffs_; }
 
@@ -73,14 +79,18 @@ class LauncherStatus : public std::enable_shared_from_this<LauncherStatus> {
     int32_t Kind = 0;
   };
   void StartLook();
+  // The walk asked for while one ran, or before the first look ended.
+  void WalkAgain();
   void Apply(std::vector<std::pair<std::weak_ptr<FileDict>, EntryFacts>> batch);
 
   std::map<const FileDict*, std::pair<std::weak_ptr<FileDict>, EntryFacts>> facts_;
   std::vector<Job> pending_;
   bool looking_ = false;
+  bool looked_ = false;
   bool walking_ = false;
   bool walkAgain_ = false;
   std::optional<std::vector<platform::ProcessInfo>> walkAgainWith_;
+  std::string fileManagerName_;
   // What the last walk learnt of each process, by id, with the program it ran then; read
   // by the next walk's worker, so never changed, only replaced.
   // Keyed by id, with the program and arguments as read then: a process read in the middle

@@ -104,9 +104,16 @@ void Launcher::UpdateProcessLists() {
     ++processWalks_;
     walkAskedThisFill_ = true;
     // The watch's list while it has one: only the processes new to the launcher are read.
+    WatchFor();
     status_->Walk(Globals::CarbonAppEvents ? Globals::CarbonAppEvents->Processes() : std::nullopt);
   });
 }
+
+void Launcher::WatchFor() {
+  if (Globals::CarbonAppEvents) Globals::CarbonAppEvents->Want(WatchInterest());
+}
+
+RunningPrograms::Interest Launcher::WatchInterest() const { return status_->Interest(); }
 
 bool Launcher::IsRunning(const platform::Ref<FileDict>& entry) {
   return Guarded("Launcher.IsRunning", [&] {

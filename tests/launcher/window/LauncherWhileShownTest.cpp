@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "core/ProjectPictures.h"
@@ -59,6 +60,12 @@ class LauncherWhileShown : public LauncherWindow {
     auto pic = w.programsList->RowPicture(RowNamed(w, *w.programsList, row));
     return pic && qAlpha(PixelOf(pic, 1, 7)) == 255;
   }
+  // An entry that runs `program` with other arguments than Start gives it: its processes
+  // are looked into, and bring a walk that marks no row.
+  void AddQuietEntry(const std::string& program) {
+    AddApp("Quiet", MakeFile("quiet.desktop", "[Desktop Entry]\nType=Application\nName=Quiet\nExec=" + program +
+                                                  " 61\n"));
+  }
   static QWindow* Handle(class Launcher& w) { return w.Widget()->windowHandle(); }
   static bool Focused(const platform::Control* c) { return c && QApplication::focusWidget() == c->Widget(); }
 };
@@ -70,8 +77,9 @@ class LauncherWhileShown : public LauncherWindow {
 // marker and walks that change no row), and Space then pushes that button.
 TEST_F(LauncherWhileShown, TabReachesEveryButtonAndTheFocusStaysThroughRefreshes) {
   const std::string runner = OwnProgram("runner");
-  const std::string stranger = OwnProgram("stranger");  // no entry's program
+  const std::string stranger = OwnProgram("stranger");  // no entry's process
   AddApp("Runner", runner);
+  AddQuietEntry(stranger);
   auto editor = AddApp("Editor", MakeFile("editor"));
   AddDoc(editor, "Notes", MakeFile("notes.txt"));
   Watch();
@@ -234,6 +242,39 @@ TEST_F(LauncherWhileShown, AFileRemovedWhileShownIsSeenOnPickingItsRowAndOnLaunc
   }
 }
 
+// ---- The processes looked into ---------------------------------------------------------------
+
+// The watch tells which processes it reported.
+class ReportingEvents : public CAEvents {
+ public:
+  ReportingEvents() : CAEvents(100) {}
+  std::set<int32_t> reported;
+  void Event_ApplicationLaunched(const platform::ProcessInfo& p) override {
+    reported.insert(p.Pid);
+    CAEvents::Event_ApplicationLaunched(p);
+  }
+};
+
+// Only the processes an entry can be known by are read and reported: a program that no
+// entry runs goes unnoticed, however long it runs beside one that does.
+TEST_F(LauncherWhileShown, AProgramNoEntryRunsIsNeverReported) {
+  const std::string runner = OwnProgram("runner");
+  const std::string stranger = OwnProgram("stranger");
+  AddApp("Runner", runner);
+  auto events = platform::New<ReportingEvents>();
+  Globals::CarbonAppEvents = events;
+  events->Listen();
+  auto* w = OpenWindow();
+  ASSERT_TRUE(WaitFor([&] { return events->Processes().has_value(); })) << "the watch never took stock";
+  const pid_t strangerPid = Start(stranger);
+  const pid_t runnerPid = Start(runner);
+  // The look that found the runner found the stranger, started before it.
+  ASSERT_TRUE(WaitFor([&] { return events->reported.count(runnerPid) && Marked(*w, "Runner"); }));
+  EXPECT_EQ(events->reported.count(strangerPid), 0u) << "a process no entry runs was read and reported";
+  Stop(runnerPid);
+  EXPECT_TRUE(WaitFor([&] { return !Marked(*w, "Runner"); }));
+}
+
 // ---- Installed desktop entries ---------------------------------------------------------------
 
 // While the launcher is shown its walks of the running programs find the file manager
@@ -255,6 +296,7 @@ TEST_F(LauncherWhileShown, WalksReadNoDesktopEntryUntilOneChanges) {
   const std::string stranger = OwnProgram("stranger");
   fileManager("files.desktop", files);
   AddApp("Editor", MakeFile("editor"));
+  AddQuietEntry(stranger);
   Watch();
   auto* w = OpenWindow();
   const pid_t filesPid = Start(files);
