@@ -2,8 +2,9 @@
 // kglobalaccel grabbing on a private X server): the key from the settings is registered,
 // a press of the physical keys brings up the launcher, for the default key and for keys a
 // user picks, also when the user changes the key in the preferences or in the desktop's
-// settings and when the portal restarts; asking again for the same shortcut keeps the
-// desktop's component.
+// settings (and then picks the desktop's key), and when the portal or its backend alone
+// restarts; asking again for the same shortcut keeps the desktop's component. A failing
+// test prints the portal's, its backend's and the key daemon's logs.
 #include <gtest/gtest.h>
 
 #include <QApplication>
