@@ -77,6 +77,9 @@ class App : public AppServices {
   void InitMyHotKey(int32_t attempt) override;
   // The desktop refused the hot key: tells the user once per run.
   void HotKeyNotGranted();
+  // The desktop's portal failed to bind the hot key (its backend gone, say): tells the
+  // user once per run, as the refusal is.
+  void HotKeyFailed();
   // The desktop took the request but leaves the key to the user in its own settings.
   void HotKeyToChooseInSettings();
   bool HotKeyRefusalShown = false;

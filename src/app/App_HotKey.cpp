@@ -59,6 +59,13 @@ void App::HotKeyNotGranted() {
            "in the desktop's settings.");
 }
 
+void App::HotKeyFailed() {
+  TellOnce(HotKeyRefusalShown,
+           "The desktop's portal failed to bind Tallowfen's hot key, so the key does not work for now. "
+           "Tallowfen asks for it again when the desktop's shortcut service comes back. Until then, run "
+           "\"tallowfen --launcher\" to bring up the launcher.");
+}
+
 void App::HotKeyToChooseInSettings() {
   TellOnce(HotKeyRefusalShown,
            "The desktop leaves the choice of Tallowfen's hot key to you: set a key for \"Show the "

@@ -52,12 +52,16 @@ HotKeyMBS::HotKeyMBS(int32_t keyCode) {
   p->Settled = [key](platform::GlobalHotKey::Answer answer) {
     using Answer = platform::GlobalHotKey::Answer;
     if (answer == Answer::Refused) TheApp()->HotKeyNotGranted();
+    if (answer == Answer::Failed) TheApp()->HotKeyFailed();
     if (answer == Answer::ChooseInSettings) TheApp()->HotKeyToChooseInSettings();
     if (auto k = key.lock(); k && answer == Answer::OtherKey) TheApp()->HotKeyOnOtherKey(k->KeyInForce());
   };
-  // A key lost when the desktop's portal came back is told as a refusal: the user is
-  // left without the key, and is told so once.
-  p->Lost = [] { TheApp()->HotKeyNotGranted(); };
+  // A key lost when the desktop's portal came back is told as the desktop answered: a
+  // refusal as one, anything else as the portal's failure. The user is told once.
+  p->Lost = [](platform::GlobalHotKey::Answer answer) {
+    if (answer == platform::GlobalHotKey::Answer::Refused) TheApp()->HotKeyNotGranted();
+    else TheApp()->HotKeyFailed();
+  };
   p->RemoveKey();
   const int evdev = platform::VirtualKeyToEvdev(keyCode);
   // A key code with no key on this keyboard cannot be grabbed: the registration fails

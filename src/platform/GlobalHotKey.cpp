@@ -97,6 +97,20 @@ void Ungrab(xcb_connection_t* c, xcb_window_t root, const Combo& combo) {
   xcb_flush(c);
 }
 
+GlobalHotKey::Answer AnswerOf(detail::PortalBinding::Outcome outcome) {
+  using Answer = GlobalHotKey::Answer;
+  using Outcome = detail::PortalBinding::Outcome;
+  switch (outcome) {
+    case Outcome::Granted: return Answer::Granted;
+    case Outcome::Refused: return Answer::Refused;
+    case Outcome::ChooseInSettings: return Answer::ChooseInSettings;
+    case Outcome::OtherKey: return Answer::OtherKey;
+    case Outcome::Failed: return Answer::Failed;
+    case Outcome::Unavailable: break;
+  }
+  return Answer::Unavailable;
+}
+
 }  // namespace
 
 // Sees key presses on the X connection before Qt does and hands ours to their objects.
@@ -195,12 +209,7 @@ void GlobalHotKey::AskPortal(uint32_t keycode, uint32_t modifiers) {
   // event loop instead, so the binding is never released under its own feet.
   std::weak_ptr<int> alive = alive_;
   portal_->Settled = [this, alive](detail::PortalBinding::Outcome outcome) {
-    using Outcome = detail::PortalBinding::Outcome;
-    const Answer answer = outcome == Outcome::Granted            ? Answer::Granted
-                          : outcome == Outcome::Refused          ? Answer::Refused
-                          : outcome == Outcome::ChooseInSettings ? Answer::ChooseInSettings
-                          : outcome == Outcome::OtherKey         ? Answer::OtherKey
-                                                                 : Answer::Unavailable;
+    const Answer answer = AnswerOf(outcome);
     QTimer::singleShot(0, qGuiApp, [this, alive, answer] {
       if (!alive.expired()) PortalAnswered(answer);
     });
@@ -212,11 +221,12 @@ void GlobalHotKey::AskPortal(uint32_t keycode, uint32_t modifiers) {
       registered_ = bound;
     });
   };
-  portal_->Lost = [this, alive] {
-    QTimer::singleShot(0, qGuiApp, [this, alive] {
+  portal_->Lost = [this, alive](detail::PortalBinding::Outcome outcome) {
+    const Answer answer = AnswerOf(outcome);
+    QTimer::singleShot(0, qGuiApp, [this, alive, answer] {
       if (alive.expired() || !portal_ || !Lost) return;
       auto handler = Lost;
-      Dispatch([&] { handler(); });
+      Dispatch([&] { handler(answer); });
     });
   };
   portal_->Activated = [this, alive] {

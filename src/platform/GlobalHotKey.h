@@ -42,17 +42,18 @@ class GlobalHotKey {
   bool Pending() const { return pending_; }
 
   // How the desktop answered a pending registration.
-  enum class Answer { Granted, Refused, Unavailable, ChooseInSettings, OtherKey };
+  enum class Answer { Granted, Refused, Unavailable, ChooseInSettings, OtherKey, Failed };
   // Runs on the GUI thread, once, when a pending registration is answered: Granted (the
-  // key now works), Refused (the user or the desktop said no), Unavailable (no portal
+  // key now works), Refused (the user or the desktop said no), Failed (the portal could
+  // not do it, its backend gone, say; it is asked again when that is back), Unavailable (no portal
   // that offers desktop-wide shortcuts), ChooseInSettings (the desktop took the request
   // and leaves the key to the user in its shortcut settings; Registered() turns true
   // once the user has chosen one, and the presses then arrive) or OtherKey (registered,
   // but on the key the desktop keeps for it, which KeyInForce names).
   std::function<void(Answer)> Settled;
-  // Runs on the GUI thread when a key the portal had bound is lost for good: the portal
-  // came back and would not bind it again.
-  std::function<void()> Lost;
+  // Runs on the GUI thread when a key the portal had bound is lost: the portal or its
+  // backend came back and would not (Refused) or could not (Failed) bind it again.
+  std::function<void(Answer)> Lost;
   // The desktop's own words for the key that works in place of the one asked for
   // ("Ctrl+Alt+J"); empty when the key asked for is the one that works, or none does.
   std::string KeyInForce() const;

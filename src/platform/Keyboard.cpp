@@ -17,6 +17,7 @@
 #include <set>
 
 #include "platform/KeyCodes.h"
+#include "platform/detail/CurrentKeymap.h"
 #include "platform/detail/KeyEvents.h"
 
 namespace platform {
@@ -210,6 +211,19 @@ KeyboardLayout& CurrentLayout() {
   }
   return layout;
 }
+
+}  // namespace
+
+namespace detail {
+
+CurrentKeymap CurrentKeymapNow() {
+  KeyboardLayout& layout = CurrentLayout();
+  return {layout.keymap.get(), layout.group};
+}
+
+}  // namespace detail
+
+namespace {
 
 bool Printable(const std::string& text) {
   return !text.empty() && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7f;

@@ -205,7 +205,9 @@ void prefsWin::InitGen() {
 void prefsWin::SetLauncherHotKeyControls() {
   Guarded("prefsWin.SetLauncherHotKeyControls", [this] {
     FlagScope scope(ignore);
-    if (ShortPrefs(PrefIndex::kHotKeyCodeShort) >= 0) ef->SetText(StringPrefs(PrefIndex::kHotKeyNameString));
+    // Named as the layout in use labels the key (the code is the key's place): the name
+    // stored with it is how the layout of the day it was picked labelled it.
+    if (const int32_t code = ShortPrefs(PrefIndex::kHotKeyCodeShort); code >= 0) ef->SetText(KeyLabel(code));
     for (int32_t i = PrefIndex::kHotKeyShiftBool; i <= PrefIndex::kHotKeyControlBool; ++i)
       LaunchKeyCB[i]->SetValue(BoolPrefs(i));
     KeyNote->SetText(App()->HotKeyNote());
@@ -263,13 +265,15 @@ void prefsWin::FileIconRB_Action(int32_t index) {
 
 std::string prefsWin::KeyName(int32_t code) {
   return Guarded("prefsWin.KeyName", [&]() -> std::string {
-    if (code >= 95) {
-      platform::Beep();
-      return "";
-    }
-    const std::string name = platform::Keyboard::KeyDisplayName(code);
-    return code >= 65 ? "KP " + name : name;
+    if (code >= 95) platform::Beep();
+    return KeyLabel(code);
   });
+}
+
+std::string prefsWin::KeyLabel(int32_t code) {
+  if (code >= 95) return "";
+  const std::string name = platform::Keyboard::KeyDisplayName(code);
+  return code >= 65 ? "KP " + name : name;
 }
 
 bool prefsWin::ef_KeyDown(const platform::KeyCapture::Key& key) {

@@ -30,6 +30,9 @@ class prefsWin : public platform::Window {
   // The name the key field shows for a virtual key code: "" with a beep from 95 on,
   // "KP " before the keypad's keys (65-94).
   static std::string KeyName(int32_t code);
+  // The key's name as the current layout labels it ("KP " before the keypad's keys), or
+  // empty for the codes the field does not take; silent, unlike KeyName.
+  static std::string KeyLabel(int32_t code);
 
   // What closing does to the browser: nothing, the Computer view, or the same folder again.
   enum class BrowserRefresh { None, ShowComputer, ShowFolder };

@@ -81,8 +81,9 @@ TEST_F(PortalHotKeyApp, RefusalIsToldOncePerRunAndAChangedKeyIsAskedAgain) {
   // The preferences window closing registers again, here with another key.
   Prefs::ShortPrefs(PrefIndex::kHotKeyCodeShort) = 0;  // the A key
   App()->InitMyHotKey(0);
-  ASSERT_TRUE(WaitUntil([&] { return portal.binds.size() == 2 && Answered(); }));
-  EXPECT_EQ(portal.binds[1].trigger, "CTRL+SHIFT+a");
+  // The program's entry from before is looked at first, then the new key asked for.
+  ASSERT_TRUE(WaitUntil([&] { return portal.binds.size() == 3 && Answered(); }));
+  EXPECT_EQ(portal.binds[2].trigger, "CTRL+SHIFT+a");
   // Refused again, but the user has been told already in this run (the decision is made
   // as the answer is taken in, so nothing can come later).
   EXPECT_EQ(alerts.Texts().size(), 1u);

@@ -2,8 +2,9 @@
 // kglobalaccel grabbing on a private X server): the key from the settings is registered,
 // a press of the physical keys brings up the launcher, for the default key and for keys a
 // user picks, also when the user changes the key in the preferences or in the desktop's
-// settings and when the portal restarts; asking again for the same shortcut keeps the
-// desktop's component.
+// settings (and then picks the desktop's key), and when the portal or its backend alone
+// restarts; asking again for the same shortcut keeps the desktop's component. A failing
+// test prints the portal's, its backend's and the key daemon's logs.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <string>
 
 #include "app/App.h"
@@ -49,7 +51,11 @@ class RealPortalHotKey : public ::testing::Test {
     if (!testsupport::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     TALLOWFEN_START_XVFB(x);
   }
-  void TearDown() override { EndApp(); }
+  void TearDown() override {
+    // What the desktop's side did is what tells why a key did not work.
+    if (HasFailure() && portal) std::fprintf(stderr, "the desktop's portal stack:\n%s", portal->Logs().c_str());
+    EndApp();
+  }
   void EndApp() {
     if (!appMade_) return;
     platform::Application::CloseAllWindows();
@@ -62,6 +68,11 @@ class RealPortalHotKey : public ::testing::Test {
     EndApp();
     portal = std::make_unique<testsupport::RealPortal>();
     ASSERT_TRUE(portal->Start(x)) << portal->Failure();
+    StartProgram(virtualKey, shift, option);
+  }
+  // The program (started again) with `virtualKey` in its settings, on the desktop as it is.
+  void StartProgram(int virtualKey, bool shift, bool option) {
+    EndApp();
     testsupport::CreateApp();
     appMade_ = true;
     Prefs::SizeArrays();
@@ -103,6 +114,12 @@ class RealPortalHotKey : public ::testing::Test {
     platform::Application::CloseAllWindows();
     if (!WaitUntil([] { return !Globals::HasLauncherWin(); })) return false;
     return x.Xdotool({"key", keys}) == 0 && WaitUntil([] { return Globals::HasLauncherWin(); });
+  }
+  // Presses `keys` ten times, each after the launcher was closed; how many brought it up.
+  int PressesShowingLauncher(const char* keys) {
+    int shown = 0;
+    for (int i = 0; i < 10; ++i) shown += PressShowsLauncher(keys) ? 1 : 0;
+    return shown;
   }
   // The program's components in the desktop's stored shortcuts.
   QStringList Components() {
@@ -205,6 +222,61 @@ TEST_F(RealPortalHotKey, AKeySetInTheDesktopsSettingsIsToldOnceAndShownInPrefere
   class prefsWin* w = OpenPreferences();
   EXPECT_NE(w->KeyNote->Text().find("Ctrl+Alt+J"), std::string::npos) << w->KeyNote->Text();
   ASSERT_TRUE(ClosePreferences(w));
+  EXPECT_EQ(alerts.Shown(), 1);
+}
+
+// The desktop moved the key in its settings, and the user then picks that very key in the
+// preferences: it is bound, and works, also after the program starts again; the desktop
+// keeps the one entry in use for the program.
+TEST_F(RealPortalHotKey, TheKeyTheDesktopMovedToWorksWhenPickedInPreferences) {
+  StartWithKey(PrefIndex::kDefaultHotKeyCode, true, false);
+  ASSERT_TRUE(WaitUntil([&] { return Granted(); }));
+  ASSERT_TRUE(PressShowsLauncher("ctrl+shift+backslash"));
+  ASSERT_TRUE(portal->SetKeyInDesktopSettings(QStringLiteral("tallowfen"), (Qt::CTRL | Qt::ALT | Qt::Key_J).toCombined()));
+  ASSERT_TRUE(WaitUntil([&] { return x.KeyGrabbed(kJKey, kCtrlAlt); })) << "the desktop did not take the key";
+  ASSERT_TRUE(ClosePreferences(OpenPreferences()));
+  ASSERT_TRUE(WaitUntil([&] { return alerts.Shown() == 1; }));
+
+  ASSERT_TRUE(PickInPreferences(Qt::Key_J, false, true));  // Command-Option-J, the desktop's key
+  EXPECT_TRUE(Granted());
+  EXPECT_EQ(PressesShowingLauncher("ctrl+alt+j"), 10);
+  class prefsWin* w = OpenPreferences();
+  EXPECT_EQ(w->KeyNote->Text(), "");
+  ASSERT_TRUE(ClosePreferences(w));
+  EXPECT_EQ(portal->Shortcuts(QStringLiteral("tallowfen")).size(), 1)
+      << portal->Shortcuts(QStringLiteral("tallowfen")).join(u' ').toStdString();
+
+  StartProgram(38, false, true);  // the J key
+  ASSERT_TRUE(WaitUntil([&] { return Granted(); }));
+  EXPECT_EQ(PressesShowingLauncher("ctrl+alt+j"), 10) << "after the program started again";
+  EXPECT_EQ(alerts.Shown(), 1) << alerts.Texts().back();
+}
+
+// The portal's backend restarting alone leaves the front end with a session that no longer
+// works, and no word of it: the key is bound again once the backend is back. A portal
+// that comes back while its backend is away fails, and the program says so (not that the
+// key was refused), and binds the key once the backend is there again.
+TEST_F(RealPortalHotKey, TheKeyWorksAgainOnceThePortalsBackendIsBack) {
+  StartWithKey(PrefIndex::kDefaultHotKeyCode, true, false);
+  ASSERT_TRUE(WaitUntil([&] { return Granted(); }));
+  const int32_t before = TheApp()->HotKey->KeyRef();
+  ASSERT_TRUE(portal->EndBackend()) << portal->Failure();
+  ASSERT_TRUE(portal->StartBackend()) << portal->Failure();
+  ASSERT_TRUE(WaitUntil([&] {
+    const int32_t now = TheApp()->HotKey->KeyRef();
+    return now != 0 && now != before;
+  })) << "the key was not bound again";
+  EXPECT_EQ(PressesShowingLauncher("ctrl+shift+backslash"), 10);
+  EXPECT_TRUE(alerts.Texts().empty()) << alerts.Texts()[0];
+
+  ASSERT_TRUE(portal->EndBackend()) << portal->Failure();
+  ASSERT_TRUE(portal->RestartFrontEnd()) << portal->Failure();
+  ASSERT_TRUE(WaitUntil([&] { return alerts.Shown() == 1; })) << "the failure was not told";
+  EXPECT_TRUE(alerts.Said("failed")) << alerts.Texts()[0];
+  EXPECT_FALSE(alerts.Said("did not grant")) << alerts.Texts()[0];
+  ASSERT_TRUE(portal->StartBackend()) << portal->Failure();
+  ASSERT_TRUE(WaitUntil([&] { return TheApp()->HotKey->KeyRef() != 0; })) << "the key was not bound again";
+  EXPECT_EQ(PressesShowingLauncher("ctrl+shift+backslash"), 10);
   EXPECT_EQ(alerts.Shown(), 1);
 }
 

@@ -163,5 +163,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString trigger = Text(in);
   platform::detail::DescribesTrigger(bus.receiver.keyInForce, trigger);
   FUZZ_CHECK(platform::detail::DescribesTrigger(QString(), trigger), "an empty description taken for another key");
+  // An entry is taken as holding a key only where its description was read as that key.
+  if (const auto read = platform::detail::ShortcutListOf(results)) {
+    const QString holder = platform::detail::EntryHolding(*read, trigger);
+    FUZZ_CHECK(holder.isEmpty() || !platform::detail::TriggerDescriptionOf(*read, holder).trimmed().isEmpty(),
+               "an entry without a description taken as holding the key");
+  }
   return 0;
 }

@@ -367,10 +367,18 @@ bool Session::EndDisplay() {
   return Fail("no X server runs");
 }
 
+std::string Session::LogPath(const std::string& program) const { return root_ + "/logs/" + program + ".log"; }
+
 bool Session::StartOther(const std::vector<std::string>& argv) {
   if (argv.empty()) return Fail("nothing to start");
-  const std::string name = fs::path(argv[0]).filename().string();
-  const pid_t pid = Spawn(argv, root_ + "/logs/" + name + ".log");
+  // A program started through env is logged under its own name.
+  size_t program = 0;
+  if (fs::path(argv[0]).filename() == "env")
+    while (program + 1 < argv.size() &&
+           (program == 0 || argv[program].find('=') != std::string::npos || argv[program][0] == '-'))
+      program += (argv[program] == "-u") ? 2 : 1;
+  const std::string name = fs::path(argv[program]).filename().string();
+  const pid_t pid = Spawn(argv, LogPath(name));
   if (pid <= 0) return Fail(name + " could not be started");
   // Ended before the desktop it runs on (StopAll goes from the last started).
   children_.push_back({pid, name});

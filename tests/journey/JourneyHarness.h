@@ -114,6 +114,9 @@ class Session {
   // Starts argv with the session's environment, to run beside the program (another
   // program's window, a drag source) until the Session ends; whether it started.
   bool StartOther(const std::vector<std::string>& argv);
+  // Where a program started by StartOther writes its output (named by the program's file
+  // name, also when it is started through env).
+  std::string LogPath(const std::string& program) const;
   // Runs argv to its end with the session's environment; its exit status (-1 when it could
   // not run or did not end in time), its output in `out`.
   int Run(const std::vector<std::string>& argv, std::string* out = nullptr, int ms = 10000);

@@ -7,7 +7,9 @@
 #include <xcb/xcb.h>
 
 #include <string>
+#include <vector>
 
+#include "support/Files.h"
 #include "support/RealPortal.h"
 #include "support/Xvfb.h"
 
@@ -41,19 +43,50 @@ class PortalHotKeyJourney : public JourneyTest {
   }
 
   // The desktop's services as a KDE session runs them, each started once the one it
-  // talks to answers on the bus.
+  // talks to answers on the bus; they tell what they were asked in their logs.
   bool StartPortal() {
     for (const auto& service : testsupport::RealPortal::Services()) {
-      const bool started = S().StartOther({"env", "-u", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP=KDE",
-                                           "XDG_DATA_DIRS=/usr/local/share:/usr/share", service.program});
+      const bool frontEnd = service.busName == std::string("org.freedesktop.portal.Desktop");
+      std::vector<std::string> argv = {"env", "-u", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP=KDE",
+                                       "XDG_DATA_DIRS=/usr/local/share:/usr/share",
+                                       "QT_LOGGING_RULES=xdp-kde-GlobalShortcuts.debug=true;xdp-kde-session.debug=true;"
+                                       "kf.globalaccel*.debug=true",
+                                       service.program};
+      if (frontEnd) argv.push_back("--verbose");
+      const bool started = S().StartOther(argv);
       const bool keyDaemon = service.busName == std::string("org.kde.kglobalaccel");
       if (!started ||
           !S().WaitUntil([&] { return NameOwned(service.busName) && (!keyDaemon || KeyDaemonServes()); })) {
-        ADD_FAILURE() << service.program << " did not take " << service.busName;
+        ADD_FAILURE() << service.program << " did not take " << service.busName << "\n" << PortalLogs();
         return false;
       }
     }
     return true;
+  }
+
+  // The end of each service's log, for a failure's report: what the desktop's side was
+  // asked and did.
+  std::string PortalLogs() {
+    std::string text;
+    for (const auto& service : testsupport::RealPortal::Services()) {
+      const std::string name = std::string(service.program).substr(std::string(service.program).rfind('/') + 1);
+      std::string log = testsupport::ReadBytes(S().LogPath(name));
+      if (log.size() > 8000) log = "..." + log.substr(log.size() - 8000);
+      text += "---- " + name + " ----\n" + log + "\n";
+    }
+    return text;
+  }
+
+  // Presses `keys` ten times, closing the launcher after each; how many brought it up.
+  int PressesShowingLauncher(const std::string& keys) {
+    int shown = 0;
+    for (int i = 0; i < 10; ++i) {
+      if (!S().Key(keys)) continue;
+      if (S().WaitForWindow("^Tallowfen Launcher$") == 0) continue;
+      ++shown;
+      if (!S().Key("ctrl+w") || !S().WaitForNoWindow("^Tallowfen Launcher$")) break;
+    }
+    return shown;
   }
 };
 
@@ -64,16 +97,34 @@ TEST_F(PortalHotKeyJourney, ThePressedKeyBringsUpTheLauncherThroughTheDesktopsPo
   constexpr uint8_t kBackslashKey = 51;
   ASSERT_TRUE(S().WaitUntil([&] {
     return testsupport::KeyGrabbedOn(S().Display(), kBackslashKey, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
-  }, 30000)) << "the desktop never took the program's key\n" << Context();
+  }, 30000)) << "the desktop never took the program's key\n" << Context() << PortalLogs();
   // It waits in the background, the launcher not on screen until called up.
   ASSERT_TRUE(S().WaitForNoWindow("^Tallowfen Launcher$")) << Context();
   ASSERT_TRUE(S().Key("ctrl+shift+backslash"));
-  ASSERT_NE(S().WaitForWindow("^Tallowfen Launcher$"), 0u) << "the key did not bring the launcher up; " << Context();
+  ASSERT_NE(S().WaitForWindow("^Tallowfen Launcher$"), 0u) << "the key did not bring the launcher up; " << Context()
+                                                           << PortalLogs();
   // Closed, and called up again by the key.
   ASSERT_TRUE(S().Key("ctrl+w"));
   ASSERT_TRUE(S().WaitForNoWindow("^Tallowfen Launcher$")) << Context();
   ASSERT_TRUE(S().Key("ctrl+shift+backslash"));
-  ASSERT_NE(S().WaitForWindow("^Tallowfen Launcher$"), 0u) << "the second press did not bring it up; " << Context();
+  ASSERT_NE(S().WaitForWindow("^Tallowfen Launcher$"), 0u) << "the second press did not bring it up; " << Context()
+                                                           << PortalLogs();
+  QuitBySignal();
+}
+
+// On a German keyboard the key in the US backslash's place is labelled "#" (Shift
+// types "'"): the program's default key is that physical key with Ctrl and Shift, as on
+// X11, so the desktop is asked for Ctrl+' and grabs it there.
+TEST_F(PortalHotKeyJourney, OnAGermanLayoutTheDefaultKeyIsTheOneInBackslashsPlace) {
+  ASSERT_EQ(S().Run({"setxkbmap", "de"}), 0) << "setxkbmap could not set the German layout";
+  ASSERT_TRUE(StartPortal());
+  ASSERT_TRUE(S().StartProgram()) << S().Error();
+  constexpr uint8_t kNumberSignKey = 51;
+  ASSERT_TRUE(S().WaitUntil([&] {
+    return testsupport::KeyGrabbedOn(S().Display(), kNumberSignKey, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
+  }, 30000)) << "the desktop never took the program's key\n" << Context() << PortalLogs();
+  ASSERT_TRUE(S().WaitForNoWindow("^Tallowfen Launcher$")) << Context();
+  EXPECT_EQ(PressesShowingLauncher("ctrl+shift+numbersign"), 10) << Context() << PortalLogs();
   QuitBySignal();
 }
 

@@ -3,6 +3,10 @@
 // X connection, so registration goes to the portal as it would on Wayland.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <cstdlib>
 #include <optional>
 
 #include "platform/GlobalHotKey.h"
@@ -34,9 +38,17 @@ struct Recorder {
   }
 };
 
+// The layout the user types with, as the system reports a change of it.
+void UseLayout(const char* layout) {
+  setenv("XKB_DEFAULT_LAYOUT", layout, 1);
+  QEvent change(QEvent::KeyboardLayoutChange);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+}
+
 }  // namespace
 
 TEST(PortalHotKey, TriggerNotation) {
+  UseLayout("us");
   struct Row {
     uint32_t keycode, mods;
     const char* trigger;
@@ -52,6 +64,19 @@ TEST(PortalHotKey, TriggerNotation) {
   };
   for (const auto& r : rows)
     EXPECT_EQ(platform::detail::PortalTrigger(r.keycode, r.mods).toStdString(), r.trigger);
+
+  // The same physical keys on a German keyboard: named as that layout names them, so
+  // that the desktop finds the key the program means.
+  UseLayout("de");
+  const Row german[] = {
+      {kBackslash, GlobalHotKey::Command | GlobalHotKey::Shift, "CTRL+apostrophe"},  // the "#" key
+      {kBackslash, GlobalHotKey::Command, "CTRL+numbersign"},
+      {kKey1, GlobalHotKey::Command | GlobalHotKey::Shift, "CTRL+exclam"},
+      {44 + 8, GlobalHotKey::Command, "CTRL+y"},   // the key in Z's place
+  };
+  for (const auto& r : german)
+    EXPECT_EQ(platform::detail::PortalTrigger(r.keycode, r.mods).toStdString(), r.trigger);
+  UseLayout("us");
 }
 
 TEST(PortalHotKey, GrantedShortcutDeliversItsPresses) {
@@ -138,19 +163,25 @@ TEST(PortalHotKey, ANewKeyTakesOverTheSessionNameAndTheOldBindingLetsGo) {
   rec2.Attach(second);
   second.AddKey(kKeyA, GlobalHotKey::Command | GlobalHotKey::Option, kSignature, 5);
   ASSERT_TRUE(WaitUntil([&] { return rec2.answer.has_value(); }));
-  ASSERT_EQ(portal.binds.size(), 2u);
-  EXPECT_EQ(portal.binds[1].trigger, "CTRL+ALT+a");
-  // One shortcut, one session name (a desktop keeps the user's key under it): the older
-  // binding closed its session before the new one was made under the same name.
-  EXPECT_EQ(portal.binds[0].session, portal.binds[1].session);
-  EXPECT_EQ(portal.sessionsClosed, QStringList{portal.binds[0].session});
+  // A key picked anew: the program's entry from before is looked at first, in a session
+  // of its own, for the key the desktop keeps for it; that is not the key asked for, so
+  // the new key is asked for under an id of its own.
+  ASSERT_EQ(portal.binds.size(), 3u);
+  EXPECT_EQ(portal.binds[1].id, portal.binds[0].id);
+  EXPECT_EQ(portal.binds[1].trigger, "");
+  EXPECT_EQ(portal.binds[2].trigger, "CTRL+ALT+a");
+  EXPECT_NE(portal.binds[2].id, portal.binds[0].id);
+  // One shortcut, one session name (a desktop keeps the user's key under it): each
+  // session was closed before the next was made under the same name.
+  EXPECT_EQ(portal.binds[0].session, portal.binds[2].session);
+  EXPECT_EQ(portal.sessionsClosed, QStringList(2, portal.binds[0].session));
 
   // Going, the older one closes nothing more: the session is the new one's now.
   first.reset();
   portal.Press();
   ASSERT_TRUE(WaitUntil([&] { return rec2.presses == 1; }));
   EXPECT_EQ(rec1.presses, 0);
-  EXPECT_EQ(portal.sessionsClosed.size(), 1);
+  EXPECT_EQ(portal.sessionsClosed.size(), 2);
 }
 
 TEST(PortalHotKey, PortalLeavingAndReturningBindsAgain) {

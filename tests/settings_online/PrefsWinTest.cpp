@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "app/App.h"
@@ -191,6 +192,28 @@ TEST_F(PrefsWin, HotKeyCaptureReadsTheKeyOfTheEvent) {
   ShowTab(w, 1);
   EXPECT_EQ(w->ef->Text(), "K");
   w->Close();
+}
+
+// The key is stored by its place on the keyboard; the field names it as the layout in use
+// labels that place, whatever name was stored with it.
+TEST_F(PrefsWin, TheHotKeyIsNamedAsTheLayoutInUseLabelsIt) {
+  ShortPrefs(PrefIndex::kHotKeyCodeShort) = PrefIndex::kDefaultHotKeyCode;
+  StringPrefs(PrefIndex::kHotKeyNameString) = PrefIndex::kDefaultHotKeyName;
+  struct Case {
+    const char* layout;
+    const char* shown;
+  } cases[] = {{"de", "#"}, {"us", "\\"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    setenv("XKB_DEFAULT_LAYOUT", c.layout, 1);
+    // As the system reports a change of layout.
+    QEvent change(QEvent::KeyboardLayoutChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+    class prefsWin* w = Open();
+    ShowTab(w, 1);
+    EXPECT_EQ(w->ef->Text(), c.shown);
+    w->Close();
+  }
 }
 
 TEST_F(PrefsWin, BrowserRefreshDecisionTable) {

@@ -6,6 +6,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QList>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 
@@ -81,6 +82,9 @@ QProcessEnvironment RealPortal::Environment() const {
   env.remove("WAYLAND_DISPLAY");
   env.remove("XDG_SESSION_TYPE");
   if (!address_.isEmpty()) env.insert("DBUS_SESSION_BUS_ADDRESS", address_);
+  // What the backend and the key daemon were asked and did, for a failure's report.
+  env.insert("QT_LOGGING_RULES", "xdp-kde-GlobalShortcuts.debug=true;xdp-kde-session.debug=true;"
+                                 "kf.globalaccel*.debug=true");
   return env;
 }
 
@@ -90,24 +94,33 @@ QProcess* RealPortal::Spawn(const QString& program, const QStringList& args) {
   p->setProgram(program);
   p->setArguments(args);
   p->setProcessEnvironment(Environment());
-  // Only the bus's address is read; the services' chatter would bury a test's output.
-  if (program != QLatin1String("dbus-daemon")) p->setStandardOutputFile(QProcess::nullDevice());
-  p->setStandardErrorFile(QProcess::nullDevice());
+  // The bus's address is read from its output; the services write to logs of their own,
+  // which a failing test prints (their chatter would bury a passing test's output).
+  if (program != QLatin1String("dbus-daemon")) {
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->setStandardOutputFile(QString::fromStdString(logDir_) + u'/' + QFileInfo(program).fileName() +
+                                 QStringLiteral(".log"),
+                             QIODevice::Append);
+  } else {
+    p->setStandardErrorFile(QProcess::nullDevice());
+  }
   p->start();
   if (!p->waitForStarted(5000)) return nullptr;
   procs_.push_back(std::move(p));
   return procs_.back().get();
 }
 
-bool RealPortal::WaitForName(const QString& name) {
+bool RealPortal::WaitForOwner(const QString& name, bool owned) {
   QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("real-portal-probe"));
-  const bool owned = WaitUntil([&] {
-    return bus.isConnected() && bus.interface()->isServiceRegistered(name).value();
+  const bool reached = WaitUntil([&] {
+    return bus.isConnected() && bus.interface()->isServiceRegistered(name).value() == owned;
   });
   QDBusConnection::disconnectFromBus(QStringLiteral("real-portal-probe"));
-  if (!owned) failure_ = "no owner for " + name.toStdString() + " on the private bus";
-  return owned;
+  if (!reached) failure_ = (owned ? "no owner for " : "still an owner for ") + name.toStdString() + " on the private bus";
+  return reached;
 }
+
+bool RealPortal::WaitForName(const QString& name) { return WaitForOwner(name, true); }
 
 // The key daemon takes its name before it serves its object: keys asked for in between
 // would be lost.
@@ -127,6 +140,7 @@ bool RealPortal::WaitForKeyDaemon() {
 bool RealPortal::Start(const Xvfb& x) {
   display_ = x.Display();
   configHome_ = MakeTempDir("portal-config");
+  logDir_ = MakeTempDir("portal-logs");
   QProcess* bus = Spawn(QStringLiteral("dbus-daemon"), PrivateBusArguments());
   if (!bus) {
     failure_ = "dbus-daemon would not start";
@@ -145,8 +159,8 @@ bool RealPortal::Start(const Xvfb& x) {
 
   // The services the program will meet, started here rather than by the bus, so that
   // they end with the test.
-  if (!Spawn(QString::fromLatin1(kKeyDaemon), {}) || !Spawn(QString::fromLatin1(kKdeBackend), {}) ||
-      !(frontEnd_ = Spawn(QString::fromLatin1(kFrontEnd), {QStringLiteral("--replace")}))) {
+  if (!Spawn(QString::fromLatin1(kKeyDaemon), {}) || !(backend_ = Spawn(QString::fromLatin1(kKdeBackend), {})) ||
+      !(frontEnd_ = Spawn(QString::fromLatin1(kFrontEnd), {QStringLiteral("--replace"), QStringLiteral("--verbose")}))) {
     failure_ = "a portal service would not start";
     return false;
   }
@@ -190,6 +204,14 @@ bool RealPortal::KnowsComponent(const QString& part) const {
   return found;
 }
 
+QStringList RealPortal::Shortcuts(const QString& part) const {
+  QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("real-portal-keys"));
+  QStringList names;
+  for (const QDBusObjectPath& path : Components(bus, part)) names << ShortcutNames(bus, path);
+  QDBusConnection::disconnectFromBus(QStringLiteral("real-portal-keys"));
+  return names;
+}
+
 bool RealPortal::RestartFrontEnd() {
   if (!frontEnd_) return false;
   QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("real-portal-restart"));
@@ -197,11 +219,44 @@ bool RealPortal::RestartFrontEnd() {
   const QString before = owner();
   frontEnd_->terminate();
   bool ok = frontEnd_->waitForFinished(10000) && WaitUntil([&] { return owner().isEmpty(); });
-  ok = ok && (frontEnd_ = Spawn(QString::fromLatin1(kFrontEnd), {QStringLiteral("--replace")}));
+  ok = ok && (frontEnd_ = Spawn(QString::fromLatin1(kFrontEnd), {QStringLiteral("--replace"), QStringLiteral("--verbose")}));
   ok = ok && WaitUntil([&] { const QString now = owner(); return !now.isEmpty() && now != before; });
   QDBusConnection::disconnectFromBus(QStringLiteral("real-portal-restart"));
   if (!ok) failure_ = "the portal's front end did not come back";
   return ok;
+}
+
+bool RealPortal::EndBackend() {
+  if (!backend_) return false;
+  backend_->terminate();
+  const bool ended = backend_->waitForFinished(10000);
+  backend_ = nullptr;
+  if (!ended) failure_ = "the portal's backend did not end";
+  return ended && WaitForOwner(QStringLiteral("org.freedesktop.impl.portal.desktop.kde"), false);
+}
+
+bool RealPortal::StartBackend() {
+  if (backend_) return false;
+  if (!(backend_ = Spawn(QString::fromLatin1(kKdeBackend), {}))) {
+    failure_ = "the portal's backend would not start again";
+    return false;
+  }
+  return WaitForName(QStringLiteral("org.freedesktop.impl.portal.desktop.kde"));
+}
+
+std::string RealPortal::Logs() const {
+  std::string text;
+  for (const Service& service : Services()) {
+    QFile file(QString::fromStdString(logDir_) + u'/' + QFileInfo(QString::fromLatin1(service.program)).fileName() +
+               QStringLiteral(".log"));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    // The end of it: what happened last is what a failure needs.
+    constexpr qint64 kTail = 12000;
+    if (file.size() > kTail) file.seek(file.size() - kTail);
+    text += "---- " + std::string(service.program) + (file.size() > kTail ? " (its end)" : "") + " ----\n" +
+            file.readAll().toStdString() + "\n";
+  }
+  return text;
 }
 
 bool RealPortal::SetKeyInDesktopSettings(const QString& part, int qtKey) {

@@ -44,24 +44,37 @@ class RealPortal {
   // Whether the desktop's key daemon has a component whose name holds `part`, with at
   // least one active shortcut.
   bool KnowsComponent(const QString& part) const;
+  // The names of the shortcuts the key daemon keeps for the components whose names hold
+  // `part`: the entries the desktop's shortcut settings list.
+  QStringList Shortcuts(const QString& part) const;
   // Ends the portal's front end and starts it again, as an update or a crash does, while
   // its backend and the key daemon go on; waits until the new one has taken its name.
   bool RestartFrontEnd();
+  // Ends the portal's KDE backend alone, the front end and the key daemon going on, and
+  // waits until its name is gone; StartBackend starts it again and waits for its name.
+  bool EndBackend();
+  bool StartBackend();
   // Sets the key of the shortcut that a component whose name holds `part` has, as a user
   // does in the desktop's shortcut settings: `qtKey` is a Qt key with its modifiers.
   bool SetKeyInDesktopSettings(const QString& part, int qtKey);
   // The desktop's stored shortcuts (kglobalaccel's file).
   std::string ShortcutsFile() const;
   const std::string& Failure() const { return failure_; }
+  // The end of what each service wrote (the key daemon's, the backend's and the front
+  // end's logs, with their debugging output), for a failing test to print.
+  std::string Logs() const;
 
  private:
   QProcessEnvironment Environment() const;
   QProcess* Spawn(const QString& program, const QStringList& args);
+  bool WaitForOwner(const QString& name, bool owned);
   bool WaitForKeyDaemon();
   bool WaitForName(const QString& name);
   QList<QDBusObjectPath> Components(const QDBusConnection& bus, const QString& part) const;
   QStringList ShortcutNames(const QDBusConnection& bus, const QDBusObjectPath& component) const;
   QProcess* frontEnd_ = nullptr;
+  QProcess* backend_ = nullptr;
+  std::string logDir_;
 
   std::vector<std::unique_ptr<QProcess>> procs_;
   std::string display_;

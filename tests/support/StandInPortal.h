@@ -46,7 +46,7 @@ class StandInPortal : public QDBusVirtualObject {
     QString description;
     QString trigger;
   };
-  std::vector<Bind> binds;
+  std::vector<Bind> binds;  // one for each shortcut of each bind
   int sessionsCreated = 0;
   QStringList sessionTokens;  // the session_handle_token of every CreateSession
   QStringList sessionsClosed;

@@ -11,12 +11,16 @@
 #include <QStringList>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/GlobalHotKey.h"
+#include "platform/detail/CurrentKeymap.h"
 
 namespace platform::detail {
 
@@ -27,6 +31,23 @@ namespace {
 constexpr int kCallTimeoutMs = 10000;
 
 std::atomic<unsigned> g_tokenCounter{0};
+
+// The backends that do the portal's work own names under this one; the front end keeps
+// our session while its backend restarts, but the backend has forgotten it.
+constexpr char kBackendNamePrefix[] = "org.freedesktop.impl.portal.desktop.";
+
+// Sessions asked to close whose closing the portal has not confirmed yet. Every binding
+// asks under the same session name, so a session made before the old one is gone would
+// meet it, or be closed in its place.
+struct Closing {
+  QString connection;  // the bus connection the session was on
+  QDBusPendingCall call;
+};
+std::vector<Closing>& ClosingSessions() {
+  // Never destroyed: the last binding may close its session as the program ends.
+  static auto* calls = new std::vector<Closing>;
+  return *calls;
+}
 
 // Request tokens only need to be unique among our open requests.
 QString NextToken() { return QStringLiteral("tallowfen%1").arg(++g_tokenCounter); }
@@ -114,6 +135,13 @@ QString SessionBusAddress() {
   return {};
 }
 
+// The ids the program's shortcut was bound under in this run, on the bus of that name:
+// entries the desktop keeps for the program, each with the key it last had.
+QStringList& KnownEntries(const QString& connection) {
+  static auto* known = new std::map<QString, QStringList>;
+  return (*known)[connection];
+}
+
 }  // namespace
 
 QString SessionPathOf(const QVariantMap& results) {
@@ -151,9 +179,13 @@ QString TriggerDescriptionOf(const PortalShortcutList& list, const QString& id) 
   return {};
 }
 
-bool DescribesTrigger(const QString& description, const QString& trigger) {
+namespace {
+
+// Whether the desktop's description of a key names `trigger`; nothing when it cannot
+// tell (a trigger or a description it does not read).
+std::optional<bool> ReadAsTrigger(const QString& description, const QString& trigger) {
   const auto asked = CombinationOf(trigger);
-  if (!asked || description.trimmed().isEmpty()) return true;
+  if (!asked || description.trimmed().isEmpty()) return std::nullopt;
   // A desktop lists every key it binds to the shortcut, as KDE does: "Ctrl+|, Meta+K".
   bool read = false;
   for (const QString& one : description.split(QStringLiteral(", "))) {
@@ -164,7 +196,14 @@ bool DescribesTrigger(const QString& description, const QString& trigger) {
       if (seq[0] == *asked) return true;
     }
   }
-  return !read;
+  if (!read) return std::nullopt;
+  return false;
+}
+
+}  // namespace
+
+bool DescribesTrigger(const QString& description, const QString& trigger) {
+  return ReadAsTrigger(description, trigger).value_or(true);
 }
 
 QString LauncherShortcutId(const QString& trigger) {
@@ -175,6 +214,12 @@ QString LauncherShortcutId(const QString& trigger) {
   id += u'-';
   for (QChar c : trigger) id += (c.isLetterOrNumber() && c.unicode() < 128) ? c : QChar(u'-');
   return id;
+}
+
+QString EntryHolding(const PortalShortcutList& list, const QString& trigger) {
+  for (const PortalShortcut& s : list)
+    if (ReadAsTrigger(TriggerDescriptionOf(list, s.id), trigger).value_or(false)) return s.id;
+  return {};
 }
 
 QDBusArgument& operator<<(QDBusArgument& arg, const PortalShortcut& s) {
@@ -204,25 +249,15 @@ void RegisterPortalTypes() {
 }
 
 QString PortalTrigger(uint32_t x11Keycode, uint32_t modifiers) {
-  struct Keymap {
-    xkb_context* context = nullptr;
-    xkb_keymap* keymap = nullptr;
-    Keymap() {
-      context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-      if (context) keymap = xkb_keymap_new_from_names(context, nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    }
-    ~Keymap() {
-      if (keymap) xkb_keymap_unref(keymap);
-      if (context) xkb_context_unref(context);
-    }
-  };
-  static Keymap km;
+  // The key is named as the user's layout names it: the desktop's key daemon finds the
+  // physical key from that name on the same layout.
+  const CurrentKeymap km = CurrentKeymapNow();
   if (!km.keymap) return {};
   // What the key types with `mods` held (the key's type decides which level that is).
   auto symWith = [&](xkb_mod_mask_t mods) -> xkb_keysym_t {
     xkb_state* state = xkb_state_new(km.keymap);
     if (!state) return XKB_KEY_NoSymbol;
-    xkb_state_update_mask(state, mods, 0, 0, 0, 0, 0);
+    xkb_state_update_mask(state, mods, 0, 0, 0, 0, km.group);
     const xkb_keysym_t sym = xkb_state_key_get_one_sym(state, x11Keycode);
     xkb_state_unref(state);
     return sym;
@@ -329,7 +364,32 @@ void PortalBinding::Start() {
               OnPortalReturned();
             }
           });
-  CheckVersion();
+  // Its backend restarting leaves the front end with a session that no longer works and
+  // says nothing: the backend's name coming back is the sign to bind again.
+  bus_.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+               QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
+               SLOT(OnNameOwnerChanged(QString, QString, QString)));
+  BeginRound();
+}
+
+void PortalBinding::BeginRound() {
+  // Only a session on the bus we ask on can be in the way (a test may start a bus of its
+  // own after another).
+  auto& closing = ClosingSessions();
+  const QString connection = bus_.name();
+  closing.erase(std::remove_if(closing.begin(), closing.end(),
+                               [&](const Closing& c) { return c.connection != connection || c.call.isFinished(); }),
+                closing.end());
+  if (closing.empty()) {
+    CheckVersion();
+    return;
+  }
+  stage_ = Stage::Closing;
+  auto* w = new QDBusPendingCallWatcher(closing.front().call, this);
+  connect(w, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+    call->deleteLater();
+    if (stage_ == Stage::Closing) BeginRound();
+  });
 }
 
 void PortalBinding::CheckVersion() {
@@ -380,10 +440,16 @@ void PortalBinding::CreateSession() {
   QVariantMap options;
   options.insert(QStringLiteral("handle_token"), token);
   options.insert(QStringLiteral("session_handle_token"), SessionToken(QString::fromLatin1(kLauncherShortcutId)));
+  // A key asked for under an id of its own would find the key taken where one of the
+  // program's entries holds it already: a first session looks at those entries, named
+  // without a key, for the keys the desktop keeps for them.
+  if (!looked_ && looking_.isEmpty())
+    for (const QString& id : OtherEntries()) looking_ << LauncherShortcut(id, description_, QString());
   // Some backends register only the shortcuts named when the session is made and
   // answer the bind with what they registered; the others ignore the key.
   options.insert(QStringLiteral("shortcuts"),
-                 QVariant::fromValue(PortalShortcutList{LauncherShortcut(id_, description_, trigger_)}));
+                 QVariant::fromValue(looking_.isEmpty() ? PortalShortcutList{LauncherShortcut(id_, description_, trigger_)}
+                                                        : looking_));
   QDBusMessage msg = QDBusMessage::createMethodCall(
       QString::fromLatin1(kPortalService), QString::fromLatin1(kPortalPath),
       QString::fromLatin1(kShortcutsInterface), QStringLiteral("CreateSession"));
@@ -394,29 +460,30 @@ void PortalBinding::CreateSession() {
     if (stage_ != Stage::Session) return;
     if (call->isError()) {
       Unsubscribe();
-      Finish(Outcome::Unavailable);
+      Finish(Outcome::Failed);
     }
   });
 }
 
-void PortalBinding::BindShortcut() {
-  stage_ = Stage::Bind;
+void PortalBinding::BindShortcut() { Bind(Stage::Bind, {LauncherShortcut(id_, description_, trigger_)}); }
+
+void PortalBinding::Bind(Stage stage, const PortalShortcutList& shortcuts) {
+  stage_ = stage;
   const QString token = Subscribe();
-  const PortalShortcut shortcut = LauncherShortcut(id_, description_, trigger_);
   QVariantMap options;
   options.insert(QStringLiteral("handle_token"), token);
   QDBusMessage msg = QDBusMessage::createMethodCall(
       QString::fromLatin1(kPortalService), QString::fromLatin1(kPortalPath),
       QString::fromLatin1(kShortcutsInterface), QStringLiteral("BindShortcuts"));
-  msg << QVariant::fromValue(QDBusObjectPath(sessionPath_))
-      << QVariant::fromValue(PortalShortcutList{shortcut}) << QString() << options;
+  msg << QVariant::fromValue(QDBusObjectPath(sessionPath_)) << QVariant::fromValue(shortcuts) << QString()
+      << options;
   auto* w = new QDBusPendingCallWatcher(bus_.asyncCall(msg, kCallTimeoutMs), this);
-  connect(w, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+  connect(w, &QDBusPendingCallWatcher::finished, this, [this, stage](QDBusPendingCallWatcher* call) {
     call->deleteLater();
-    if (stage_ != Stage::Bind) return;
+    if (stage_ != stage) return;
     if (call->isError()) {
       Unsubscribe();
-      Finish(Outcome::Unavailable);
+      Finish(Outcome::Failed);
     }
   });
 }
@@ -440,7 +507,7 @@ void PortalBinding::OnResponse(uint response, const QVariantMap& results) {
         return;
       }
       if (response != 0) {
-        Finish(Outcome::Refused);
+        Finish(response == 1 ? Outcome::Refused : Outcome::Failed);
         return;
       }
       sessionPath_ = SessionPathOf(results);
@@ -448,12 +515,28 @@ void PortalBinding::OnResponse(uint response, const QVariantMap& results) {
         Finish(Outcome::Unavailable);
         return;
       }
-      BindShortcut();
+      if (!looking_.isEmpty()) Bind(Stage::Look, looking_);
+      else BindShortcut();
+      return;
+    case Stage::Look:
+      // One of our entries holding the key already is the one that can take it: under a
+      // new id the desktop would leave the new entry without a key. Whatever the answer,
+      // the session that follows, for the shortcut itself, tells what works.
+      if (const auto list = ShortcutListOf(results); response == 0 && list)
+        if (const QString holder = EntryHolding(*list, trigger_); !holder.isEmpty()) id_ = holder;
+      looked_ = true;
+      looking_.clear();
+      CloseSession();
+      BeginRound();
       return;
     case Stage::Bind: {
       const auto list = ShortcutListOf(results);
-      if (response != 0 || !list) {
+      if (response == 1) {
         Finish(Outcome::Refused);
+        return;
+      }
+      if (response != 0 || !list) {
+        Finish(Outcome::Failed);
         return;
       }
       // Granted without our shortcut: the desktop leaves the key to the user, in its own
@@ -502,24 +585,45 @@ void PortalBinding::SetBound(bool bound) {
 }
 
 void PortalBinding::OnPortalReturned() {
+  // A binding whose session another has taken over has nothing to bind again.
+  if (g_current != this) return;
   // The new owner knows nothing of our session or of a question still open: start over.
   Unsubscribe();
   hadKey_ = hadKey_ || bound_;
   SetBound(false);
   sessionPath_.clear();
-  CheckVersion();
+  BeginRound();
+}
+
+void PortalBinding::OnNameOwnerChanged(const QString& name, const QString&, const QString& newOwner) {
+  if (!name.startsWith(QLatin1String(kBackendNamePrefix)) || g_current != this) return;
+  Unsubscribe();
+  hadKey_ = hadKey_ || bound_;
+  SetBound(false);
+  // Gone: nothing works until it is back. Back: the front end's session for us is half
+  // gone, so it is closed and a new one made.
+  if (newOwner.isEmpty()) {
+    stage_ = Stage::Idle;
+    return;
+  }
+  CloseSession();
+  BeginRound();
 }
 
 void PortalBinding::Finish(Outcome outcome) {
   stage_ = Stage::Idle;
   const bool works = outcome == Outcome::Granted || outcome == Outcome::OtherKey;
+  if (works) {
+    QStringList& known = KnownEntries(bus_.name());
+    if (!known.contains(id_)) known << id_;
+  }
   if (settled_) {
     // A later round (after the portal came back) changes whether the key works, and is
     // told only where a key that worked is lost.
     const bool lost = hadKey_ && !works && outcome != Outcome::ChooseInSettings;
     hadKey_ = false;
     SetBound(works);
-    if (lost && Lost) Lost();
+    if (lost && Lost) Lost(outcome == Outcome::Refused ? Outcome::Refused : Outcome::Failed);
     return;
   }
   bound_ = works;
@@ -528,12 +632,19 @@ void PortalBinding::Finish(Outcome outcome) {
   if (Settled) Settled(outcome);
 }
 
+QStringList PortalBinding::OtherEntries() const {
+  QStringList others = KnownEntries(bus_.name());
+  if (!others.contains(QLatin1String(kLauncherShortcutId))) others.prepend(QString::fromLatin1(kLauncherShortcutId));
+  others.removeAll(LauncherShortcutId(trigger_));
+  return others;
+}
+
 void PortalBinding::CloseSession() {
   if (sessionPath_.isEmpty() || !bus_.isConnected()) return;
   QDBusMessage msg = QDBusMessage::createMethodCall(QString::fromLatin1(kPortalService),
                                                     sessionPath_, QString::fromLatin1(kSessionInterface),
                                                     QStringLiteral("Close"));
-  bus_.asyncCall(msg, kCallTimeoutMs);
+  ClosingSessions().push_back({bus_.name(), bus_.asyncCall(msg, kCallTimeoutMs)});
   sessionPath_.clear();
 }
 

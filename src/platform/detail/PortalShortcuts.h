@@ -48,18 +48,19 @@ inline constexpr char kShortcutsInterface[] = "org.freedesktop.portal.GlobalShor
 inline constexpr char kRequestInterface[] = "org.freedesktop.portal.Request";
 inline constexpr char kSessionInterface[] = "org.freedesktop.portal.Session";
 inline constexpr char kLauncherShortcutId[] = "show-launcher";
-// The trigger of the program's default key, Ctrl+Shift+Backslash, as the portal writes it.
+// The trigger of the program's default key, Ctrl+Shift+Backslash, as the portal writes it
+// on the US layout.
 inline constexpr char kDefaultLauncherTrigger[] = "CTRL+bar";
 
-// The id under which the launcher's shortcut with `trigger` is asked for: one id per key.
-// A desktop keeps what it once bound under an id and binds that again, whatever trigger
-// is asked for later (KDE does), so a key picked anew is asked for under an id the
-// desktop has not met; a key asked for again finds what the user made of it.
+// The id under which the launcher's shortcut with `trigger` is asked for when none of the
+// program's entries holds that key yet: one id per key. A desktop keeps what it once
+// bound under an id and binds that again, whatever trigger is asked for later (KDE does),
+// so a key picked anew is asked for under an id the desktop has not met.
 QString LauncherShortcutId(const QString& trigger);
 
 // The trigger in the portal's shortcut notation ("CTRL+SHIFT+backslash") for an X key
 // code (evdev code + 8) and GlobalHotKey modifier bits, written as the desktops' grabbers
-// match it: the key is named by the keysym it types on the default layout, with Shift
+// match it: the key is named by the keysym it types on the user's current layout, with Shift
 // taken into the keysym where Shift changes the character ("CTRL+bar" for Ctrl, Shift and
 // the backslash key). Empty when the key types no keysym.
 QString PortalTrigger(uint32_t x11Keycode, uint32_t modifiers);
@@ -79,6 +80,9 @@ QString TriggerDescriptionOf(const PortalShortcutList& list, const QString& id);
 // True where it cannot tell: the description is free text, and a key named in words we
 // do not read is not taken for another key.
 bool DescribesTrigger(const QString& description, const QString& trigger);
+// The id of the entry in `list` whose key the desktop describes as `trigger`, read for
+// certain; empty when none does.
+QString EntryHolding(const PortalShortcutList& list, const QString& trigger);
 
 // The session bus as the portal would be reached on it, or a disconnected connection
 // when there is none. Never starts a bus of its own.
@@ -90,8 +94,9 @@ class PortalBinding : public QObject, protected QDBusContext {
   // ChooseInSettings: the portal took the request but leaves the key to the user, who
   // picks it in the desktop's shortcut settings; BoundChanged tells when that happens.
   // OtherKey: the shortcut works, on the key the desktop has for it (KeyInForce), which
-  // is not the one asked for.
-  enum class Outcome { Granted, Refused, Unavailable, ChooseInSettings, OtherKey };
+  // is not the one asked for. Refused: the user or the desktop said no. Failed: the
+  // portal could not do what was asked (its backend is gone, say).
+  enum class Outcome { Granted, Refused, Unavailable, ChooseInSettings, OtherKey, Failed };
 
   PortalBinding(QString trigger, QString description);
   ~PortalBinding() override;
@@ -103,9 +108,9 @@ class PortalBinding : public QObject, protected QDBusContext {
   // Called after Settled whenever the shortcut starts or stops working: the user chose
   // or cleared the key in the desktop's settings, or the portal went and came back.
   std::function<void(bool bound)> BoundChanged;
-  // Called when the shortcut worked and could not be bound again after the portal came
-  // back, not even at the second try.
-  std::function<void()> Lost;
+  // Called when the shortcut worked and could not be bound again after the portal or its
+  // backend came back, not even at the second try: with Refused or Failed.
+  std::function<void(Outcome)> Lost;
 
   // Starts the exchange: check the interface is offered, create a session, bind.
   void Start();
@@ -120,14 +125,26 @@ class PortalBinding : public QObject, protected QDBusContext {
                    const QVariantMap& options);
   void OnShortcutsChanged(const QDBusMessage& signal);
   void OnPortalReturned();
+  void OnNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
  private:
-  enum class Stage { Idle, Version, Session, Bind };
+  // Closing: waiting until the sessions closed before are gone, so that the session made
+  // next under the same name starts from a settled state.
+  // Look: a bind in a session of the program's other entries, to learn which keys the
+  // desktop keeps for them, before the session of the one that is to work.
+  enum class Stage { Idle, Closing, Version, Session, Look, Bind };
+  // Starts a round (check the interface, create the session, bind) once every session
+  // closed before has been closed by the portal.
+  void BeginRound();
   void CheckVersion();
   void CreateSession();
   // Takes in the shortcut list of an answer or a change notice: whether the shortcut is
   // in it, and on which key.
   bool TakeList(const PortalShortcutList& list);
+  // Binds `shortcuts` in our session (Look or Bind) and answers on OnResponse.
+  void Bind(Stage stage, const PortalShortcutList& shortcuts);
+  // The program's entries known on this desktop, other than the one for our key.
+  QStringList OtherEntries() const;
   void BindShortcut();
   void Finish(Outcome outcome);
   void SetBound(bool bound);
@@ -144,6 +161,8 @@ class PortalBinding : public QObject, protected QDBusContext {
   QString id_;
   QString keyInForce_;
   bool retried_ = false;  // this round's session has been asked for a second time
+  PortalShortcutList looking_;  // the entries the session being made looks at
+  bool looked_ = false;         // they have been looked at
   bool hadKey_ = false;   // the key worked before the portal went
   Stage stage_ = Stage::Idle;
   QString requestPath_;
