@@ -73,15 +73,18 @@ void BrowserWin::ShowDirectory(const FolderItem& folder) {
   });
 }
 
+bool BrowserWin::SaidUnlistable(const FolderItem& folder) {
+  const int32_t err = folder.ListError();
+  if (err == 0) return false;
+  TLFAlertAskConfirmMethods::myAlert("\"" + folder.DisplayName() + "\" cannot be opened: " + UnreadableReason(err), true);
+  // The pop-up the user chose it from shows the folder chosen: it goes back to the one shown.
+  PopupsToShownFolder();
+  return true;
+}
+
 void BrowserWin::OpenFolder(const platform::Ref<DirectoryEntry>& entry) {
   Guarded("BrowserWin.OpenFolder", [&] {
     const FolderItem f = entry->item;
-    // A folder the user may not read would show as empty: the browser says why and
-    // stays where it is.
-    if (const int32_t err = f.ListError(); err != 0) {
-      TLFAlertAskConfirmMethods::myAlert("\"" + f.DisplayName() + "\" cannot be opened: " + UnreadableReason(err), true);
-      return;
-    }
     if (FChain.IsNil()) FChain = platform::New<CFolder>(f);
     if (entry->Alias) {
       FChain = platform::New<CFolder>(f);

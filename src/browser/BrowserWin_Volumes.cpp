@@ -272,6 +272,21 @@ void BrowserWin::SetVolMenuLabel() {
   });
 }
 
+void BrowserWin::PopupsToShownFolder() {
+  Guarded("BrowserWin.PopupsToShownFolder", [&] {
+    BrowserIgnoreScope hold(BrowserIgnore);
+    if (CurrDirectory.IsNil()) {
+      // The Computer view: the volume pop-up on its Computer row, the path pop-up has no other.
+      CurrentVolNum = VolMenu->ListCount() - 1;
+      SetVolMenuLabel();
+      return;
+    }
+    SetFolderMenu();
+    CurrentVol = Globals::GetItemVolume(CurrDirectory);
+    SetVolumeMenu(false);
+  });
+}
+
 void BrowserWin::VolMenu_Open() {}
 
 void BrowserWin::VolMenu_Change() {

@@ -236,6 +236,25 @@ TEST_F(PrefsWin, BrowserRefreshDecisionTable) {
     EXPECT_EQ(prefsWin::RefreshDecision(cases[i].f), cases[i].expected) << "case " << i;
 }
 
+// A place stored on a larger screen, or off every screen, opens the window where the whole
+// of it can be seen on the 1440 by 900 screen.
+TEST_F(PrefsWin, AStoredPlaceOffTheScreenOpensTheWindowOnIt) {
+  struct Case {
+    int32_t left, top;
+  } cases[] = {{1396, 892}, {9000, 7000}, {1300, 100}, {100, 880}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
+    ShortPrefs(PrefIndex::kPrefsWinLeftShort) = c.left;
+    ShortPrefs(PrefIndex::kPrefsWinTopShort) = c.top;
+    class prefsWin* w = Open();
+    EXPECT_TRUE(WaitFor([w] { return w->Left() + w->Width() <= 1440 && w->Top() + w->Height() <= 900; }))
+        << "at " << w->Left() << "," << w->Top() << ", " << w->Width() << "x" << w->Height();
+    EXPECT_GE(w->Left(), 0);
+    EXPECT_GE(w->Top(), 0);
+    w->Close();
+  }
+}
+
 TEST_F(PrefsWin, ClosingStoresThePlaceUpdatesTheBrowserAndRegistersTheHotKey) {
   class BrowserWin* browser = BrowserOn(Folder());
   const std::string widths = browser->lb->ColumnWidths();
