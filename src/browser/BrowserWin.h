@@ -300,6 +300,13 @@ class BrowserWin : public WinCheckWin, public Receiver {
   void FillComputerRow(int32_t row, const struct VolumeFacts& facts);
   void UpdateComputerRows();
   void VolumeFactsArrived();
+  // While the Computer view is shown, each volume's top folder is watched: a change there
+  // asks the volume's facts again, so that its item count follows.
+  void WatchComputerVolumes();
+  void ComputerVolumeChanged(const std::string& mountPoint);
+  std::vector<std::unique_ptr<platform::FolderWatcher>> volumeWatchers_;
+  // Volumes changed while their facts were being read: asked again once that answer is in.
+  std::vector<std::string> recountVolumes_;
 
   int32_t SortColumn = 0;
   int32_t MoveCopyErrCnt = 0;

@@ -72,6 +72,7 @@ void BrowserWin::ShowDirectory(const FolderItem& folder, const FolderItem& toSel
     if (!wanted.IsNil() && SaidUnlistable(wanted)) return;
     // A display asked for earlier, still waiting, would come after this one and undo it.
     ShowDirTimer = nullptr;
+    volumeWatchers_.clear();
     // A display under way gives way to this one: what it still delivers is dropped.
     const bool wasDisplaying = displaying_;
     if (!wasDisplaying) savedBrowserIgnore_ = BrowserIgnore;

@@ -314,6 +314,10 @@ void BrowserWin::lb_Open() {
   for (int32_t c = 0; c < 8; ++c) lb->SetColumnCompareMode(c, platform::ListBox::ColumnCompare::Text);
   lb->SetColumnCompareMode(8, platform::ListBox::ColumnCompare::Number);
   lb->SetColumnCompareMode(9, platform::ListBox::ColumnCompare::Number);
+  // Size and Modified sort by the exact bytes and seconds beside them; their arrow shows
+  // on their own headings.
+  lb->SetSortHeading(8, 4);
+  lb->SetSortHeading(9, 5);
 }
 
 void BrowserWin::lb_Change() {

@@ -113,7 +113,12 @@ void StaticText::SetBreakAnywhere(bool anywhere) {
 void StaticText::Lay() {
   QLabel* label = Label();
   const QRect room = label->contentsRect();
-  const int maxLines = std::max(1, room.height() / std::max(1, QFontMetrics(label->font()).lineSpacing()));
+  const QFontMetrics metrics(label->font());
+  // The last line needs the whole height of its letters, not only its share of the line
+  // spacing, which is less than that in a font with a negative leading: an underscore,
+  // drawn at the very bottom, would be cut off.
+  const int lastLine = std::max(metrics.height(), metrics.ascent() + metrics.boundingRect(QLatin1Char('_')).bottom() + 1);
+  const int maxLines = std::max(1, 1 + (room.height() - lastLine) / std::max(1, metrics.lineSpacing()));
   label->setText(FitAnywhere(DisplayText(text_), label->font(), std::max(1, room.width()), maxLines).join('\n'));
 }
 

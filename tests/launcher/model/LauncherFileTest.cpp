@@ -15,6 +15,7 @@
 #include "platform/Base64.h"
 #include "platform/Thread.h"
 #include "platform/Window.h"
+#include "support/Permissions.h"
 
 namespace {
 
@@ -378,12 +379,21 @@ TEST_F(LauncherModel, AFileThatCannotBeOpenedReadsAsAnEmptyListAndIsLeftAlone) {
   ASSERT_EQ(::unlink(LauncherPath().c_str()), 0);
   EXPECT_EQ(alerts.texts.at(0), ReadProblemFor(LauncherPath()));
 
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
+  // A list the user may not read: the alert says that only its permission is wrong, not
+  // to move it away, which would start an empty list.
   Prefs::MakeLauncherStores();
+  alerts.texts.clear();
   const std::string text = LauncherFile::Write({{FileManager("Mine")}});
   WriteBytes(LauncherPath(), text);
   ASSERT_EQ(::chmod(LauncherPath().c_str(), 0), 0);
-  EXPECT_FALSE(Prefs::ReadLauncherPrefs());
+  {
+    testsupport::ActingAsOrdinaryUser user(LauncherPath());
+    EXPECT_FALSE(Prefs::ReadLauncherPrefs());
+  }
+  ASSERT_FALSE(alerts.texts.empty());
+  EXPECT_EQ(alerts.texts[0], std::string(kReadProblem) + "\n\nThe file is \"" + LauncherPath() +
+                                 "\". You do not have the permission to read it. It is left as it is: give "
+                                 "yourself the permission to read and write it, and start Tallowfen again.");
   Prefs::AddEntry(platform::New<FileDict>(platform::FolderItem(), Prefs::NewLauncherID(), "X", true));
   ASSERT_EQ(::chmod(LauncherPath().c_str(), 0600), 0);
   EXPECT_EQ(ReadBytes(LauncherPath()), text);
