@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include "platform/Thread.h"
 #include "platform/Window.h"
 #include "support/Permissions.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -380,14 +382,18 @@ TEST_F(LauncherModel, AFileThatCannotBeOpenedReadsAsAnEmptyListAndIsLeftAlone) {
   EXPECT_EQ(alerts.texts.at(0), ReadProblemFor(LauncherPath()));
 
   // A list the user may not read: the alert says that only its permission is wrong, not
-  // to move it away, which would start an empty list.
+  // to move it away, which would start an empty list. (The settings folder is one inside
+  // the test's own folder, where an ordinary user can be given the way to it.)
+  const std::string savedConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string config = testsupport::MakeTempDir("config");
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   Prefs::MakeLauncherStores();
   alerts.texts.clear();
   const std::string text = LauncherFile::Write({{FileManager("Mine")}});
   WriteBytes(LauncherPath(), text);
   ASSERT_EQ(::chmod(LauncherPath().c_str(), 0), 0);
   {
-    testsupport::ActingAsOrdinaryUser user(LauncherPath());
+    testsupport::ActingAsOrdinaryUser user(config);
     EXPECT_FALSE(Prefs::ReadLauncherPrefs());
   }
   ASSERT_FALSE(alerts.texts.empty());
@@ -397,6 +403,8 @@ TEST_F(LauncherModel, AFileThatCannotBeOpenedReadsAsAnEmptyListAndIsLeftAlone) {
   Prefs::AddEntry(platform::New<FileDict>(platform::FolderItem(), Prefs::NewLauncherID(), "X", true));
   ASSERT_EQ(::chmod(LauncherPath().c_str(), 0600), 0);
   EXPECT_EQ(ReadBytes(LauncherPath()), text);
+  ::unlink(LauncherPath().c_str());
+  ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
 }
 
 TEST_F(LauncherModel, AQuitDuringTheReadLeavesTheFileAsItWas) {
