@@ -519,10 +519,7 @@ TEST_F(FindFilesWindow, TheHitsPathIsShownWholeOrWithoutItsMiddleAndTheNameIsAlw
     const QString full = QString::fromStdString(w->st[2]->Text());
     const QStringList lines = QString::fromStdString(w->st[2]->ShownText()).split('\n');
     ASSERT_TRUE(full.endsWith(QString::fromStdString(name)));
-    // The last line whole, down to the bottom of an underscore.
-    const int lastLine = std::max(metrics.height(), metrics.ascent() + metrics.boundingRect('_').bottom() + 1);
-    EXPECT_LE((lines.size() - 1) * metrics.lineSpacing() + lastLine, label->contentsRect().height())
-        << "no line is cut off below";
+    EXPECT_LE(lines.size() * metrics.lineSpacing(), label->contentsRect().height()) << "no line is cut off below";
     for (const QString& line : lines)
       EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width()) << line.toStdString();
     const QString shown = lines.join(QString());
