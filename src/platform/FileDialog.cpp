@@ -151,8 +151,9 @@ struct FileDialog::Impl {
   }
 
   // The side bar names a place after its folder alone: places of one name (the user's own
-  // and the system's "applications") are named by their full path instead. Qt names them
-  // again whenever it hears of a change to one of them, and they are named anew after it.
+  // and the system's "applications") are named by their full path instead, below home
+  // from "~". Qt names them again whenever it hears of a change to one of them, and they
+  // are named anew after it.
   void NameSidebarPlacesApart() {
     auto* bar = dialog ? dialog->findChild<QAbstractItemView*>(QStringLiteral("sidebar")) : nullptr;
     QAbstractItemModel* places = bar ? bar->model() : nullptr;
@@ -166,8 +167,11 @@ struct FileDialog::Impl {
     for (int r = 0; r < places->rowCount(); ++r) {
       const QModelIndex place = places->index(r, 0);
       const QString path = place.data(kUrlRole).toUrl().toLocalFile();
-      if (seen.value(QFileInfo(path).fileName()) > 1 && place.data().toString() != path)
-        places->setData(place, path, Qt::DisplayRole);
+      // The home folder as "~", which keeps the side bar narrow.
+      const QString home = QDir::homePath() + QLatin1Char('/');
+      const QString name = path.startsWith(home) ? QStringLiteral("~/") + path.mid(home.size()) : path;
+      if (seen.value(QFileInfo(path).fileName()) > 1 && place.data().toString() != name)
+        places->setData(place, name, Qt::DisplayRole);
     }
     if (!sidebarWatched) {
       sidebarWatched = true;

@@ -427,7 +427,8 @@ TEST_F(OpenPanel, AStartFolderThatIsNotThereOpensTheNearestFolderAboveIt) {
 }
 
 // The user's own applications folder and the system's are both named "applications": the
-// side bar of an application panel names them by their full paths, so each can be told.
+// side bar of an application panel names them by their full paths (below home from "~"),
+// so each can be told.
 TEST_F(OpenPanel, TheSideBarTellsPlacesOfOneNameApart) {
   const std::string own = std::string(std::getenv("XDG_DATA_HOME")) + "/applications";
   const std::string shared = testsupport::MakeTempDir("shared-data");
@@ -449,7 +450,8 @@ TEST_F(OpenPanel, TheSideBarTellsPlacesOfOneNameApart) {
   for (int r = 0; r < bar->model()->rowCount(); ++r)
     names.push_back(bar->model()->index(r, 0).data().toString().toStdString());
   const auto has = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) != names.end(); };
-  EXPECT_TRUE(has(own)) << testing::PrintToString(names);
+  const std::string home = std::string(std::getenv("HOME")) + "/";
+  EXPECT_TRUE(has(own.rfind(home, 0) == 0 ? "~/" + own.substr(home.size()) : own)) << testing::PrintToString(names);
   EXPECT_TRUE(has(shared + "/applications")) << testing::PrintToString(names);
   EXPECT_FALSE(has("applications")) << testing::PrintToString(names);
   dlg->reject();
