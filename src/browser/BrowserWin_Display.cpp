@@ -69,7 +69,7 @@ void BrowserWin::ShowDirectory(const FolderItem& folder, const FolderItem& toSel
     // A folder that cannot be listed would show as an empty one: whichever way the user
     // came to it, the browser says why and stays on the folder it shows.
     const FolderItem wanted = folder.Alias() ? folder.Resolved() : folder;
-    if (!wanted.IsNil() && SaidUnlistable(wanted)) return;
+    if (!wanted.IsNil() && wanted.Directory() && SaidUnlistable(wanted)) return;
     // A display asked for earlier, still waiting, would come after this one and undo it.
     ShowDirTimer = nullptr;
     volumeWatchers_.clear();
