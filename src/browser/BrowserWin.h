@@ -86,7 +86,8 @@ class BrowserWin : public WinCheckWin, public Receiver {
   // view filter (then the Computer view).
   void ShowDirectory(const platform::FolderItem& folder);
   // Lists `folder` and selects `toSelect` (compared by name, byte for byte) when it is
-  // listed; returns once the listing has started.
+  // listed; returns once the listing has started. A folder that cannot be listed is not
+  // shown: the user is told why, and the browser stays on the folder it shows.
   void ShowDirectory(const platform::FolderItem& folder, const platform::FolderItem& toSelect);
   void SetColumnVisAndWidths();
   void AddDirDictItem(const platform::Ref<DirectoryEntry>& entry, int32_t rowID);
@@ -266,6 +267,10 @@ class BrowserWin : public WinCheckWin, public Receiver {
   int32_t requestSerial_ = 0;
   class BrowsePrefsDrawer* drawer_ = nullptr;
   int32_t lastReveal_ = 0;
+  // Tells the user why `folder` cannot be listed, when it cannot; whether it cannot.
+  bool SaidUnlistable(const platform::FolderItem& folder);
+  // The path and volume pop-ups back on the folder shown (or the Computer view).
+  void PopupsToShownFolder();
   // The steps after a listing, once its last batch is in.
   void OnBatch(uint64_t generation, LoaderBatch& batch);
   void FinishDisplay();
@@ -298,6 +303,13 @@ class BrowserWin : public WinCheckWin, public Receiver {
   void FillComputerRow(int32_t row, const struct VolumeFacts& facts);
   void UpdateComputerRows();
   void VolumeFactsArrived();
+  // While the Computer view is shown, each volume's top folder is watched: a change there
+  // asks the volume's facts again, so that its item count follows.
+  void WatchComputerVolumes();
+  void ComputerVolumeChanged(const std::string& mountPoint);
+  std::vector<std::unique_ptr<platform::FolderWatcher>> volumeWatchers_;
+  // Volumes changed while their facts were being read: asked again once that answer is in.
+  std::vector<std::string> recountVolumes_;
 
   int32_t SortColumn = 0;
   int32_t MoveCopyErrCnt = 0;

@@ -66,8 +66,13 @@ void BrowserWin::ShowDirectory(const FolderItem& folder, const FolderItem& toSel
   Guarded("BrowserWin.ShowDirectory(FolderItem,FolderItem)", [&] {
     if (folder.IsNil() || !folder.Exists()) return;
     if (App()->working) return;
+    // A folder that cannot be listed would show as an empty one: whichever way the user
+    // came to it, the browser says why and stays on the folder it shows.
+    const FolderItem wanted = folder.Alias() ? folder.Resolved() : folder;
+    if (!wanted.IsNil() && wanted.Directory() && SaidUnlistable(wanted)) return;
     // A display asked for earlier, still waiting, would come after this one and undo it.
     ShowDirTimer = nullptr;
+    volumeWatchers_.clear();
     // A display under way gives way to this one: what it still delivers is dropped.
     const bool wasDisplaying = displaying_;
     if (!wasDisplaying) savedBrowserIgnore_ = BrowserIgnore;

@@ -73,15 +73,18 @@ void BrowserWin::ShowDirectory(const FolderItem& folder) {
   });
 }
 
+bool BrowserWin::SaidUnlistable(const FolderItem& folder) {
+  const int32_t err = folder.ListError();
+  if (err == 0) return false;
+  TLFAlertAskConfirmMethods::myAlert("\"" + folder.DisplayName() + "\" cannot be opened: " + UnreadableReason(err), true);
+  // The pop-up the user chose it from shows the folder chosen: it goes back to the one shown.
+  PopupsToShownFolder();
+  return true;
+}
+
 void BrowserWin::OpenFolder(const platform::Ref<DirectoryEntry>& entry) {
   Guarded("BrowserWin.OpenFolder", [&] {
     const FolderItem f = entry->item;
-    // A folder the user may not read would show as empty: the browser says why and
-    // stays where it is.
-    if (const int32_t err = f.ListError(); err != 0) {
-      TLFAlertAskConfirmMethods::myAlert("\"" + f.DisplayName() + "\" cannot be opened: " + UnreadableReason(err), true);
-      return;
-    }
     if (FChain.IsNil()) FChain = platform::New<CFolder>(f);
     if (entry->Alias) {
       FChain = platform::New<CFolder>(f);
@@ -311,6 +314,10 @@ void BrowserWin::lb_Open() {
   for (int32_t c = 0; c < 8; ++c) lb->SetColumnCompareMode(c, platform::ListBox::ColumnCompare::Text);
   lb->SetColumnCompareMode(8, platform::ListBox::ColumnCompare::Number);
   lb->SetColumnCompareMode(9, platform::ListBox::ColumnCompare::Number);
+  // Size and Modified sort by the exact bytes and seconds beside them; their arrow shows
+  // on their own headings.
+  lb->SetSortHeading(8, 4);
+  lb->SetSortHeading(9, 5);
 }
 
 void BrowserWin::lb_Change() {

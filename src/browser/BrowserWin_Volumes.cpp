@@ -1,4 +1,5 @@
 // Sorting, the volume pop-up, the Computer view, free space and volume changes.
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <set>
@@ -103,9 +104,10 @@ class VolumeFactsReader : public platform::Thread {
   std::function<void()> arrived_;
 };
 
-// The facts of a volume as far as they are known; starts the asking when they are not.
+// The facts of a volume as far as they are known; starts the asking when they are not,
+// or when they are older than a few seconds or `afresh`.
 VolumeFacts FactsOf(const std::shared_ptr<FreeSpaceCache>& cache, const std::string& mountPoint,
-                    std::function<void()> arrived) {
+                    std::function<void()> arrived, bool afresh = false) {
   VolumeFacts known;
   {
     std::lock_guard lock(cache->mutex);
@@ -113,7 +115,8 @@ VolumeFacts FactsOf(const std::shared_ptr<FreeSpaceCache>& cache, const std::str
     if (it != cache->facts.end()) known = it->second;
     // An answer of a few seconds ago is shown while a fresh one is asked for, so that
     // the free space follows what the user does.
-    const bool fresh = known.done && std::chrono::steady_clock::now() - known.at < std::chrono::seconds(3);
+    const bool fresh =
+        !afresh && known.done && std::chrono::steady_clock::now() - known.at < std::chrono::seconds(3);
     if (fresh || !cache->asking.insert(mountPoint).second) return known;
   }
   auto reader = platform::New<VolumeFactsReader>(mountPoint, cache, std::move(arrived));
@@ -272,6 +275,21 @@ void BrowserWin::SetVolMenuLabel() {
   });
 }
 
+void BrowserWin::PopupsToShownFolder() {
+  Guarded("BrowserWin.PopupsToShownFolder", [&] {
+    BrowserIgnoreScope hold(BrowserIgnore);
+    if (CurrDirectory.IsNil()) {
+      // The Computer view: the volume pop-up on its Computer row, the path pop-up has no other.
+      CurrentVolNum = VolMenu->ListCount() - 1;
+      SetVolMenuLabel();
+      return;
+    }
+    SetFolderMenu();
+    CurrentVol = Globals::GetItemVolume(CurrDirectory);
+    SetVolumeMenu(false);
+  });
+}
+
 void BrowserWin::VolMenu_Open() {}
 
 void BrowserWin::VolMenu_Change() {
@@ -421,6 +439,7 @@ void BrowserWin::ShowComputer() {
     }
     BrowserIgnore = false;
     if (fcn) fcn->Unsubscribe();
+    WatchComputerVolumes();
     if (lb->ListCount() > 0) lb->SetListIndex(0);
     const int32_t row = lb->ListIndex();
     if (row >= 0) {
@@ -443,6 +462,9 @@ void BrowserWin::FillComputerRow(int32_t row, const struct VolumeFacts& f) {
 void BrowserWin::VolumeFactsArrived() {
   if (CurrDirectory.IsNil()) {
     if (!displaying_) UpdateComputerRows();
+    std::vector<std::string> again;
+    again.swap(recountVolumes_);
+    for (const std::string& mountPoint : again) ComputerVolumeChanged(mountPoint);
     return;
   }
   if (CurrentVol.IsNil()) return;
@@ -454,6 +476,43 @@ void BrowserWin::VolumeFactsArrived() {
     t = Globals::FormatBytes(it->second.freeBytes);
   }
   itemLabel[1]->SetText(t + " available");
+}
+
+void BrowserWin::WatchComputerVolumes() {
+  volumeWatchers_.clear();
+  for (int32_t i = 0; i < VolArray.Count(); ++i) {
+    const std::string mountPoint = VolArray(i).item.Path();
+    auto watcher = std::make_unique<platform::FolderWatcher>();
+    watcher->DirectoryChanged = [this, mountPoint] { ComputerVolumeChanged(mountPoint); };
+    // A volume whose top folder cannot be watched keeps the count it was shown with.
+    if (watcher->Subscribe(mountPoint)) volumeWatchers_.push_back(std::move(watcher));
+  }
+}
+
+void BrowserWin::ComputerVolumeChanged(const std::string& mountPoint) {
+  Reported("BrowserWin.ComputerVolumeChanged", [&] {
+    for (const auto& w : volumeWatchers_)
+      if (w->Directory() == mountPoint) w->TakeChanges();
+    if (!CurrDirectory.IsNil() || !free_) return;
+    {
+      // The reader under way may have counted before this change: it is asked again once
+      // its answer is in.
+      std::lock_guard lock(free_->mutex);
+      if (free_->asking.count(mountPoint)) {
+        if (std::find(recountVolumes_.begin(), recountVolumes_.end(), mountPoint) == recountVolumes_.end())
+          recountVolumes_.push_back(mountPoint);
+        return;
+      }
+    }
+    std::weak_ptr<DisplayLink> alive = link_;
+    FactsOf(
+        free_, mountPoint,
+        [this, alive] {
+          auto link = alive.lock();
+          if (link && link->windowOpen) VolumeFactsArrived();
+        },
+        true);
+  });
 }
 
 void BrowserWin::UpdateComputerRows() {

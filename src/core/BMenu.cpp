@@ -47,7 +47,8 @@ void BMenu::Untitled2() {
   Append(platform::New<platform::MenuItem>("UntitledMenu3", "Edit", "", kOff));
   const char* m = "UntitledMenu3";
   AddTo(m, "EditUndo", kPlain, "Undo", "Cmd+Z", kOff);
-  AddTo(m, "EditRedo", kPlain, "Redo", "", kOn);
+  // Only an edit field with a step to redo switches Redo on: nothing else has one.
+  AddTo(m, "EditRedo", kPlain, "Redo", "", kOff);
   AddTo(m, "UntitledMenu5", kPlain, "-", "", kOff);
   AddTo(m, "EditCut", kPlain, "Cut", "Cmd+X", kOff);
   AddTo(m, "EditCopy", kPlain, "Copy", "Cmd+C", kOn);

@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,6 +149,38 @@ struct FileDialog::Impl {
       into.push_back(QObject::connect(files, &QFileSystemModel::rootPathChanged,
                                       [this](const QString& path) { Entered(path); }));
   }
+
+  // The side bar names a place after its folder alone: places of one name (the user's own
+  // and the system's "applications") are named by their full path instead, below home
+  // from "~". Qt names them again whenever it hears of a change to one of them, and they
+  // are named anew after it.
+  void NameSidebarPlacesApart() {
+    auto* bar = dialog ? dialog->findChild<QAbstractItemView*>(QStringLiteral("sidebar")) : nullptr;
+    QAbstractItemModel* places = bar ? bar->model() : nullptr;
+    if (!places || naming) return;
+    naming = true;
+    // The place's address, as the side bar's model keeps it beside the name.
+    constexpr int kUrlRole = Qt::UserRole + 1;
+    QHash<QString, int> seen;
+    for (int r = 0; r < places->rowCount(); ++r)
+      ++seen[QFileInfo(places->index(r, 0).data(kUrlRole).toUrl().toLocalFile()).fileName()];
+    for (int r = 0; r < places->rowCount(); ++r) {
+      const QModelIndex place = places->index(r, 0);
+      const QString path = place.data(kUrlRole).toUrl().toLocalFile();
+      // The home folder as "~", which keeps the side bar narrow.
+      const QString home = QDir::homePath() + QLatin1Char('/');
+      const QString name = path.startsWith(home) ? QStringLiteral("~/") + path.mid(home.size()) : path;
+      if (seen.value(QFileInfo(path).fileName()) > 1 && place.data().toString() != name)
+        places->setData(place, name, Qt::DisplayRole);
+    }
+    if (!sidebarWatched) {
+      sidebarWatched = true;
+      connections.push_back(QObject::connect(places, &QAbstractItemModel::dataChanged,
+                                             [this] { NameSidebarPlacesApart(); }));
+    }
+    naming = false;
+  }
+  bool naming = false, sidebarWatched = false;
 
   void ForgetListSelection() {
     QLineEdit* edit = NameField();
@@ -342,6 +376,7 @@ void FileDialog::SetPlaces(const std::vector<FolderItem>& folders) {
   for (const QUrl& url : d_->dialog->sidebarUrls())
     if (!places.contains(url)) places.append(url);
   d_->dialog->setSidebarUrls(places);
+  d_->NameSidebarPlacesApart();
 }
 
 void FileDialog::SetShowsHiddenFiles(bool show) {
@@ -404,7 +439,10 @@ void FileDialog::Begin(const FolderItem& folder, const std::string& name, const 
   if (d_->begun || !d_->dialog) return;
   d_->begun = true;
   QFileDialog* dlg = d_->dialog;
-  const QString dir = folder.IsNil() ? QDir::homePath() : QFile::decodeName(QByteArray::fromStdString(folder.Path()));
+  QString dir = folder.IsNil() ? QDir::homePath() : QFile::decodeName(QByteArray::fromStdString(folder.Path()));
+  // A folder that is not there (a Documents folder never made) would leave the dialog in
+  // the folder the last one showed: it opens in the nearest folder above it instead.
+  while (!QFileInfo(dir).isDir() && !QDir(dir).isRoot()) dir = QFileInfo(dir).absolutePath();
   d_->proxy->shownFolder = QDir(dir).absolutePath();
   dlg->setDirectory(dir);
   d_->trail = {QDir(dir).absolutePath()};

@@ -592,14 +592,23 @@ void ListBox::OnHeaderClicked(int32_t column) {
   Sort();
 }
 
+void ListBox::SetSortHeading(int32_t column, int32_t heading) {
+  if (column < 0 || heading < 0) throw OutOfBoundsException("list column out of bounds");
+  std::erase_if(sortHeadings_, [column](const auto& h) { return h.first == column; });
+  sortHeadings_.emplace_back(column, heading);
+  UpdateSortIndicator();
+}
+
 void ListBox::UpdateSortIndicator() {
   ListBoxView* view = View();
   if (!view) return;
   QHeaderView* header = view->header();
   header->setSortIndicatorShown(sortColumn_ >= 0);
-  if (sortColumn_ >= 0)
-    header->setSortIndicator(sortColumn_, ColumnSortDirection(sortColumn_) < 0 ? Qt::DescendingOrder
-                                                                             : Qt::AscendingOrder);
+  if (sortColumn_ < 0) return;
+  int32_t heading = sortColumn_;
+  for (const auto& [column, shownAt] : sortHeadings_)
+    if (column == sortColumn_) heading = shownAt;
+  header->setSortIndicator(heading, ColumnSortDirection(sortColumn_) < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 ListBox::ColumnCompare ListBox::ColumnCompareMode(int32_t column) const {

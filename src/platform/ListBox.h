@@ -161,6 +161,10 @@ class ListBox : public Control {
   // 1 ascending, -1 descending, 0 none (sorts ascending). Every column starts at 1.
   int32_t ColumnSortDirection(int32_t column) const;
   void SetColumnSortDirection(int32_t column, int32_t direction);
+  // While the list is sorted by `column` (a hidden column holding what a shown one stands
+  // for, say exact sizes behind their texts), the sort arrow is drawn on the heading of
+  // `heading`.
+  void SetSortHeading(int32_t column, int32_t heading);
   // Sorts all rows by the sort column in its direction. Rows keep their tags, pictures
   // and selection; rows that compare equal keep their order.
   void Sort();
@@ -297,6 +301,7 @@ class ListBox : public Control {
   int32_t rowHeight_ = 0;
   int32_t sortColumn_ = -1;
   std::vector<int32_t> sortDirections_;
+  std::vector<std::pair<int32_t, int32_t>> sortHeadings_;  // sort column, heading with its arrow
   std::vector<ColumnCompare> compareModes_;
   std::vector<int32_t> headerEventsRunning_;
   std::vector<FileType> acceptedFileTypes_;

@@ -2,11 +2,13 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QStringList>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace platform {
@@ -113,7 +115,18 @@ void StaticText::SetBreakAnywhere(bool anywhere) {
 void StaticText::Lay() {
   QLabel* label = Label();
   const QRect room = label->contentsRect();
-  const int maxLines = std::max(1, room.height() / std::max(1, QFontMetrics(label->font()).lineSpacing()));
+  // The lines go down by the height the painter gives each, in whole pixels, which the
+  // font's own line spacing rounds down; the last needs its letters' whole height, down to
+  // the bottom of an underscore, else it is cut off below.
+  QTextLayout probe(QStringLiteral("_"), label->font());
+  probe.beginLayout();
+  QTextLine line = probe.createLine();
+  line.setLineWidth(std::max(1, room.width()));
+  const qreal lineHeight = std::max<qreal>(1, line.height());
+  probe.endLayout();
+  const QFontMetricsF metrics(label->font());
+  const qreal lastLine = std::max(lineHeight, metrics.ascent() + metrics.boundingRect(QLatin1Char('_')).bottom());
+  const int maxLines = std::max(1, 1 + static_cast<int>(std::floor((room.height() - lastLine) / lineHeight)));
   label->setText(FitAnywhere(DisplayText(text_), label->font(), std::max(1, room.width()), maxLines).join('\n'));
 }
 

@@ -45,7 +45,7 @@ void SmallFont(platform::Control& c) { c.SetTextFont("SmallSystem"); }
 
 }  // namespace
 
-prefsWin::prefsWin() : platform::Window(Frame::Document, true) {
+prefsWin::prefsWin() : WinCheckWin(Frame::Document, true) {
   // Every control reads its setting by index; before the settings file has been read the
   // arrays are empty, and the window then shows and stores zeros.
   if (ShortPrefs.Ubound() < Prefs::kShortUbound || BoolPrefs.Ubound() < Prefs::kBoolUbound ||
@@ -153,7 +153,7 @@ int32_t prefsWin::ColumnSignature() {
   return static_cast<int32_t>(sum);
 }
 
-void prefsWin::Event_Open() {
+void prefsWin::Open() {
   Guarded("prefsWin.Open", [this] {
     if (ShortPrefs(PrefIndex::kPrefsWinLeftShort) < 20) ShortPrefs(PrefIndex::kPrefsWinLeftShort) = 20;
     if (ShortPrefs(PrefIndex::kPrefsWinTopShort) < 40) ShortPrefs(PrefIndex::kPrefsWinTopShort) = 40;

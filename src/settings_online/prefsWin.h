@@ -16,11 +16,11 @@
 #include "platform/RadioButton.h"
 #include "platform/StaticText.h"
 #include "platform/TabPanel.h"
-#include "platform/Window.h"
+#include "widgets/WinCheckWin.h"
 
 class UpdateCheckPopupMenu;
 
-class prefsWin : public platform::Window {
+class prefsWin : public WinCheckWin {
  public:
   prefsWin();
   ~prefsWin() override;
@@ -77,7 +77,9 @@ class prefsWin : public platform::Window {
   bool _FileClose_Action();
 
  protected:
-  void Event_Open() override;
+  // Runs as the window opens, before it is put back onto the screens: a stored place may
+  // be off them.
+  void Open() override;
   bool Event_Close() override;
 
  private:

@@ -173,7 +173,7 @@ TEST_F(AppMenus, ViewAndSortFollowTheBrowserInFrontAndTheRefreshNeverMakesABrows
                            "EditAboutTallowfen", "EditCheckforlatestversion"})
     EXPECT_TRUE(bar->Child(item)->Enabled) << item;
   // ... and those the windows answer stay off with no window to enable them.
-  for (const char* item : {"FileClose", "EditUndo", "EditCut", "EditPaste", "EditSelectAll"})
+  for (const char* item : {"FileClose", "EditUndo", "EditRedo", "EditCut", "EditPaste", "EditSelectAll"})
     EXPECT_FALSE(bar->Child(item)->Enabled) << item;
 
   class BrowserWin* browser = BrowserWin();

@@ -372,6 +372,32 @@ TEST_F(Browser, UnmountingTheShownVolumeShowsTheComputerView) {
   EXPECT_EQ(w->VolMenu->ListIndex(), w->VolMenu->ListCount() - 1);
 }
 
+// The Computer view's item count of a volume follows what is put onto the volume and taken
+// off it while the view is shown.
+TEST_F(Browser, TheComputerViewsItemCountFollowsTheVolume) {
+  if (!testsupport::InPrivateMountNamespace()) return testsupport::RerunInPrivateMountNamespace();
+  const std::string at = testsupport::MakeTempDir("count") + "/stick";
+  ASSERT_EQ(::mkdir(at.c_str(), 0755), 0);
+  if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  Write(at + "/one.txt");
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(at));
+  w->ShowComputer();
+  const auto countShown = [&]() -> std::string {
+    for (int32_t r = 0; r < w->lb->ListCount(); ++r) {
+      const FolderItem* v = std::any_cast<FolderItem>(&w->lb->CellTag(r, 0));
+      if (v && v->Path() == at) return w->lb->Cell(r, 3);
+    }
+    return "no row";
+  };
+  ASSERT_TRUE(WaitFor([&] { return countShown() == "1 items"; })) << countShown();
+  Write(at + "/two.txt");
+  Write(at + "/three.txt");
+  EXPECT_TRUE(WaitFor([&] { return countShown() == "3 items"; })) << countShown();
+  ::unlink((at + "/one.txt").c_str());
+  EXPECT_TRUE(WaitFor([&] { return countShown() == "2 items"; })) << countShown();
+}
+
 TEST_F(Browser, ABurstOfChangesGivesOneReloadThatKeepsTheSelection) {
   const std::string dir = testsupport::MakeTempDir("burst");
   for (const char* n : {"a.txt", "keep.txt", "z.txt"}) Write(dir + "/" + n);
@@ -582,6 +608,42 @@ TEST_F(Browser, SortsByEveryColumnBothWaysWithSizesAsNumbers) {
   }
   const std::string png = PngPath("browser-folder.png");
   EXPECT_TRUE(testsupport::GrabToPng(*w, png));
+}
+
+// Size and Modified sort by the exact bytes and seconds kept beside them; clicked, their own
+// headings carry the sort arrow, turned at each click as the order turns.
+TEST_F(Browser, TheSortArrowIsOnTheSizeAndModifiedHeadingsWhenClicked) {
+  const std::string dir = testsupport::MakeTempDir("arrow");
+  Write(dir + "/small", std::string(10, 'x'));
+  Write(dir + "/big", std::string(5000, 'x'));
+  struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+  ::utimensat(AT_FDCWD, (dir + "/small").c_str(), times, 0);
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(dir));
+  Activate(w);
+  auto* header = static_cast<QTableView*>(w->lb->Widget())->horizontalHeader();
+  const auto clickHeading = [&](int column) {
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(WaitFor([&] { return !w->lb->Sorting(); }));
+  };
+  struct Case {
+    int heading, sortColumn;
+  } cases[] = {{4, 8}, {5, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heading);
+    ASSERT_GT(header->sectionSize(c.heading), 0) << "the column is shown";
+    clickHeading(c.heading);
+    EXPECT_EQ(w->lb->HeadingIndex(), c.sortColumn);
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), c.heading);
+    const Qt::SortOrder first = header->sortIndicatorOrder();
+    const std::vector<std::string> order = Column(w, 1);
+    clickHeading(c.heading);
+    EXPECT_EQ(header->sortIndicatorSection(), c.heading);
+    EXPECT_NE(header->sortIndicatorOrder(), first);
+    EXPECT_EQ(Column(w, 1), (std::vector<std::string>(order.rbegin(), order.rend())));
+  }
 }
 
 TEST_F(Browser, SpecialFolderJumpsAreDeferredAndHomeIsTheHomeVariable) {

@@ -42,7 +42,7 @@ const Row kRows[] = {
     {"UntitledMenu6", "FileQuit", Kind::Quit, "Quit Tallowfen", "Cmd+Q", true},
     {"", "UntitledMenu3", P, "Edit", "", false},
     {"UntitledMenu3", "EditUndo", P, "Undo", "Cmd+Z", false},
-    {"UntitledMenu3", "EditRedo", P, "Redo", "", true},
+    {"UntitledMenu3", "EditRedo", P, "Redo", "", false},
     {"UntitledMenu3", "UntitledMenu5", P, "-", "", false},
     {"UntitledMenu3", "EditCut", P, "Cut", "Cmd+X", false},
     {"UntitledMenu3", "EditCopy", P, "Copy", "Cmd+C", true},

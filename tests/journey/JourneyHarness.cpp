@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -166,7 +167,7 @@ std::vector<std::string> Session::Environment() const {
 }
 
 pid_t Session::Spawn(const std::vector<std::string>& argv, const std::string& logPath, int extraFd,
-                     int extraFdTarget, int deathSignal) {
+                     int extraFdTarget, int deathSignal, bool ordinaryFileRights) {
   std::vector<std::string> args = argv, env = Environment();
   std::vector<char*> cargs = CStrings(args), cenv = CStrings(env);
   const pid_t parent = ::getpid();
@@ -186,6 +187,12 @@ pid_t Session::Spawn(const std::vector<std::string>& argv, const std::string& lo
     if (extraFd >= 0) ::dup2(extraFd, extraFdTarget);
     for (int fd = 3; fd < 1024; ++fd)
       if (fd != extraFdTarget) ::close(fd);
+    // Root keeps, across the exec, only the capabilities of its bounding set: without these
+    // two, a file's modes hold for it as for its owner. An ordinary user has neither anyway.
+    if (ordinaryFileRights && ::geteuid() == 0 &&
+        (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+         ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0))
+      ::_exit(126);
     ::execvpe(cargs[0], cargs.data(), cenv.data());
     ::_exit(127);
   }
@@ -275,14 +282,12 @@ bool Session::Start() {
 
 bool Session::StartProgram(const std::vector<std::string>& args) {
   if (program_ > 0 && ProgramRunning()) return Fail("the program runs already");
-  std::vector<std::string> argv{options_.program};
-  argv.insert(argv.end(), args.begin(), args.end());
   ++programRuns_;
   WriteFile(root_ + "/logs/program.log", ReadFile(root_ + "/logs/program.log") + "---- run " +
                                              std::to_string(programRuns_) + "\n");
   programEnding_.reset();
   terminating_ = false;
-  program_ = Spawn(argv, root_ + "/logs/program.log");
+  program_ = SpawnProgram(args);
   if (program_ <= 0) return Fail("the program could not be started");
   return true;
 }
@@ -305,9 +310,7 @@ std::optional<Ending> Session::Terminate(int ms) {
 }
 
 std::optional<Ending> Session::RunProgramAgain(const std::vector<std::string>& args, int ms) {
-  std::vector<std::string> argv{options_.program};
-  argv.insert(argv.end(), args.begin(), args.end());
-  pid_t pid = Spawn(argv, root_ + "/logs/program.log");
+  pid_t pid = SpawnProgram(args);
   if (pid <= 0) return std::nullopt;
   std::optional<Ending> ending;
   const auto end = Clock::now() + std::chrono::milliseconds(Scaled(ms));
@@ -327,10 +330,14 @@ std::string Session::ProgramLog() const { return ReadFile(root_ + "/logs/program
 
 bool Session::SignalProgram(int signal) { return program_ > 0 && !ProgramEnding() && ::kill(program_, signal) == 0; }
 
-pid_t Session::StartProgramBeside(const std::vector<std::string>& args) {
+pid_t Session::SpawnProgram(const std::vector<std::string>& args) {
   std::vector<std::string> argv{options_.program};
   argv.insert(argv.end(), args.begin(), args.end());
-  const pid_t pid = Spawn(argv, root_ + "/logs/program.log");
+  return Spawn(argv, root_ + "/logs/program.log", -1, -1, SIGKILL, options_.ordinaryFileRights);
+}
+
+pid_t Session::StartProgramBeside(const std::vector<std::string>& args) {
+  const pid_t pid = SpawnProgram(args);
   if (pid > 0) beside_[pid] = std::nullopt;
   return pid > 0 ? pid : -1;
 }

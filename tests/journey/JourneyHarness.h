@@ -55,6 +55,9 @@ class Session {
     std::string dataDirs, configDirs;
     // Added to the program's environment ("NAME=value"), or left out of it ("NAME").
     std::vector<std::string> extraEnv;
+    // The program runs without root's power to read any file and enter any folder, as an
+    // ordinary user's does, so that a folder's modes count also when the tests run as root.
+    bool ordinaryFileRights = false;
   };
 
   explicit Session(Options options);
@@ -204,7 +207,9 @@ class Session {
   };
   // `deathSignal` ends it should this process end before it could end it itself.
   pid_t Spawn(const std::vector<std::string>& argv, const std::string& logPath, int extraFd = -1,
-              int extraFdTarget = -1, int deathSignal = SIGKILL);
+              int extraFdTarget = -1, int deathSignal = SIGKILL, bool ordinaryFileRights = false);
+  // A run of the program with `args`, its output into the program's log.
+  pid_t SpawnProgram(const std::vector<std::string>& args);
   std::vector<std::string> Environment() const;
   void EndChild(pid_t pid, int ms);
   void StopAll();

@@ -45,6 +45,7 @@ void JourneyTest::SetUp() {
   options.program = TALLOWFEN_BINARY;
   options.timeFactor = testsupport::TimeFactor();
   options.extraEnv = SessionEnvironment();
+  options.ordinaryFileRights = OrdinaryFileRights();
   session_ = std::make_unique<journey::Session>(options);
   ASSERT_TRUE(session_->Start()) << session_->Error();
 }

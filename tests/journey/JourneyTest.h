@@ -46,6 +46,9 @@ class JourneyTest : public ::testing::Test {
   // Added to the environment of the session's programs ("NAME=value"), or left out of it
   // ("NAME").
   virtual std::vector<std::string> SessionEnvironment() const { return {}; }
+  // Whether the program runs with an ordinary user's rights over files (see the Session's
+  // options), for a journey that needs a folder it may not read.
+  virtual bool OrdinaryFileRights() const { return false; }
 
   // The program's files.
   std::string LauncherListPath() const;

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -157,6 +158,36 @@ TEST(ControlsTest, EveryControlIsDrawnWhereItsGeometrySays) {
   EXPECT_TRUE(w.wheel->Spinning());
   // A static text shows markup literally.
   EXPECT_EQ(static_cast<QLabel*>(w.label->Widget())->text(), "<b>Plain</b> text");
+}
+
+// A text broken wherever a line is full shows only lines it can draw whole: an underscore,
+// drawn at the very bottom of its line, is seen on every line shown, the last included.
+TEST(ControlsTest, ATextBrokenAnywhereShowsItsLastLineWhole) {
+  Window w;
+  w.SetBounds(40, 40, 340, 120);
+  w.SetBackColor(Color::RGB(255, 255, 255));
+  // The box of Find Files' path, and a path of underscores that takes four of its lines.
+  auto* text = w.Add<platform::StaticText>("", 10, 10, 302, 42);
+  text->SetTextFont("SmallSystem");
+  text->SetBreakAnywhere(true);
+  const QFontMetrics metrics(text->Widget()->font());
+  const int perLine = 302 / std::max(1, metrics.horizontalAdvance(QLatin1Char('_')));
+  text->SetText(std::string(static_cast<size_t>(perLine) * 4 - 2, '_'));
+  w.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.Widget()));
+  const int lines = static_cast<int>(QString::fromStdString(text->ShownText()).split('\n').size());
+  // The runs of rows that hold ink: each line shown gives one at least (its ellipsis, where
+  // the text was shortened, may give one more).
+  const QImage shot = text->Widget()->grab().toImage();
+  int runs = 0;
+  bool inRun = false;
+  for (int y = 0; y < shot.height(); ++y) {
+    bool ink = false;
+    for (int x = 0; x < shot.width() && !ink; ++x) ink = qGray(shot.pixel(x, y)) < 160;
+    if (ink && !inRun) ++runs;
+    inRun = ink;
+  }
+  EXPECT_GE(runs, lines) << lines << " lines shown, " << runs << " drawn: " << text->ShownText();
 }
 
 TEST(ControlsTest, TabPanelShowsThePageInFrontAndReportsChanges) {

@@ -259,6 +259,25 @@ TEST_F(PrefsWin, BrowserRefreshDecisionTable) {
     EXPECT_EQ(prefsWin::RefreshDecision(cases[i].f), cases[i].expected) << "case " << i;
 }
 
+// A place stored on a larger screen, or off every screen, opens the window on the 1440 by
+// 900 screen as the main windows are put back: its whole height on the screen, its title
+// bar within reach, and at least a hand's breadth of its width.
+TEST_F(PrefsWin, AStoredPlaceOffTheScreenOpensTheWindowOnIt) {
+  struct Case {
+    int32_t left, top;
+  } cases[] = {{1396, 892}, {9000, 7000}, {-2000, 300}, {100, 880}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
+    ShortPrefs(PrefIndex::kPrefsWinLeftShort) = c.left;
+    ShortPrefs(PrefIndex::kPrefsWinTopShort) = c.top;
+    class prefsWin* w = Open();
+    const auto across = [w] { return std::min(w->Left() + w->Width(), 1440) - std::max(w->Left(), 0); };
+    EXPECT_TRUE(WaitFor([&] { return w->Top() >= 0 && w->Top() + w->Height() <= 900 && across() >= 10; }))
+        << "at " << w->Left() << "," << w->Top() << ", " << w->Width() << "x" << w->Height();
+    w->Close();
+  }
+}
+
 TEST_F(PrefsWin, ClosingStoresThePlaceUpdatesTheBrowserAndRegistersTheHotKey) {
   class BrowserWin* browser = BrowserOn(Folder());
   const std::string widths = browser->lb->ColumnWidths();

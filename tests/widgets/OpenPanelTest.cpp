@@ -403,3 +403,56 @@ TEST_F(OpenPanel, BackAndForwardFollowOnlyTheUsersOwnWay) {
   EXPECT_FALSE(forward->isEnabled());
   dlg->reject();
 }
+
+// A start folder that is not there (a Documents folder never made): the panel opens in the
+// nearest folder above it, not where the panel before it was.
+TEST_F(OpenPanel, AStartFolderThatIsNotThereOpensTheNearestFolderAboveIt) {
+  AskingWindow window;
+  window.Show();
+  {
+    FileFolderDialog before;
+    before.SelectOpenFolder("Choose a folder", "", FolderItem(dir + "/Docs"), &window, false, false);
+    QFileDialog* dlg = DialogOf(*before.Panel());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+    ASSERT_TRUE(dlg->directory().absolutePath().endsWith("/Docs"));
+    dlg->reject();
+  }
+  FileFolderDialog panel;
+  panel.OpenFile("Choose file", Array<std::string>(), Array<std::string>(), "", FolderItem(dir + "/Missing/Deeper"),
+                 &window, true, false);
+  QFileDialog* dlg = DialogOf(*panel.Panel());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+  EXPECT_EQ(dlg->directory().absolutePath().toStdString(), dir);
+  dlg->reject();
+}
+
+// The user's own applications folder and the system's are both named "applications": the
+// side bar of an application panel names them by their full paths (below home from "~"),
+// so each can be told.
+TEST_F(OpenPanel, TheSideBarTellsPlacesOfOneNameApart) {
+  const std::string own = std::string(std::getenv("XDG_DATA_HOME")) + "/applications";
+  const std::string shared = testsupport::MakeTempDir("shared-data");
+  ::mkdir(own.c_str(), 0755);
+  ::mkdir((shared + "/applications").c_str(), 0755);
+  const std::string dataDirs = std::getenv("XDG_DATA_DIRS") ? std::getenv("XDG_DATA_DIRS") : "";
+  ::setenv("XDG_DATA_DIRS", shared.c_str(), 1);
+  AskingWindow window;
+  window.Show();
+  FileFolderDialog panel;
+  panel.OpenFile("Add Applications", Array<std::string>(std::vector<std::string>{"APPL"}), Array<std::string>(), "",
+                 FolderItem(dir), &window, false, false);
+  ::setenv("XDG_DATA_DIRS", dataDirs.c_str(), 1);
+  QFileDialog* dlg = DialogOf(*panel.Panel());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+  auto* bar = dlg->findChild<QAbstractItemView*>("sidebar");
+  ASSERT_TRUE(bar && bar->model());
+  std::vector<std::string> names;
+  for (int r = 0; r < bar->model()->rowCount(); ++r)
+    names.push_back(bar->model()->index(r, 0).data().toString().toStdString());
+  const auto has = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) != names.end(); };
+  const std::string home = std::string(std::getenv("HOME")) + "/";
+  EXPECT_TRUE(has(own.rfind(home, 0) == 0 ? "~/" + own.substr(home.size()) : own)) << testing::PrintToString(names);
+  EXPECT_TRUE(has(shared + "/applications")) << testing::PrintToString(names);
+  EXPECT_FALSE(has("applications")) << testing::PrintToString(names);
+  dlg->reject();
+}

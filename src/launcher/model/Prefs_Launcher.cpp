@@ -340,12 +340,17 @@ void Merge(const std::vector<ReadElement>& elements, const std::vector<Panel>& p
   }
 }
 
-// The alert for a list that cannot be read: which file it is, and the way to a new list,
-// since the file is kept as it is and every later start would meet it again.
+// The alert for a list that cannot be read: which file it is, and what to do, since the
+// file is kept as it is and every later start would meet it again. A list the user may
+// not read is whole for all we know: only its permission needs mending, and moving it
+// away would lose it.
 std::string ReadProblemText(const platform::FolderItem& file) {
   const std::string eol(platform::EndOfLine);
-  return std::string(kReadProblem) + eol + eol + "The file is \"" + file.DisplayPath() +
-         "\". It is left as it is. To start a new launcher list, move it away and start Tallowfen again.";
+  const std::string text = std::string(kReadProblem) + eol + eol + "The file is \"" + file.DisplayPath() + "\". ";
+  if (file.Exists() && !file.Directory() && !file.Alias() && !file.IsReadable())
+    return text + "You do not have the permission to read it. It is left as it is: give yourself the permission "
+                  "to read and write it, and start Tallowfen again.";
+  return text + "It is left as it is. To start a new launcher list, move it away and start Tallowfen again.";
 }
 
 // A read that cannot go on: the file stays as it is for the rest of the run.

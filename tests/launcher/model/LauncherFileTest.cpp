@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -15,6 +16,8 @@
 #include "platform/Base64.h"
 #include "platform/Thread.h"
 #include "platform/Window.h"
+#include "support/Permissions.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -378,15 +381,30 @@ TEST_F(LauncherModel, AFileThatCannotBeOpenedReadsAsAnEmptyListAndIsLeftAlone) {
   ASSERT_EQ(::unlink(LauncherPath().c_str()), 0);
   EXPECT_EQ(alerts.texts.at(0), ReadProblemFor(LauncherPath()));
 
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
+  // A list the user may not read: the alert says that only its permission is wrong, not
+  // to move it away, which would start an empty list. (The settings folder is one inside
+  // the test's own folder, where an ordinary user can be given the way to it.)
+  const std::string savedConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string config = testsupport::MakeTempDir("config");
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   Prefs::MakeLauncherStores();
+  alerts.texts.clear();
   const std::string text = LauncherFile::Write({{FileManager("Mine")}});
   WriteBytes(LauncherPath(), text);
   ASSERT_EQ(::chmod(LauncherPath().c_str(), 0), 0);
-  EXPECT_FALSE(Prefs::ReadLauncherPrefs());
+  {
+    testsupport::ActingAsOrdinaryUser user(config);
+    EXPECT_FALSE(Prefs::ReadLauncherPrefs());
+  }
+  ASSERT_FALSE(alerts.texts.empty());
+  EXPECT_EQ(alerts.texts[0], std::string(kReadProblem) + "\n\nThe file is \"" + LauncherPath() +
+                                 "\". You do not have the permission to read it. It is left as it is: give "
+                                 "yourself the permission to read and write it, and start Tallowfen again.");
   Prefs::AddEntry(platform::New<FileDict>(platform::FolderItem(), Prefs::NewLauncherID(), "X", true));
   ASSERT_EQ(::chmod(LauncherPath().c_str(), 0600), 0);
   EXPECT_EQ(ReadBytes(LauncherPath()), text);
+  ::unlink(LauncherPath().c_str());
+  ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
 }
 
 TEST_F(LauncherModel, AQuitDuringTheReadLeavesTheFileAsItWas) {

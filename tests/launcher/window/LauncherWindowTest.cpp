@@ -571,6 +571,7 @@ TEST_F(LauncherWindow, MenuItemsAreEnabledAndHandledByTheSelection) {
   w->Event_EnableMenuItems();
   EXPECT_TRUE(enabled("FileClose"));
   EXPECT_FALSE(enabled("EditUndo"));
+  EXPECT_FALSE(enabled("EditRedo")) << "the launcher has nothing to redo";
   EXPECT_FALSE(enabled("EditCopy"));
   EXPECT_FALSE(enabled("EditCut"));
   EXPECT_FALSE(enabled("EditPaste"));
@@ -606,6 +607,7 @@ TEST_F(LauncherWindow, MenuItemsAreEnabledAndHandledByTheSelection) {
   w->Undoer = platform::New<LauncherUndo>(platform::Ref<FileIdentifier>(app), "Add Application");
   w->Event_EnableMenuItems();
   EXPECT_TRUE(enabled("EditUndo"));
+  EXPECT_FALSE(enabled("EditRedo"));
   EXPECT_EQ("Undo Add Application", platform::MenuBar::Current()->Child("EditUndo")->Text);
 
   EXPECT_TRUE(w->_AppleTallowfenPreferences_Action());
