@@ -95,6 +95,9 @@ void BrowserWin::DeleteItem() {
                                          true);
     }
     lb->DeleteAllRows();
+    // The cells still to come for the rows just cleared find no row until the folder is
+    // listed again.
+    rowMapValid_ = false;
     ShowDirTimer = platform::New<LoadDirectoryTimer>(CurrDirectory);
   });
 }

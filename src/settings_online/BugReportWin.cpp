@@ -98,7 +98,16 @@ BugReportWin::BugReportWin() : ModalTypeWindow(Frame::MovableModal) {
   SendBtn->Action = [this] { pb_Action(0); };
 }
 
-void BugReportWin::Open(const std::string& errorText) { platform::Window::Launch<BugReportWin>()->init(errorText); }
+void BugReportWin::Open(const std::string& errorText) {
+  // The error goes into the log as it happens, so that it is on record however the window
+  // ends (or if it never comes up); Send and Cancel add the user's report later.
+  try {
+    Globals::LogError("BugReport", errorText);
+  } catch (...) {
+    // A log that cannot be written must not keep the report from the user.
+  }
+  platform::Window::Launch<BugReportWin>()->init(errorText);
+}
 
 void BugReportWin::init(const std::string& errorText) {
   for (int32_t i = 0; i < platform::Window::WindowCount(); ++i) {

@@ -1,7 +1,8 @@
 #pragma once
 // The bug-report window: it explains what happened and asks for the steps that led
-// there, the computer model and an e-mail address. Send appends the report to the error
-// log and posts it to the maker's server; a machine without a network address instead
+// there, the computer model and an e-mail address. The error itself is written to the
+// error log as the window is opened for it. Send appends the report to the error log and
+// posts it to the maker's server; a machine without a network address instead
 // shows the log in the file manager and opens a mail message to the maker. Cancel logs
 // the report and closes; Quit ends the program at once without saving anything.
 //
@@ -25,7 +26,8 @@ class BugReportWin : public ModalTypeWindow {
   // first time and shows the window modally; returns when it has closed. When another
   // report window is open, the text joins that one's report and this window closes.
   void init(const std::string& errorText);
-  // A new bug-report window with `errorText`: the opener of Globals::SetBugReportWindow.
+  // Writes `errorText` to the error log and opens a new bug-report window with it: the
+  // opener of Globals::SetBugReportWindow.
   static void Open(const std::string& errorText);
   // Adds the text of a further error to this window's report.
   void AddError(const std::string& errorText);

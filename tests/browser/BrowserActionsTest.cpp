@@ -57,6 +57,8 @@
 #include "support/InputScript.h"
 #include "support/Permissions.h"
 #include "support/PrivateBus.h"
+#include "core/Globals_Errors.h"
+#include "settings_online/BugReportWin.h"
 #include "support/RealInput.h"
 #include "support/TestEnvironment.h"
 #include "support/Timing.h"
@@ -656,6 +658,32 @@ TEST_F(Actions, DeleteMovesFilesFoldersAndAliasesToTheHomeTrashWithTheirRecords)
   EXPECT_TRUE(platform::Trash::CanTrash(dir + "/target.txt"));
   const std::vector<std::string> failed = TrashItems(platform::Array<FolderItem>{FolderItem("/proc/self/status")});
   EXPECT_EQ(failed, (std::vector<std::string>{"status"}));
+}
+
+// The cells filled after the rows (here the types only a file's content tells) are still
+// coming in when an item is trashed: the rows they were for are gone with it, and what
+// comes for them is dropped instead of raising an internal error.
+TEST_F(Actions, TrashingWhileTheLateCellsStillComeInRaisesNoError) {
+  for (int i = 0; i < 40000; ++i) Write(dir + "/f" + std::to_string(i));
+  Write(dir + "/aaa doomed.txt");
+  // The reports are kept instead of shown, for as long as the test runs.
+  struct Reports {
+    std::vector<std::string> texts;
+    Reports() { Globals::SetBugReportWindow([this](const std::string& text) { texts.push_back(text); }); }
+    ~Reports() { Globals::SetBugReportWindow(&BugReportWin::Open); }
+  } reports;
+  class BrowserWin* w = Open();
+  Show(w, dir);
+  ASSERT_EQ(w->lb->Cell(0, 1), "aaa doomed.txt");
+  testsupport::ClickRow(*w->lb, 0);
+  ASSERT_TRUE(w->DeleteBtn->Enabled());
+  AnswerNext(nullptr, "Yes");
+  testsupport::Click(*w->DeleteBtn);
+  ASSERT_FALSE(Exists(dir + "/aaa doomed.txt"));
+  // Cells are still to come for the rows the trash has just cleared.
+  ASSERT_TRUE(w->FillingCells()) << "the late cells were all in before the rows went";
+  EXPECT_TRUE(WaitFor([&] { return !w->Listing() && w->lb->ListCount() == 40000 && !w->FillingCells(); }));
+  EXPECT_TRUE(reports.texts.empty()) << "a bug report came up: " << reports.texts.front();
 }
 
 // ---- view modes, columns and the view options -------------------------------------------

@@ -34,7 +34,15 @@ struct Seen {
   int bugReports = 0;
   std::string errInfo;
   std::string alertText;
+  std::string logWhileUp;  // the error log as it was while the bug report was up
 };
+
+std::string ReadFile(const FolderItem& f) {
+  std::ifstream in(f.Path(), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 // Watches for modal dialogs while the test runs and dismisses each one after noting it.
 class ModalWatcher {
@@ -61,6 +69,7 @@ class ModalWatcher {
       if (!report || report->Closed()) continue;
       ++seen_.bugReports;
       seen_.errInfo = report->errInfo;
+      seen_.logWhileUp = ReadFile(Globals::ErrorLogFile());
     }
     if (auto* w = Window::FromWidget(modal)) {
       if (auto* report = dynamic_cast<BugReportWin*>(w)) report->CancelBtn->Push();
@@ -73,11 +82,19 @@ class ModalWatcher {
   QWidget* last_ = nullptr;
 };
 
-std::string ReadFile(const FolderItem& f) {
-  std::ifstream in(f.Path(), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+// A record's header lines, all but the date and time byte for byte.
+std::string RecordHeader() {
+  return std::string("Tallowfen Bug Report: [^\n]+/[^\n]+\n\nv\\. ") +
+         std::regex_replace(tallowfen_version::kVersionText, std::regex("\\."), "\\.") + "\nSystem: 0\n\n";
+}
+
+// Whether the last record of `log` has the header and the body `text`.
+bool LastRecordIs(const std::string& log, const std::string& text) {
+  const size_t at = log.rfind("Tallowfen Bug Report: ");
+  if (at == std::string::npos) return false;
+  const std::string record = log.substr(at), body = text + "\n";
+  return record.size() > body.size() && record.compare(record.size() - body.size(), body.size(), body) == 0 &&
+         std::regex_match(record.substr(0, record.size() - body.size()), std::regex(RecordHeader()));
 }
 
 // Three guarded calls, the innermost failing with `fault`.
@@ -116,8 +133,11 @@ TEST_F(ErrorHandling, ReportedErrorOpensOneBugReportWithHistoryAndKind) {
     EXPECT_EQ(seen.modals, 1);
     EXPECT_EQ(seen.bugReports, 1);
     EXPECT_EQ(seen.errInfo, c.text);
+    // The error is on record from the moment it came, before the user has answered.
+    EXPECT_TRUE(LastRecordIs(seen.logWhileUp, c.text)) << "the error log while the report was up:\n"
+                                                       << seen.logWhileUp;
   }
-  // A report the user cancels is kept in the error log instead.
+  // A report the user cancels is kept in the error log too.
   EXPECT_TRUE(Globals::ErrorLogFile().Exists());
 }
 
@@ -142,6 +162,7 @@ TEST_F(ErrorHandling, WorkerReportOpensTheBugReportOnTheGuiThread) {
   EXPECT_EQ(Thread::RunningCount(), 0);
   EXPECT_EQ(seen.bugReports, 1);
   EXPECT_EQ(seen.errInfo, "SearchTask:DoSearch\rSearchTask:Run\r\nKeyNotFoundException");
+  EXPECT_TRUE(LastRecordIs(seen.logWhileUp, seen.errInfo)) << seen.logWhileUp;
 }
 
 TEST_F(ErrorHandling, QuitExceptionIsDroppedSilently) {
@@ -163,9 +184,7 @@ TEST_F(ErrorHandling, ForeignExceptionWritesLogRecordAndAlerts) {
 
   std::string log = ReadFile(Globals::ErrorLogFile());
   // Everything but the date and time, byte for byte; nothing of the exception itself.
-  std::regex record(std::string("Tallowfen Bug Report: [^\n]+/[^\n]+\n\nv\\. ") +
-                    std::regex_replace(tallowfen_version::kVersionText, std::regex("\\."), "\\.") +
-                    "\nSystem: 0\n\nUnexpected internal[^\n/]+/[^\n]+\n\n");
+  std::regex record(RecordHeader() + "Unexpected internal[^\n/]+/[^\n]+\n\n");
   EXPECT_TRUE(std::regex_match(log, record)) << log;
   EXPECT_EQ(log.find("index 3"), std::string::npos);
   EXPECT_EQ(log.find("Unhandled"), std::string::npos);

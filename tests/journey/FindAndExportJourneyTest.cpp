@@ -241,8 +241,6 @@ TEST_F(FindFilesJourney, ADayPickedOnTheCalendarFindsWhatWasModifiedAfterOrBefor
   EXPECT_TRUE(fs::exists(late));
 }
 
-using ExportJourney = FindFilesJourney;
-
 // The export of `folder` (a name in the home folder) as the file it was written to.
 std::string WrittenList(journey::Session& s, const std::string& folder) {
   for (auto it = fs::recursive_directory_iterator(s.Home()); it != fs::recursive_directory_iterator(); ++it)
@@ -250,17 +248,29 @@ std::string WrittenList(journey::Session& s, const std::string& folder) {
   return {};
 }
 
-// Browser > Export File List by its key, Export (no menu bar there), then Return in the
-// save panel for its proposal: the list written below the home folder for `name`, or "".
-std::string ExportSelected(journey::Session& s, const std::string& name) {
-  if (!s.Key("ctrl+shift+e")) return {};
-  const WindowId exporter = s.WaitForActive("^Export File List$");
-  if (!exporter || !s.Click(exporter, 247 + 40, 224 + 10)) return {};
-  if (!s.WaitForActive("^Save exported file information as") || !s.Key("Return")) return {};
-  std::string written;
-  s.WaitUntil([&] { return !(written = WrittenList(s, name)).empty(); });
-  return written;
-}
+// What an export came to: the list written, or the step that did not happen.
+struct Exported {
+  std::string path;
+  std::string failed;
+};
+
+class ExportJourney : public FindFilesJourney {
+ protected:
+  // Browser > Export File List by its key, Export (no menu bar there), then Return in
+  // the save panel for its proposal: the list written below the home folder for `name`.
+  Exported ExportSelected(const std::string& name) {
+    if (!S().Key("ctrl+shift+e")) return {{}, "Ctrl+Shift+E could not be typed"};
+    const WindowId exporter = S().WaitForActive("^Export File List$");
+    if (!exporter) return {{}, "Ctrl+Shift+E brought no Export File List window"};
+    if (!ClickWhenOn(exporter, {247 + 40, 224 + 10})) return {{}, "Export was never drawn on to be clicked"};
+    if (!S().WaitForActive("^Save exported file information as")) return {{}, "Export brought no save panel"};
+    if (!S().Key("Return")) return {{}, "Return could not be typed in the save panel"};
+    Exported done;
+    if (!S().WaitUntil([&] { return !(done.path = WrittenList(S(), name)).empty(); }))
+      done.failed = "the save panel took Return, but no \"" + name + " file list.txt\" was written below home";
+    return done;
+  }
+};
 
 TEST_F(ExportJourney, AFoldersListIsWrittenAndReadsBackAsTheFilesOnDisk) {
   WindowId browser = OpenBrowserAtHome(3);
@@ -268,8 +278,9 @@ TEST_F(ExportJourney, AFoldersListIsWrittenAndReadsBackAsTheFilesOnDisk) {
   // A file clicked, then the folder Projects.
   ASSERT_TRUE(S().Click(browser, BrowserRow(2).x, BrowserRow(2).y));
   ASSERT_TRUE(S().Click(browser, BrowserRow(1).x, BrowserRow(1).y));
-  const std::string written = ExportSelected(S(), "Projects");
-  ASSERT_FALSE(written.empty()) << "no list of Projects was written; " << Context();
+  const Exported exported = ExportSelected("Projects");
+  ASSERT_FALSE(exported.path.empty()) << "no list of Projects was written: " << exported.failed << "; " << Context();
+  const std::string& written = exported.path;
   // Read back: every item of the folder is named, nothing from elsewhere.
   const std::string list = testsupport::ReadBytes(written);
   for (const auto& e : fs::directory_iterator(S().Home() + "/Projects"))
@@ -286,8 +297,9 @@ TEST_F(ExportJourney, TheFileSystemsListFromTheComputerViewGoesByTheVolumesName)
   const std::string before = S().Picture(browser);
   ASSERT_TRUE(S().Key("ctrl+shift+c"));
   ASSERT_TRUE(S().WaitForNewPicture(browser, before)) << "no Computer view; " << Context();
-  EXPECT_FALSE(ExportSelected(S(), "File System").empty())
-      << "no list of the file system was written in the home folder; " << Context();
+  const Exported exported = ExportSelected("File System");
+  EXPECT_FALSE(exported.path.empty()) << "no list of the file system was written in the home folder: " << exported.failed
+                                      << "; " << Context();
 }
 
 }  // namespace
