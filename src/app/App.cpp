@@ -249,16 +249,20 @@ void App::ShowWindows() {
     // Coming back from hiding brings back what the hiding took away, as unhiding does.
     if (Hidden()) ShowAgain();
     if (WindowStack.empty()) {
-      AppIgnoreHold hold;
-      switch (Prefs::ShortPrefs(PrefIndex::kDefaultWindowsShort)) {
-        case PrefIndex::kDefaultWindowsBrowser: ::BrowserWin()->Show(); break;
-        case PrefIndex::kDefaultWindowsLauncher: ::Launcher()->Show(); break;
-        case PrefIndex::kDefaultWindowsBoth:
-          ::BrowserWin()->Show();
-          ::Launcher()->Show();
-          break;
-        default: break;
+      {
+        AppIgnoreHold hold;
+        switch (Prefs::ShortPrefs(PrefIndex::kDefaultWindowsShort)) {
+          case PrefIndex::kDefaultWindowsBrowser: ::BrowserWin()->Show(); break;
+          case PrefIndex::kDefaultWindowsLauncher: ::Launcher()->Show(); break;
+          case PrefIndex::kDefaultWindowsBoth:
+            ::BrowserWin()->Show();
+            ::Launcher()->Show();
+            break;
+          default: break;
+        }
       }
+      // A launcher opened under the hold has its lists still to fill.
+      if (class Launcher* launcher = Launcher::OpenLauncher()) launcher->FillIfWaiting();
     } else {
       // Back to front, so that the window in front at deactivation is in front again. A
       // window closed in the meantime is skipped.

@@ -8,8 +8,10 @@
 #include <QWidget>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -295,14 +297,34 @@ void Application::Quit(int exitStatus) {
 
 bool Application::QuitRequested() const { return d_->quitRequested; }
 
+namespace {
+
+// A top-level widget's place in our window order, front first (0); one that is no window
+// of ours counts as behind them all.
+size_t StackPlace(QWidget* w) {
+  Window* window = Window::FromWidget(w);
+  for (int32_t i = 0; window && i < Window::WindowCount(); ++i)
+    if (Window::WindowAt(i) == window) return static_cast<size_t>(i);
+  return SIZE_MAX;
+}
+
+}  // namespace
+
 void Application::Hide() {
   QWidget* const front = QApplication::activeWindow();
   if (!d_->hidden) d_->frontAtHide = front;
-  QWidget* hideLast = nullptr;
+  std::vector<QWidget*> hiding;
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
     // A question waiting for its answer stays: hidden, nobody could answer it.
     if (w->windowModality() == Qt::ApplicationModal) continue;
+    hiding.push_back(w);
+  }
+  // Remembered back to front, so that they come back each over the ones behind it. Qt
+  // lists its top-level widgets in no order, and not in the same one from run to run.
+  std::stable_sort(hiding.begin(), hiding.end(), [](QWidget* a, QWidget* b) { return StackPlace(a) > StackPlace(b); });
+  QWidget* hideLast = nullptr;
+  for (QWidget* w : hiding) {
     d_->hiddenWindows.emplace_back(w);
     // The window in front goes last: hidden first, it would have the desktop hand the
     // focus to another of ours on its way out, which then counted as the front one.
@@ -324,18 +346,24 @@ void Application::ShowAgain() {
   auto windows = std::move(d_->hiddenWindows);
   d_->hiddenWindows.clear();
   d_->hidden = false;
+  // Back to front, the front one last: each window shown comes up over the ones before
+  // it, and the desktop is asked to activate them in that order too, so the front one is
+  // also the active one and the first of our window order.
+  std::stable_partition(windows.begin(), windows.end(), [&](const QPointer<QWidget>& w) { return w != front; });
   for (auto& w : windows) {
     if (!w) continue;  // closed while we were hidden
     w->show();
-    if (w != front) w->raise();
+    w->raise();
   }
   // The window that was in front when we hid (or the last one shown) ends in front.
   QWidget* top = front ? front.data() : nullptr;
   for (auto it = windows.rbegin(); !top && it != windows.rend(); ++it) top = *it;
-  if (top) {
+  if (!top) return;
+  if (Window* window = Window::FromWidget(top))
+    window->BringToFront();
+  else
     top->raise();
-    top->activateWindow();
-  }
+  top->activateWindow();
 }
 
 bool Application::Hidden() const { return d_->hidden; }

@@ -30,8 +30,13 @@ class CaptureFilter : public QObject {
   explicit CaptureFilter(KeyCapture::Handler handler) : handler_(std::move(handler)) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    // Keys that menus would take as shortcuts come to the field first while it records.
+    // A plain key that a menu would take as its shortcut comes to the field first while it
+    // records. A key held with Ctrl, Alt or Super goes to the menus first, as in any other
+    // control: the window's own commands (Close, Quit) keep their keys; one that no menu
+    // takes still comes to the field.
     if (event->type() == QEvent::ShortcutOverride) {
+      const Qt::KeyboardModifiers held = static_cast<QKeyEvent*>(event)->modifiers();
+      if (held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
       event->accept();
       return true;
     }

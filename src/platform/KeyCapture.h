@@ -3,7 +3,9 @@
 // a field that records which key the user pressed (the launcher's hot key). Each press is
 // given as its classic virtual key code, through the same fixed table that registers the
 // hot key (KeyCodes.h), so a captured code names the key that will be grabbed. Function
-// and navigation keys, which type no text, are seen as well. For the GUI thread only.
+// and navigation keys, which type no text, are seen as well. A plain key comes to the
+// handler before any menu shortcut; a key held with Ctrl, Alt or Super reaches the menus'
+// shortcuts first and the handler only when none takes it. For the GUI thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -125,6 +125,18 @@ TEST_F(Lifecycle, ReopenOpensTheDefaultWindowsEvenWhileActivationsAreIgnored) {
   EXPECT_FALSE(AppTestPeer::AppleEvent(*app, "misc", "mvis"));
 }
 
+// The launcher opened as a default window opens while the default windows hold App.Ignore,
+// under which its lists take nothing; it shows its entries all the same.
+TEST_F(Lifecycle, TheLauncherOpenedAsADefaultWindowShowsItsEntries) {
+  launcher_test::StoreApp("Notes Pad", "/nowhere/notes.desktop");
+  Prefs::ShortPrefs(9) = 1;
+  EXPECT_FALSE(AppTestPeer::AppleEvent(*app, "aevt", "rapp"));
+  class Launcher* w = Launcher::OpenLauncher();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->programsList->ListCount(), 1);
+  EXPECT_EQ(w->programsList->Cell(0, 1), "Notes Pad");
+}
+
 TEST_F(Lifecycle, ActivationWhileIgnoringKeepsTheFlagAndRestoresNothing) {
   app->Ignore = true;
   AppTestPeer::Activate(*app);

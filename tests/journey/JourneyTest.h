@@ -72,6 +72,8 @@ class JourneyTest : public ::testing::Test {
   Point LauncherButton(WindowId launcher, int top);
   Point ProgramRow(int row) { return BelowMenuBar(105, 32 + 18 * row + 9); }
   Point DocumentRow(int row) { return BelowMenuBar(290, 32 + 18 * row + 9); }
+  // Whether a launcher list shows a name in the row at `p` (the middle of its name column).
+  bool RowShown(WindowId launcher, Point p) { return S().ShowsDetail(launcher, {p.x - 45, p.y - 5, 100, 10}); }
   static constexpr int kAddAppTop = 37, kOtherAppTop = 69, kNewSetTop = 101, kAddDocTop = 144, kAddURLTop = 176,
                        kLaunchTop = 217, kRenameTop = 262, kRemoveTop = 294;
   // The set editor's buttons (it has no menu bar).

@@ -30,9 +30,6 @@ class LauncherButtons : public JourneyTest {
   // Rows: 0 File Manager, 1 Notes Pad, 2 Web Reader; Notes Pad has one document.
   void WriteList() { WriteLauncherList({{"Notes Pad", notes, {doc}}, {"Web Reader", web, {}}}); }
 
-  // Whether the list shows a name in the row at `p` (the middle of its name column).
-  bool RowShown(WindowId launcher, Point p) { return S().ShowsDetail(launcher, {p.x - 45, p.y - 5, 100, 10}); }
-
   bool ClickButton(WindowId launcher, int top) { return ClickWhenOn(launcher, LauncherButton(launcher, top)); }
   // Answers a file panel with `path` typed into its name field.
   void AnswerPanel(const std::string& path) {
@@ -120,6 +117,53 @@ TEST_F(LauncherButtons, OtherAppLaunchesTheChosenApplicationWithoutAddingIt) {
   EXPECT_TRUE(S().WaitUntil([&] { return RowShown(launcher, ProgramRow(2)); })) << Context();
   EXPECT_FALSE(RowShown(launcher, ProgramRow(3)));
   EXPECT_FALSE(FileHas(LauncherListPath(), "Sketch Book"));
+}
+
+// Tab takes the focus from a list on to the buttons; Space on Launch, Remove or Rename acts
+// on the selection of the list the focus came from, Notes Pad or its document.
+TEST_F(LauncherButtons, AButtonReachedByTabActsAtSpaceOnTheListTheFocusCameFrom) {
+  struct Case {
+    const char* button;
+    std::vector<std::string> keys;  // from Notes Pad selected in the applications list
+    std::function<void()> then;
+  } cases[] = {
+      // Right moves to the documents list, letter.txt selected; Tab goes on from there to
+      // Add App, Add Doc, Launch, Remove, Rename.
+      {"Launch, from the documents list", {"Right", "Tab", "Tab", "Tab"},
+       [&] {
+         ASSERT_TRUE(S().WaitUntil([&] { return S().MarkerRuns("notes").size() == 1; }, 10000))
+             << "nothing launched; " << Context();
+         EXPECT_EQ(S().MarkerRuns("notes").front(), std::vector<std::string>{doc});
+       }},
+      {"Remove, from the documents list", {"Right", "Tab", "Tab", "Tab", "Tab"},
+       [&] {
+         ASSERT_TRUE(S().WaitUntil([&] { return !FileHas(LauncherListPath(), "letter.txt"); }, 10000))
+             << "the document stayed; " << Context();
+       }},
+      // Back from the applications list: New Set, Add URL, Other App, Rename.
+      {"Rename, from the applications list", {"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab"},
+       [&] {
+         ASSERT_NE(S().WaitForActive("^(?!Tallowfen Launcher$)"), 0u) << "no question; " << Context();
+         ASSERT_TRUE(S().Type("Jotter"));
+         ASSERT_TRUE(S().Key("Return"));
+         ASSERT_TRUE(S().WaitUntil([&] { return FileHas(LauncherListPath(), "FileName=\"Jotter\""); }, 10000))
+             << "not renamed; " << Context();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    WriteList();
+    const WindowId launcher = StartToLauncher();
+    ASSERT_NE(launcher, 0u);
+    ASSERT_TRUE(S().WaitUntil([&] { return RowShown(launcher, ProgramRow(1)); })) << Context();
+    ASSERT_TRUE(S().Click(launcher, ProgramRow(1).x, ProgramRow(1).y));
+    ASSERT_TRUE(S().WaitUntil([&] { return RowShown(launcher, DocumentRow(0)); })) << Context();
+    ASSERT_TRUE(S().Keys(c.keys));
+    ASSERT_TRUE(S().Key("space"));
+    c.then();
+    if (HasFatalFailure()) return;
+    QuitBySignal();
+  }
 }
 
 }  // namespace

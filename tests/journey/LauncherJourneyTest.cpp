@@ -187,10 +187,11 @@ TEST_F(LauncherJourney, EachWindowsTitleBarHasTheButtonsOfItsKind) {
     const char* typed = nullptr;
   } steps[] = {
       {{"ctrl+comma"}, "^Tallowfen Preferences$", "Preferences", {true, true, false, false}},
-      // It opens with the hot-key field in front, which takes no key with Ctrl: an alert says so.
-      {{"ctrl+w"}, "^Tallowfen$", "an alert", bare},
+      // It opens with the hot-key field in front, which takes no key held with a modifier:
+      // an alert says so. Ctrl+W still closes the window from there.
+      {{"shift+k"}, "^Tallowfen$", "an alert", bare},
       {{"Return"}, "^Tallowfen Preferences$", nullptr, {}},
-      {{"Tab", "ctrl+w"}, "^Tallowfen Launcher$", nullptr, {}},
+      {{"ctrl+w"}, "^Tallowfen Launcher$", nullptr, {}},
       // Notes Pad's first document.
       {{"Down", "Right", "ctrl+shift+r"}, "^Tallowfen$", "the Remove question", bare},
       {{"Escape"}, "^Tallowfen Launcher$", nullptr, {}},

@@ -1,5 +1,8 @@
 // The preferences as a user changes them: a check box of the Preferences window clicked,
-// seen in the open browser, and kept across a restart with the browser's folder.
+// seen in the open browser, and kept across a restart with the browser's folder; the
+// window's keys, which reach the menus also from its hot-key field.
+#include <functional>
+
 #include "journey/JourneyTest.h"
 #include "support/Files.h"
 
@@ -93,6 +96,40 @@ TEST_F(PreferencesJourney, ARestartBringsTheBrowserBackAtItsFolderWithThePrefere
   ASSERT_TRUE(now);
   EXPECT_NEAR(now->x, place->x, 2);
   EXPECT_NEAR(now->y, place->y, 2);
+}
+
+using PreferencesKeys = JourneyTest;
+
+// Opened from the launcher, Preferences has the keys in its hot-key field, which takes a
+// key held with Ctrl for no hot key; the menus' keys still reach the menus from there.
+TEST_F(PreferencesKeys, TheHotKeyFieldLeavesTheMenusTheirKeys) {
+  struct Case {
+    const char* key;
+    std::function<void()> then;
+  } cases[] = {
+      {"ctrl+w",
+       [&] {
+         ASSERT_TRUE(S().WaitForNoWindow("^Tallowfen Preferences$")) << "Preferences stayed; " << Context();
+         EXPECT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+       }},
+      {"ctrl+q",
+       [&] {
+         const auto ending = S().WaitForProgramEnd();
+         ASSERT_TRUE(ending) << "the program went on; " << Context();
+         EXPECT_TRUE(ending->exited && ending->status == 0) << ending->Describe();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    ASSERT_NE(StartToLauncher(), 0u);
+    ASSERT_TRUE(S().Key("ctrl+comma"));
+    ASSERT_NE(S().WaitForActive("^Tallowfen Preferences$"), 0u) << Context();
+    ASSERT_TRUE(S().Key(c.key));
+    c.then();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(S().WaitForWindow("^[Tt]allowfen$", 0), 0u) << "an alert came; " << Context();
+    if (S().ProgramRunning()) QuitBySignal();
+  }
 }
 
 }  // namespace

@@ -39,15 +39,22 @@ TEST_F(StartAndQuit, TheLauncherComesUpByEveryRoadAndASignalQuitsWritingTheFiles
 }
 
 TEST_F(StartAndQuit, APlainStartShowsTheSplashThenWaitsHiddenUntilStartedAgain) {
+  WriteLauncherList({{"Notes Pad", S().MarkerApplication("notes", "Notes Pad", "%F"), {}}});
   ASSERT_TRUE(S().StartProgram());
   ASSERT_NE(S().WaitForAnyWindow(), 0u) << "no splash; " << Context();
   ASSERT_TRUE(S().WaitUntil([&] { return S().VisibleWindows().empty(); })) << "the splash stayed; " << Context();
   ASSERT_TRUE(S().ProgramRunning());
-  // Started again, it brings its windows back: the launcher, by the preferences' "Open to:".
+  // Started again, it brings its windows back: the launcher, by the preferences' "Open to:",
+  // with its list's entries (rows: 0 File Manager, 1 Notes Pad) and nothing below them.
   auto second = S().RunProgramAgain({});
   ASSERT_TRUE(second) << "the second start did not end";
   EXPECT_TRUE(second->exited && second->status == 0) << second->Describe();
-  EXPECT_NE(S().WaitForActive("^Tallowfen Launcher$"), 0u) << Context();
+  const WindowId launcher = S().WaitForActive("^Tallowfen Launcher$");
+  ASSERT_NE(launcher, 0u) << Context();
+  S().LearnMenuBarHeight(launcher, kLauncherContentHeight);
+  EXPECT_TRUE(S().WaitUntil([&] { return RowShown(launcher, ProgramRow(0)) && RowShown(launcher, ProgramRow(1)); }, 10000))
+      << "the launcher came up without its entries; " << Context();
+  EXPECT_FALSE(RowShown(launcher, ProgramRow(2))) << Context();
   QuitBySignal();
 }
 

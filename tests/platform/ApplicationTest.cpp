@@ -34,6 +34,7 @@
 #include "platform/Semaphore.h"
 #include "platform/Thread.h"
 #include "platform/Timer.h"
+#include "platform/Window.h"
 #include "platform/detail/InstanceChannel.h"
 #include "support/TestEnvironment.h"
 #include "support/Xvfb.h"
@@ -238,6 +239,30 @@ TEST(Application, ShowAgainBringsTheWindowInFrontAtHidingToTheFront) {
   ASSERT_TRUE(testsupport::WaitUntil([&] { return QApplication::activeWindow() == nullptr; }));
   app.ShowAgain();
   EXPECT_TRUE(testsupport::WaitUntil([&] { return QApplication::activeWindow() == front; }));
+}
+
+// The window in front as the application hid comes back last, over the others, and first
+// in the program's window order, which what activates "the front window" goes by; Qt's
+// own list of windows, in which it may come first, decides nothing.
+TEST(Application, ShowAgainKeepsTheWindowInFrontAtHidingFirstInTheWindowOrder) {
+  LogApp app;
+  platform::Window a, b;
+  a.Show();
+  b.Show();
+  platform::Window* const front = [&]() -> platform::Window* {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w == a.Widget() || w == b.Widget()) return w == a.Widget() ? &a : &b;
+    return nullptr;
+  }();
+  ASSERT_NE(front, nullptr);
+  front->Activate();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return QApplication::activeWindow() == front->Widget(); }));
+  ASSERT_EQ(platform::Window::FrontWindow(), front);
+  app.Hide();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return QApplication::activeWindow() == nullptr; }));
+  app.ShowAgain();
+  EXPECT_EQ(platform::Window::FrontWindow(), front);
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return QApplication::activeWindow() == front->Widget(); }));
 }
 
 TEST(Application, FocusMovingBetweenOurWindowsIsNoDeactivation) {

@@ -229,7 +229,13 @@ void Launcher::Open() {
     AdjustListHeaders();
   });
   // The first fill: the hold above has ended by now, on every path.
-  Reported("Launcher.Open", [this] {
+  Reported("Launcher.Open", [this] { FirstFill(); });
+}
+
+void Launcher::FirstFill() {
+  Guarded("Launcher.FirstFill", [this] {
+    fillWaiting_ = App()->Ignore;
+    if (fillWaiting_) return;
     RefreshEntryStatus();
     UpdateProcessLists();
     ShowApplications(App()->LauncherHiliteProgram, false);
@@ -243,6 +249,10 @@ void Launcher::Open() {
         }
       });
   });
+}
+
+void Launcher::FillIfWaiting() {
+  if (fillWaiting_) FirstFill();
 }
 
 bool Launcher::Event_Close() {

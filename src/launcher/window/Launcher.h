@@ -148,6 +148,11 @@ class Launcher : public WinCheckWin, public Receiver {
   bool Event_KeyDown(const std::string& key) override;
 
   // --- Lists --------------------------------------------------------------------------
+  // The lists' first fill, which the window's opening asks for. While App.Ignore is held
+  // (the application opening its default windows) the lists take nothing; the fill waits
+  // and FillIfWaiting, called by whoever held it once the hold has ended, does it.
+  void FirstFill();
+  void FillIfWaiting();
   void ShowApplications(const std::string& key = {}, bool noSelect = false);
   void ShowAppItem(const platform::Ref<FileDict>& entry);
   void ShowSetItem(const platform::Ref<FolderArray>& set);
@@ -173,6 +178,8 @@ class Launcher : public WinCheckWin, public Receiver {
   void SetURLButtonCaption(platform::PushButton& button, bool leaving);
   // What the Launch button is to read for the focused list and its selection.
   std::string LaunchCaption();
+  // Gives the focus back to the list it last left, when no list has it (a button has).
+  void FocusBackFromButton();
 
   // --- Help tags ----------------------------------------------------------------------
   void ShowPath(platform::ListBox& list);
@@ -268,6 +275,9 @@ class Launcher : public WinCheckWin, public Receiver {
 
   int32_t launcherIgnoreHolds_ = 0;
   bool windowInited_ = false;
+  bool fillWaiting_ = false;
+  // The list that lost the focus last: kProgramsList, kDocsList, 0 none yet.
+  int32_t listLeft_ = 0;
   int32_t processWalks_ = 0;
   int32_t appFills_ = 0;
   int32_t showDepth_ = 0;

@@ -112,16 +112,33 @@ void Launcher::AddURLBtn_MouseExit() {
 void Launcher::LaunchBtn_Action() {
   Reported("Launcher.LaunchBtn.Action", [this] {
     if (Globals::SplashOpen) return;
+    FocusBackFromButton();
     if (ListHilite == kProgramsList || ListHilite == kDocsList) HandleLaunchBtn(ListHilite);
   });
 }
 
 void Launcher::RenameBtn_Action() {
-  Reported("Launcher.RenameBtn.Action", [this] { HandleRenameBtn(); });
+  Reported("Launcher.RenameBtn.Action", [this] {
+    FocusBackFromButton();
+    HandleRenameBtn();
+  });
 }
 
 void Launcher::RemoveBtn_Action() {
-  Reported("Launcher.RemoveBtn.Action", [this] { HandleRemoveBtn(); });
+  Reported("Launcher.RemoveBtn.Action", [this] {
+    FocusBackFromButton();
+    HandleRemoveBtn();
+  });
+}
+
+// A button reached by Tab holds the focus, so no list does: it acts on the list the focus
+// came from, which takes the focus back for it, as the commands act on the focused list.
+void Launcher::FocusBackFromButton() {
+  if (ListHilite != 0) return;
+  if (listLeft_ == kDocsList)
+    docsList->SetFocus();
+  else if (listLeft_ == kProgramsList)
+    programsList->SetFocus();
 }
 
 // ---- Button states -------------------------------------------------------------------------

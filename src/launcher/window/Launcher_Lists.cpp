@@ -354,7 +354,10 @@ void Launcher::programsList_Open() {
   }
 }
 
-void Launcher::programsList_LostFocus() { ListHilite = 0; }
+void Launcher::programsList_LostFocus() {
+  ListHilite = 0;
+  listLeft_ = kProgramsList;
+}
 
 void Launcher::programsList_GotFocus() {
   Reported("Launcher.programsList.GotFocus", [this] {
@@ -473,7 +476,10 @@ void Launcher::docsList_Open() {
   docsList->SetEnableDrag(true);
 }
 
-void Launcher::docsList_LostFocus() { ListHilite = 0; }
+void Launcher::docsList_LostFocus() {
+  ListHilite = 0;
+  listLeft_ = kDocsList;
+}
 
 void Launcher::docsList_GotFocus() {
   Reported("Launcher.docsList.GotFocus", [this] {

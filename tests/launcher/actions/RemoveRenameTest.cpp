@@ -242,6 +242,33 @@ TEST_F(RemoveRename, RenamesReselectTheRenamedEntryAndRemoveTakesIt) {
 
 // No answer, or nothing to act on: nothing changes, nothing is written, no record is
 // made, and App.Ignore is never left held.
+// Reached by Tab, the buttons hold the focus that the list had; pressed with Space they act
+// on the entry selected in that list, as a click does.
+TEST_F(RemoveRename, ButtonsPressedFromTheKeyboardActOnTheListTheFocusCameFrom) {
+  auto* w = Open();
+  Select(w, zed);
+  const auto press = [&](platform::PushButton* b) {
+    for (int tabs = 0; tabs < 30 && !b->HasFocus(); ++tabs) {
+      QWidget* focused = QApplication::focusWidget();
+      ASSERT_NE(focused, nullptr);
+      QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    ASSERT_TRUE(b->HasFocus());
+    QTest::keyClick(b->Widget(), Qt::Key_Space);
+  };
+  AnswerRename("Zed Two", "Change name for this application to...", false);
+  press(w->RenameBtn);
+  EXPECT_EQ(zed->GetName(), "Zed Two");
+  EXPECT_EQ(Selected(w), zed);
+  ASSERT_TRUE(testsupport::ShowActive(*w));
+  press(w->RemoveBtn);
+  EXPECT_EQ(FileCount(LauncherFile(), "Zed Two"), 0);
+  ASSERT_TRUE(w->Undoer);
+  EXPECT_EQ(w->Undoer->type, "Remove Application");
+  EXPECT_EQ(w->Undoer->GetFileDict(), zed);
+  w->Close();
+}
+
 TEST_F(RemoveRename, NoAnswerOrNothingSelectedChangesNothing) {
   auto* w = Open();
   w->Undoer = MakeUndo(zed, "Add Application");
@@ -287,19 +314,6 @@ TEST_F(RemoveRename, NoAnswerOrNothingSelectedChangesNothing) {
        [&] {
          Select(w, morning);
          w->RemoveDocument();
-       }},
-      {"no list focused: the buttons pressed from the keyboard",
-       [&] {
-         Select(w, zed);
-         for (platform::PushButton* b : {w->RenameBtn, w->RemoveBtn}) {
-           for (int tabs = 0; tabs < 30 && !b->HasFocus(); ++tabs) {
-             QWidget* focused = QApplication::focusWidget();
-             ASSERT_NE(focused, nullptr);
-             QTest::keyClick(focused, Qt::Key_Tab);
-           }
-           ASSERT_TRUE(b->HasFocus());
-           QTest::keyClick(b->Widget(), Qt::Key_Space);
-         }
        }},
   };
   for (const Case& c : cases) {
