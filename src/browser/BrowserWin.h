@@ -224,6 +224,10 @@ class BrowserWin : public WinCheckWin, public Receiver {
   bool FillingCells() const { return filling_; }
   // The number of rows in the list.
   int32_t RowCount() const;
+  // A change in the folder shown has asked for it to be listed again, not yet begun.
+  bool ReloadPending() const { return !ShowDirTimer.IsNil(); }
+  // The rows of changed entries are being made on a worker.
+  bool UpdatingRows() const { return updatingRows_; }
 
  protected:
   void Open() override;

@@ -105,6 +105,9 @@ void BrowserWin::ShowDirectory(const FolderItem& folder, const FolderItem& toSel
     const bool sameFolder = !listedFolder_.IsNil() && target.Path() == listedFolder_.Path();
     if (!sameFolder || !wasDisplaying) pressedWhileListing_ = nullptr;
     relisting_ = sameFolder;
+    // A selection kept for a reload of the folder shown belongs to that folder: another
+    // one opened instead selects as it would have.
+    if (!sameFolder) keepSelection_ = false;
     if (toSelect.IsNil() && sameFolder &&
         (!wasDisplaying || !keepSelection_ || lb->SelCount() > 0)) {
       keep_ = RememberSelection();

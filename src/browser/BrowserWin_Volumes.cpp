@@ -383,13 +383,24 @@ void BrowserWin::EjectBtn_Action() { Guarded("BrowserWin.EjectBtn.Action", [&] {
 
 void BrowserWin::ShowComputer() {
   Guarded("BrowserWin.ShowComputer", [&] {
-    // A listing under way is dropped.
+    // What the folder shown before still has coming (its listing, its late cells, the rows
+    // of its changed entries, a reload asked for by a change) is for a list that is gone.
+    ++generation_;
+    link_->current.store(generation_);
     if (displaying_) {
-      ++generation_;
-      link_->current.store(generation_);
       displaying_ = false;
       BrowserIgnore = savedBrowserIgnore_;
     }
+    ShowDirTimer = nullptr;
+    openAfterDisplay_ = false;
+    pressedWhileListing_ = nullptr;
+    keepSelection_ = false;
+    filling_ = false;
+    updatingRows_ = false;
+    changedWhileListing_ = false;
+    changedNames_.clear();
+    changedWhole_ = false;
+    pendingLate_.clear();
     if (VolArray.Empty()) {
       CurrentVol = FolderItem("/");
       SetVolumeMenu(false);

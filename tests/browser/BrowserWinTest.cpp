@@ -53,6 +53,18 @@ using platform::FolderItem;
 
 bool WaitFor(const std::function<bool()>& done, int ms = 20000) { return testsupport::WaitUntil(done, ms); }
 
+// Processes one pass of the events at a time until `done` holds: what a worker hands over
+// on a pass of its own is not taken before the look at what `done` waits for.
+bool PassByPassUntil(const std::function<bool()>& done, int ms = 20000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > testsupport::Scaled(ms)) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+  return true;
+}
+
 // Where the window pictures go: TALLOWFEN_PNG_DIR when set, to be looked at.
 std::string PngPath(const char* name) {
   const char* dir = std::getenv("TALLOWFEN_PNG_DIR");
@@ -763,12 +775,8 @@ TEST_F(Browser, ADoubleClickOnARowShownBeforeItsListingIsFinishedOpensIt) {
   Show(w, FolderItem(testsupport::MakeTempDir("empty")));
   Activate(w);
   w->ShowDirectory(FolderItem(dir));
-  // One pass of the events at a time: the sort's result, handed over on a pass of its own,
-  // is not taken before the look at the list.
-  QElapsedTimer clock;
-  clock.start();
-  while (!w->lb->Sorting() && w->Listing() && clock.elapsed() < testsupport::Scaled(20000))
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  // The sort's result is not taken before the look at the list.
+  PassByPassUntil([&] { return w->lb->Sorting() || !w->Listing(); });
   ASSERT_TRUE(w->lb->Sorting()) << "the list never sorted on a worker";
   // Until the sort's result is taken on the GUI thread, the listing cannot finish.
   ASSERT_TRUE(w->Listing());
@@ -780,6 +788,57 @@ TEST_F(Browser, ADoubleClickOnARowShownBeforeItsListingIsFinishedOpensIt) {
   testsupport::DoubleClickRow(*w->lb, row);
   EXPECT_TRUE(WaitFor([&] { return !w->Listing() && w->CurrDirectory.Path() == dir + "/Papers"; }))
       << "shown: " << w->CurrDirectory.Path();
+}
+
+// A change among a few rows has the folder shown listed again a moment later, with its
+// selection kept. A folder opened by a double-click before that comes is listed instead:
+// it selects its own first row, not the names that were selected in the folder before.
+TEST_F(Browser, AFolderOpenedWhileAReloadOfTheOneBeforeWaitsSelectsItsOwnFirstRow) {
+  const std::string dir = testsupport::MakeTempDir("reload");
+  ::mkdir((dir + "/Papers").c_str(), 0755);
+  Write(dir + "/Papers/notes.txt");
+  Write(dir + "/b.txt");
+  Write(dir + "/c.txt");
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(dir));
+  Activate(w);
+  ASSERT_EQ(w->lb->ListCount(), 3);
+  ASSERT_NE(SelectedName(w), "");
+  int32_t papers = -1;
+  for (int32_t r = 0; r < w->lb->ListCount(); ++r)
+    if (w->lb->Cell(r, 1) == "Papers") papers = r;
+  ASSERT_GE(papers, 0);
+  // One new entry among three rows: a reload of the whole folder, not of its row alone.
+  Write(dir + "/d.txt");
+  ASSERT_TRUE(WaitFor([&] { return w->ReloadPending(); })) << "the change was never noticed";
+  testsupport::DoubleClickRow(*w->lb, papers);
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && w->CurrDirectory.Path() == dir + "/Papers"; }))
+      << "shown: " << w->CurrDirectory.Path();
+  EXPECT_EQ(SelectedName(w), "notes.txt");
+  EXPECT_FALSE(w->ReloadPending());
+}
+
+// The rows of a changed entry are made on a worker while the Computer view is chosen: what
+// the worker made is for the folder shown before, and the view shows the volumes alone.
+TEST_F(Browser, TheComputerViewChosenWhileChangedRowsAreMadeShowsOnlyTheVolumes) {
+  const std::string dir = testsupport::MakeTempDir("changed");
+  for (int i = 0; i < 12; ++i) Write(dir + "/f" + std::to_string(i) + ".txt");
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(dir));
+  Activate(w);
+  ASSERT_EQ(w->lb->ListCount(), 12);
+  // One new entry among twelve rows: its row alone is made, on a worker.
+  Write(dir + "/new.txt");
+  // The rows it made are not taken before the look.
+  ASSERT_TRUE(PassByPassUntil([&] { return w->UpdatingRows() || w->lb->ListCount() > 12; }));
+  ASSERT_TRUE(w->UpdatingRows()) << "the new row came in on the pass that noticed the change";
+  QTest::keyClick(w->lb->Widget(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(w->CurrDirectory.IsNil()) << "the Computer view was not shown";
+  // Whatever the worker hands over is in once it has ended.
+  ASSERT_TRUE(WaitFor([&] { return !w->UpdatingRows(); }));
+  for (int32_t r = 0; r < w->lb->ListCount(); ++r)
+    EXPECT_EQ(w->lb->Cell(r, 7).rfind("-", 0), 0u) << "row " << r << " is " << w->lb->Cell(r, 1);
+  EXPECT_EQ(w->folderMenu->List(0), "Computer");
 }
 
 TEST(ListBoxSorting, KeysGiveTheTextOrderExactNumbersAndStableTies) {
