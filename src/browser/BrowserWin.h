@@ -225,7 +225,7 @@ class BrowserWin : public WinCheckWin, public Receiver {
   // The number of rows in the list.
   int32_t RowCount() const;
   // A change in the folder shown has asked for it to be listed again, not yet begun.
-  bool ReloadPending() const { return !ShowDirTimer.IsNil(); }
+  bool ReloadPending() const;
   // The rows of changed entries are being made on a worker.
   bool UpdatingRows() const { return updatingRows_; }
 

@@ -30,3 +30,8 @@ void BrowserWin::ShowDelayedFolder(const platform::FolderItem& folder) {
 void BrowserWin::Update() {
   Guarded("BrowserWin.Update", [&] { ShowDirTimer = platform::New<LoadDirectoryTimer>(CurrDirectory); });
 }
+
+bool BrowserWin::ReloadPending() const {
+  // A single timer is off once it has fired.
+  return !ShowDirTimer.IsNil() && ShowDirTimer->Mode == platform::Timer::ModeSingle;
+}
