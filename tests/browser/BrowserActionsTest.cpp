@@ -144,6 +144,9 @@ struct Actions : ::testing::Test {
   void SetUp() override {
     testsupport::CreateApp();
     Prefs::SizeArrays();
+    // The settings a test before turned on (invisible items shown) are off again: the
+    // defaults turn on only their own.
+    for (int32_t i = 0; i <= Prefs::kBoolUbound; ++i) Prefs::BoolPrefs(i) = false;
     Prefs::InitPrefs();
     Prefs::LastBrowserFolderStr.clear();
     Globals::IgnoreUpdate = false;
