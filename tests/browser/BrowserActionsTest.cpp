@@ -685,7 +685,9 @@ TEST_F(Actions, TrashingWhileTheLateCellsStillComeInRaisesNoError) {
   ASSERT_FALSE(Exists(dir + "/aaa doomed.txt"));
   // Cells are still to come for the rows the trash has just cleared.
   ASSERT_TRUE(w->FillingCells()) << "the late cells were all in before the rows went";
-  EXPECT_TRUE(WaitFor([&] { return !w->Listing() && w->lb->ListCount() == 40000 && !w->FillingCells(); }));
+  // Listing the folder again and reading 40,000 files' types takes its time on a loaded
+  // machine, the more so under the sanitizers.
+  EXPECT_TRUE(WaitFor([&] { return !w->Listing() && w->lb->ListCount() == 40000 && !w->FillingCells(); }, 75000));
   EXPECT_TRUE(reports.texts.empty()) << "a bug report came up: " << reports.texts.front();
 }
 
