@@ -44,6 +44,11 @@ using testsupport::WaitUntil;
 
 namespace {
 
+// Key codes of the default layout and X modifier masks, for what the desktop grabs.
+constexpr uint8_t kBackslashKey = 51, kJKey = 44, kKKey = 45;
+constexpr uint16_t kCtrlShift = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+constexpr uint16_t kCtrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+
 class RealPortalHotKey : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -81,6 +86,15 @@ class RealPortalHotKey : public ::testing::Test {
     Prefs::BoolPrefs(PrefIndex::kHotKeyOptionBool) = option;
     Prefs::BoolPrefs(PrefIndex::kHotKeyControlBool) = false;
     App()->InitMyHotKey(0);
+  }
+  // The program's default key granted and working; then the user moves it to Ctrl+Alt+J
+  // in the desktop's own shortcut settings, and the desktop takes that key.
+  void StartWithTheDefaultKeyThenMoveItInTheDesktop() {
+    StartWithKey(PrefIndex::kDefaultHotKeyCode, true, false);
+    ASSERT_TRUE(WaitUntil([&] { return Granted(); }));
+    ASSERT_TRUE(PressShowsLauncher("ctrl+shift+backslash"));
+    ASSERT_TRUE(portal->SetKeyInDesktopSettings(QStringLiteral("tallowfen"), (Qt::CTRL | Qt::ALT | Qt::Key_J).toCombined()));
+    ASSERT_TRUE(WaitUntil([&] { return x.KeyGrabbed(kJKey, kCtrlAlt); })) << "the desktop did not take the key";
   }
   bool Granted() { return !TheApp()->HotKey.IsNil() && !TheApp()->HotKey->Pending() && TheApp()->HotKey->KeyRef() != 0; }
   // The registration that answers now, to tell a new one from it.
@@ -173,11 +187,6 @@ TEST_F(RealPortalHotKey, TheDesktopKeepsOneComponentAcrossBinds) {
   EXPECT_EQ(Components().size(), 1) << Components().join(u' ').toStdString();
 }
 
-// Key codes of the default layout and X modifier masks, for what the desktop grabs.
-constexpr uint8_t kBackslashKey = 51, kJKey = 44, kKKey = 45;
-constexpr uint16_t kCtrlShift = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
-constexpr uint16_t kCtrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
-
 // A desktop keeps the key it once bound for a shortcut: a key picked anew in the
 // preferences is asked for so that the desktop binds it, and the old key is let go.
 TEST_F(RealPortalHotKey, AKeyPickedInPreferencesTakesOverFromTheOldOne) {
@@ -206,11 +215,7 @@ TEST_F(RealPortalHotKey, AKeyPickedInPreferencesTakesOverFromTheOldOne) {
 // The desktop has the last word on the key: a key the user set in its settings is the
 // one that works, and the program says so once and does not claim its own.
 TEST_F(RealPortalHotKey, AKeySetInTheDesktopsSettingsIsToldOnceAndShownInPreferences) {
-  StartWithKey(PrefIndex::kDefaultHotKeyCode, true, false);
-  ASSERT_TRUE(WaitUntil([&] { return Granted(); }));
-  ASSERT_TRUE(PressShowsLauncher("ctrl+shift+backslash"));
-  ASSERT_TRUE(portal->SetKeyInDesktopSettings(QStringLiteral("tallowfen"), (Qt::CTRL | Qt::ALT | Qt::Key_J).toCombined()));
-  ASSERT_TRUE(WaitUntil([&] { return x.KeyGrabbed(kJKey, kCtrlAlt); })) << "the desktop did not take the key";
+  ASSERT_NO_FATAL_FAILURE(StartWithTheDefaultKeyThenMoveItInTheDesktop());
 
   // The next time the program asks (the preferences closed, nothing changed in them).
   ASSERT_TRUE(ClosePreferences(OpenPreferences()));
@@ -229,11 +234,7 @@ TEST_F(RealPortalHotKey, AKeySetInTheDesktopsSettingsIsToldOnceAndShownInPrefere
 // preferences: it is bound, and works, also after the program starts again; the desktop
 // keeps the one entry in use for the program.
 TEST_F(RealPortalHotKey, TheKeyTheDesktopMovedToWorksWhenPickedInPreferences) {
-  StartWithKey(PrefIndex::kDefaultHotKeyCode, true, false);
-  ASSERT_TRUE(WaitUntil([&] { return Granted(); }));
-  ASSERT_TRUE(PressShowsLauncher("ctrl+shift+backslash"));
-  ASSERT_TRUE(portal->SetKeyInDesktopSettings(QStringLiteral("tallowfen"), (Qt::CTRL | Qt::ALT | Qt::Key_J).toCombined()));
-  ASSERT_TRUE(WaitUntil([&] { return x.KeyGrabbed(kJKey, kCtrlAlt); })) << "the desktop did not take the key";
+  ASSERT_NO_FATAL_FAILURE(StartWithTheDefaultKeyThenMoveItInTheDesktop());
   ASSERT_TRUE(ClosePreferences(OpenPreferences()));
   ASSERT_TRUE(WaitUntil([&] { return alerts.Shown() == 1; }));
 
