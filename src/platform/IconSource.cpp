@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
-#include <QImageReader>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +14,7 @@
 #include <cctype>
 
 #include "platform/Bundle.h"
+#include "platform/detail/ImageFile.h"
 #include "platform/detail/OwnIcon.h"
 
 namespace platform {
@@ -99,13 +99,8 @@ QImage DrawFallback(IconKey::Fallback kind, int size) {
 
 QImage FromTheme(const IconKey& key, int size) {
   if (!key.ImagePath.empty()) {
-    QImageReader reader(QString::fromLocal8Bit(key.ImagePath.c_str()));
-    reader.setScaledSize(QSize(size, size));
-    QImage img = reader.read();
+    QImage img = detail::ReadImageFile(key.ImagePath, size);
     if (!img.isNull()) return img;
-    QIcon file(QString::fromLocal8Bit(key.ImagePath.c_str()));
-    QPixmap pm = file.pixmap(size, size);
-    if (!pm.isNull()) return pm.toImage();
   }
   for (const auto& name : key.ThemeNames) {
     // Our own icon is built in: it shows whether or not it is installed in the theme.

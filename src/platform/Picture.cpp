@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "platform/Graphics.h"
+#include "platform/detail/ImageFile.h"
 
 namespace platform {
 
@@ -40,8 +41,8 @@ Picture::Picture(const QImage& image) : d_(std::make_unique<Impl>()) {
 Picture::~Picture() { d_->EndPainting(); }
 
 Ref<Picture> Picture::Open(const std::string& path) {
-  QImage image;
-  if (!image.load(QString::fromStdString(path)) || image.isNull()) return nullptr;
+  const QImage image = detail::ReadImageFile(path);
+  if (image.isNull()) return nullptr;
   return New<Picture>(image);
 }
 

@@ -138,5 +138,30 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"LauncherListOversize", OwnFile::LauncherList, InItsPlace::Oversize}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
+// Desktop entries kept in the launcher name as their icons a FIFO that no one writes to,
+// a link to an endless device and an image far larger than any icon. The launcher comes up
+// with its rows, answers its keys, and a SIGTERM ends the program at once.
+TEST_F(JourneyTest, LauncherEntriesWhoseIconsAreNoImageFilesDoNotHoldTheLauncherUp) {
+  const std::string dir = S().Home() + "/Downloads";
+  fs::create_directories(dir);
+  ASSERT_EQ(::mkfifo((dir + "/fifo.png").c_str(), 0600), 0) << std::strerror(errno);
+  fs::create_symlink("/dev/zero", dir + "/zero.png");
+  ASSERT_TRUE(testsupport::WriteBytes(dir + "/huge.png", std::string(64u << 20, '\0')));
+  std::vector<StoredApp> apps;
+  for (const char* name : {"fifo", "zero", "huge"}) {
+    const std::string entry = dir + "/" + name + ".desktop";
+    ASSERT_TRUE(testsupport::WriteBytes(entry, std::string("[Desktop Entry]\nType=Application\nName=") + name +
+                                                   "\nExec=true\nIcon=" + dir + "/" + name + ".png\n"));
+    apps.push_back({name, entry, {}});
+  }
+  WriteLauncherList(apps);
+  ASSERT_NE(StartToLauncher(), 0u);
+  ASSERT_TRUE(S().Key("ctrl+b"));
+  ASSERT_NE(S().WaitForActive("^Browser"), 0u) << "the launcher did not answer its key; " << Context();
+  auto ending = S().Terminate(2500);
+  ASSERT_TRUE(ending) << "still running 2.5 s after SIGTERM; " << Context();
+  EXPECT_TRUE(ending->exited && ending->status == 0) << ending->Describe() << "\n" << Context();
+}
+
 }  // namespace
 }  // namespace journey_test

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -80,5 +82,32 @@ TEST(IconSource, OwnExecutableShowsTheProgramsOwnIcon) {
     const QColor tile = mine.pixelColor(size / 2, size * 9 / 10);
     EXPECT_GT(tile.green(), tile.red()) << size;
     EXPECT_GT(tile.alpha(), 200) << size;
+  }
+}
+
+// A desktop entry's icon file is drawn when it is an image; a FIFO no one writes to, a
+// link to an endless device or a file far larger than any icon in its place is not read,
+// and the entry gets the generic application picture at once.
+TEST(IconSource, AnEntrysIconFileIsDrawnOnlyWhenItIsARegularImageFile) {
+  const std::string dir = testsupport::MakeTempDir("entry-icons");
+  QImage red(8, 8, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(QString::fromStdString(dir + "/red.png")));
+  ASSERT_EQ(::mkfifo((dir + "/fifo.png").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir + "/zero.png");
+  std::ofstream(dir + "/huge.png") << std::string(17u << 20, '\0');
+  IconKey generic;
+  generic.Kind = IconKey::Fallback::Application;
+  const QImage fallback = IconSource::Render(generic, 16)->Image();
+  for (const char* name : {"red", "fifo", "zero", "huge"}) {
+    SCOPED_TRACE(name);
+    const std::string entry = dir + "/" + name + ".desktop";
+    std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=true\nIcon=" << dir << "/" << name
+                         << ".png\n";
+    const IconKey key = IconSource::IconFor(entry);
+    ASSERT_EQ(key.ImagePath, dir + "/" + name + ".png");
+    const QImage drawn = IconSource::Render(key, 16)->Image();
+    if (std::string(name) == "red") EXPECT_EQ(drawn.pixelColor(8, 8), QColor(Qt::red));
+    else EXPECT_EQ(drawn, fallback);
   }
 }
