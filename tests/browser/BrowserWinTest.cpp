@@ -790,6 +790,39 @@ TEST_F(Browser, ADoubleClickOnARowShownBeforeItsListingIsFinishedOpensIt) {
       << "shown: " << w->CurrDirectory.Path();
 }
 
+// A volume mounted while a folder opened by a double-click is still being listed: the
+// browser stays on that folder, and does not go back to the one it showed before.
+TEST_F(Browser, AVolumeMountedWhileAFolderIsListedKeepsThatFolder) {
+  if (!testsupport::InPrivateMountNamespace()) return testsupport::RerunInPrivateMountNamespace();
+  const std::string dir = testsupport::MakeTempDir("mountwhile");
+  const std::string papers = dir + "/Papers", at = dir + "/stick";
+  ASSERT_EQ(::mkdir(papers.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(at.c_str(), 0755), 0);
+  // Long enough that its listing takes many passes of the event loop, a sort on a worker among them.
+  for (int i = 0; i < 20000; ++i) Write(papers + "/f" + std::to_string(i) + ".txt");
+  Prefs::ShortPrefs(PrefIndex::kHotKeyCodeShort) = -1;
+  App()->InitMyHotKey(0);  // listens for the system's volume notices
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(dir));
+  Activate(w);
+  const int32_t volumes = w->VolMenu->ListCount();
+  int32_t row = -1;
+  for (int32_t r = 0; r < w->lb->ListCount(); ++r)
+    if (w->lb->Cell(r, 1) == "Papers") row = r;
+  ASSERT_GE(row, 0);
+  testsupport::DoubleClickRow(*w->lb, row);
+  ASSERT_TRUE(w->Listing());
+  if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  // The notice is taken (the volume pop-up lists the new volume) while Papers is listed.
+  ASSERT_TRUE(PassByPassUntil([&] { return w->VolMenu->ListCount() > volumes || !w->Listing(); }));
+  ASSERT_GT(w->VolMenu->ListCount(), volumes) << "the volume's notice never came";
+  ASSERT_TRUE(w->Listing()) << "Papers was listed before the volume's notice came";
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && !w->ReloadPending(); }));
+  EXPECT_EQ(w->CurrDirectory.Path(), papers);
+  EXPECT_EQ(w->lb->ListCount(), 20000);
+  EXPECT_EQ(w->folderMenu->List(w->folderMenu->ListIndex()), "Papers");
+}
+
 // A change among a few rows has the folder shown listed again a moment later, with its
 // selection kept. A folder opened by a double-click before that comes is listed instead:
 // it selects its own first row, not the names that were selected in the folder before.
