@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTableView>
 #include <QWidget>
@@ -849,6 +850,41 @@ TEST_F(Browser, AFolderOpenedWhileAReloadOfTheOneBeforeWaitsSelectsItsOwnFirstRo
       << "shown: " << w->CurrDirectory.Path();
   EXPECT_EQ(SelectedName(w), "notes.txt");
   EXPECT_FALSE(w->ReloadPending());
+}
+
+// A change in the folder shown has it listed again, and the listing begins between the two
+// clicks of a double-click on a folder's row: the second click finds the list empty. The
+// folder the first click selected opens once the rows are back.
+TEST_F(Browser, AFolderDoubleClickedAsTheFolderShownIsListedAgainOpens) {
+  const std::string dir = testsupport::MakeTempDir("between");
+  ::mkdir((dir + "/Papers").c_str(), 0755);
+  Write(dir + "/Papers/notes.txt");
+  Write(dir + "/b.txt");
+  Write(dir + "/c.txt");
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(dir));
+  Activate(w);
+  int32_t papers = -1;
+  for (int32_t r = 0; r < w->lb->ListCount(); ++r)
+    if (w->lb->Cell(r, 1) == "Papers") papers = r;
+  ASSERT_GE(papers, 0);
+  // One new entry among three rows: a reload of the whole folder a moment later.
+  Write(dir + "/d.txt");
+  ASSERT_TRUE(WaitFor([&] { return w->ReloadPending(); })) << "the change was never noticed";
+  QWidget* viewport = static_cast<QAbstractItemView*>(w->lb->Widget())->viewport();
+  const QPoint at = testsupport::RowCentre(*w->lb, papers);
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+  ASSERT_EQ(SelectedName(w), "Papers");
+  ASSERT_TRUE(PassByPassUntil([&] { return w->Listing(); }));
+  ASSERT_EQ(w->lb->ListCount(), 0) << "the rows were back before the second click";
+  // The second click of the double-click, as the window system gives it.
+  QMouseEvent second(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+  QApplication::sendEvent(viewport, &second);
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+  EXPECT_TRUE(WaitFor([&] { return !w->Listing() && w->CurrDirectory.Path() == dir + "/Papers"; }))
+      << "shown: " << w->CurrDirectory.Path();
+  EXPECT_EQ(Names(w), (std::set<std::string>{"notes.txt"}));
 }
 
 // The rows of a changed entry are made on a worker while the Computer view is chosen: what
