@@ -569,7 +569,7 @@ void BrowserWin::HandleVolumeChange() {
       BrowserIgnoreScope hold(BrowserIgnore);
       SetVolumeMenu(true);
     }
-    if (selected >= 0 && selected < lb->ListCount() - 1) lb->SetListIndex(selected);
+    if (selected >= 0 && selected < lb->ListCount()) lb->SetListIndex(selected);
     else if (lb->ListCount() > 0) lb->SetListIndex(0);
     SetBtns();
   });

@@ -824,6 +824,34 @@ TEST_F(Browser, AVolumeMountedWhileAFolderIsListedKeepsThatFolder) {
   EXPECT_EQ(w->folderMenu->List(w->folderMenu->ListIndex()), "Papers");
 }
 
+// A volume mounted while the last row of the folder shown is selected: the folder is listed
+// again with that row selected, the one a Trash would then act on.
+TEST_F(Browser, AVolumeMountedKeepsTheLastRowSelected) {
+  if (!testsupport::InPrivateMountNamespace()) return testsupport::RerunInPrivateMountNamespace();
+  const std::string dir = testsupport::MakeTempDir("mountlast");
+  const std::string at = dir + "/stick";
+  ASSERT_EQ(::mkdir(at.c_str(), 0755), 0);
+  Write(dir + "/a.txt");
+  Write(dir + "/zebra.txt");
+  Prefs::ShortPrefs(PrefIndex::kHotKeyCodeShort) = -1;
+  App()->InitMyHotKey(0);  // listens for the system's volume notices
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(dir));
+  Activate(w);
+  ASSERT_EQ(w->lb->ListCount(), 3);
+  const int32_t last = w->lb->ListCount() - 1;
+  ASSERT_EQ(w->lb->Cell(last, 1), "zebra.txt");
+  testsupport::ClickRow(*w->lb, last);
+  ASSERT_EQ(SelectedName(w), "zebra.txt");
+  const int32_t volumes = w->VolMenu->ListCount();
+  if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  ASSERT_TRUE(WaitFor([&] { return w->VolMenu->ListCount() > volumes; })) << "the volume's notice never came";
+  EXPECT_EQ(SelectedName(w), "zebra.txt");
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && !w->ReloadPending(); }));
+  EXPECT_EQ(SelectedName(w), "zebra.txt");
+  EXPECT_EQ(w->lb->SelCount(), 1);
+}
+
 // A change among a few rows has the folder shown listed again a moment later, with its
 // selection kept. A folder opened by a double-click before that comes is listed instead:
 // it selects its own first row, not the names that were selected in the folder before.
