@@ -100,7 +100,13 @@ void BrowserWin::CreateControls() {
   OpenBtn = button("OpenBtn", "Open", 426, "Open folder or launch file or application");
   OpenBtn->SetDefault(true);
   OpenBtn->SetEnabled(false);
-  OpenBtn->Action = [this] { Reported("BrowserWin.OpenBtn.Action", [&] { OpenBtn_Action(); }); };
+  // A press while the folder shown is listed again acts on the row selected then, as the
+  // button's caption will say once the listing is done.
+  OpenBtn->Action = [this] {
+    Reported("BrowserWin.OpenBtn.Action", [&] {
+      if (!TakeAfterListing(OpenBtn)) OpenBtn_Action();
+    });
+  };
 
   folderMenu = Add<platform::PopupMenu>(20, 31, 150, 20);
   folderMenu->Name = "folderMenu";

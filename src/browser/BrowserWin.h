@@ -282,8 +282,8 @@ class BrowserWin : public WinCheckWin, public Receiver {
   // The second half on the event loop's next turn, once the rows stand sorted.
   void FinishOnNextTurn(uint64_t generation);
   void EndDisplay();
-  // A press of Copy, Move or Trash while the folder shown is listed again is kept for the
-  // end of that listing (whether it was kept).
+  // A press of Open, Copy, Move or Trash while the folder shown is listed again is kept for
+  // the end of that listing (whether it was kept).
   bool TakeAfterListing(platform::PushButton* button);
   void StartLateCells(std::vector<LateCell> cells);
   void OnLateCells(std::vector<LateCell>& cells);
@@ -347,8 +347,9 @@ class BrowserWin : public WinCheckWin, public Receiver {
   bool openAfterDisplay_ = false;
   // The listing under way is of the folder shown, whose selection it gives back at its end.
   bool relisting_ = false;
-  // A button of the file actions pressed while the folder shown was listed again: its rows
-  // are back before they are selected again, and the press acts once they are.
+  // A button of the file actions (or Open) pressed while the folder shown was listed again:
+  // its rows are back before they are selected again and the buttons set for them, and the
+  // press acts once they are.
   platform::PushButton* pressedWhileListing_ = nullptr;
   bool filling_ = false;
   platform::FolderItem toSelect_;

@@ -381,9 +381,12 @@ void BrowserWin::lb_MouseDrag(int32_t /*x*/, int32_t /*y*/) {
 void BrowserWin::lb_DoubleClick() {
   Reported("BrowserWin.lb.DoubleClick", [&] {
     // Rows are shown before their listing is finished and the buttons set: a double-click
-    // on one of them then opens it once they are.
+    // on one of them then opens it once they are. A listing of the folder shown that began
+    // between the two clicks has taken the rows away: the row the first click selected is
+    // selected again once they are back, and is the one to open.
     if (displaying_) {
-      openAfterDisplay_ = lb->SelCount() > 0;
+      openAfterDisplay_ = lb->SelCount() > 0 ||
+                          (relisting_ && lb->ListCount() == 0 && keepSelection_ && !keep_.selected.empty());
       return;
     }
     if (OpenBtn->Enabled()) OpenBtn_Action();

@@ -548,7 +548,9 @@ void BrowserWin::HandleVolumeChange() {
       std::lock_guard lock(free_->mutex);
       free_->facts.clear();
     }
-    const FolderItem last = Globals::LastView;
+    // The folder shown is the one being listed when a listing is under way: the folder
+    // shown before it is not brought back in its place.
+    const FolderItem last = displaying_ ? listedFolder_ : Globals::LastView;
     const int32_t selected = lb->ListIndex();
     // Gone away: removed with its volume, or left behind as the bare mount point.
     const bool leftItsVolume =
@@ -567,7 +569,7 @@ void BrowserWin::HandleVolumeChange() {
       BrowserIgnoreScope hold(BrowserIgnore);
       SetVolumeMenu(true);
     }
-    if (selected >= 0 && selected < lb->ListCount() - 1) lb->SetListIndex(selected);
+    if (selected >= 0 && selected < lb->ListCount()) lb->SetListIndex(selected);
     else if (lb->ListCount() > 0) lb->SetListIndex(0);
     SetBtns();
   });

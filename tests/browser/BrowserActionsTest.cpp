@@ -528,6 +528,35 @@ TEST_F(Actions, ACopyClickedWhileTheFolderIsListedAgainAsksForItsDestination) {
   AnswerChooser("");
 }
 
+// Return pushes Open, the window's default button. A folder's row clicked while the folder
+// shown is listed again, and Return then, opens that folder once the listing is done: the
+// button still said Launch, as for the document selected before the listing.
+TEST_F(Actions, ReturnOnAFolderClickedWhileTheFolderIsListedAgainOpensIt) {
+  for (int i = 0; i < 20000; ++i) Write(dir + "/f" + std::to_string(i) + ".txt");
+  ::mkdir((dir + "/Papers").c_str(), 0755);
+  Write(dir + "/Papers/notes.txt");
+  class BrowserWin* w = Open();
+  Show(w, dir, "f0.txt");
+  ASSERT_EQ(w->OpenBtn->Caption(), "Launch");
+  ASSERT_TRUE(testsupport::ShowActive(*w));
+  w->ShowDirectory(FolderItem(dir));
+  // One pass of the events at a time, until the rows are back and sort on a worker.
+  QElapsedTimer clock;
+  clock.start();
+  while (!w->lb->Sorting() && w->Listing() && clock.elapsed() < testsupport::Scaled(20000))
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  ASSERT_TRUE(w->lb->Sorting()) << "the list never sorted on a worker";
+  const int32_t papers = Row(w, "Papers");
+  ASSERT_GE(papers, 0);
+  w->lb->ScrollRowIntoView(papers);
+  testsupport::ClickRow(*w->lb, papers);
+  QTest::keyClick(w->lb->Widget(), Qt::Key_Return);
+  ASSERT_TRUE(w->Listing()) << "the listing was done before the key came";
+  EXPECT_TRUE(WaitFor([&] { return !w->Listing() && w->CurrDirectory.Path() == dir + "/Papers"; }))
+      << "shown: " << w->CurrDirectory.Path() << ", Open says " << w->OpenBtn->Caption();
+  EXPECT_EQ(Names(w), (std::set<std::string>{"notes.txt"}));
+}
+
 TEST_F(Actions, CopyMoveAndAliasActOnTheItemsCollectedWithTheRequest) {
   ::mkdir((dir + "/src").c_str(), 0755);
   ::mkdir((dir + "/dest").c_str(), 0755);

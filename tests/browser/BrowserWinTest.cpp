@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTableView>
 #include <QWidget>
@@ -790,6 +791,67 @@ TEST_F(Browser, ADoubleClickOnARowShownBeforeItsListingIsFinishedOpensIt) {
       << "shown: " << w->CurrDirectory.Path();
 }
 
+// A volume mounted while a folder opened by a double-click is still being listed: the
+// browser stays on that folder, and does not go back to the one it showed before.
+TEST_F(Browser, AVolumeMountedWhileAFolderIsListedKeepsThatFolder) {
+  if (!testsupport::InPrivateMountNamespace()) return testsupport::RerunInPrivateMountNamespace();
+  const std::string dir = testsupport::MakeTempDir("mountwhile");
+  const std::string papers = dir + "/Papers", at = dir + "/stick";
+  ASSERT_EQ(::mkdir(papers.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(at.c_str(), 0755), 0);
+  // Long enough that its listing takes many passes of the event loop, a sort on a worker among them.
+  for (int i = 0; i < 20000; ++i) Write(papers + "/f" + std::to_string(i) + ".txt");
+  Prefs::ShortPrefs(PrefIndex::kHotKeyCodeShort) = -1;
+  App()->InitMyHotKey(0);  // listens for the system's volume notices
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(dir));
+  Activate(w);
+  const int32_t volumes = w->VolMenu->ListCount();
+  int32_t row = -1;
+  for (int32_t r = 0; r < w->lb->ListCount(); ++r)
+    if (w->lb->Cell(r, 1) == "Papers") row = r;
+  ASSERT_GE(row, 0);
+  testsupport::DoubleClickRow(*w->lb, row);
+  ASSERT_TRUE(w->Listing());
+  if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  // The notice is taken (the volume pop-up lists the new volume) while Papers is listed.
+  ASSERT_TRUE(PassByPassUntil([&] { return w->VolMenu->ListCount() > volumes || !w->Listing(); }));
+  ASSERT_GT(w->VolMenu->ListCount(), volumes) << "the volume's notice never came";
+  ASSERT_TRUE(w->Listing()) << "Papers was listed before the volume's notice came";
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && !w->ReloadPending(); }));
+  EXPECT_EQ(w->CurrDirectory.Path(), papers);
+  EXPECT_EQ(w->lb->ListCount(), 20000);
+  EXPECT_EQ(w->folderMenu->List(w->folderMenu->ListIndex()), "Papers");
+}
+
+// A volume mounted while the last row of the folder shown is selected: the folder is listed
+// again with that row selected, the one a Trash would then act on.
+TEST_F(Browser, AVolumeMountedKeepsTheLastRowSelected) {
+  if (!testsupport::InPrivateMountNamespace()) return testsupport::RerunInPrivateMountNamespace();
+  const std::string dir = testsupport::MakeTempDir("mountlast");
+  const std::string at = dir + "/stick";
+  ASSERT_EQ(::mkdir(at.c_str(), 0755), 0);
+  Write(dir + "/a.txt");
+  Write(dir + "/zebra.txt");
+  Prefs::ShortPrefs(PrefIndex::kHotKeyCodeShort) = -1;
+  App()->InitMyHotKey(0);  // listens for the system's volume notices
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(dir));
+  Activate(w);
+  ASSERT_EQ(w->lb->ListCount(), 3);
+  const int32_t last = w->lb->ListCount() - 1;
+  ASSERT_EQ(w->lb->Cell(last, 1), "zebra.txt");
+  testsupport::ClickRow(*w->lb, last);
+  ASSERT_EQ(SelectedName(w), "zebra.txt");
+  const int32_t volumes = w->VolMenu->ListCount();
+  if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  ASSERT_TRUE(WaitFor([&] { return w->VolMenu->ListCount() > volumes; })) << "the volume's notice never came";
+  EXPECT_EQ(SelectedName(w), "zebra.txt");
+  ASSERT_TRUE(WaitFor([&] { return !w->Listing() && !w->ReloadPending(); }));
+  EXPECT_EQ(SelectedName(w), "zebra.txt");
+  EXPECT_EQ(w->lb->SelCount(), 1);
+}
+
 // A change among a few rows has the folder shown listed again a moment later, with its
 // selection kept. A folder opened by a double-click before that comes is listed instead:
 // it selects its own first row, not the names that were selected in the folder before.
@@ -816,6 +878,41 @@ TEST_F(Browser, AFolderOpenedWhileAReloadOfTheOneBeforeWaitsSelectsItsOwnFirstRo
       << "shown: " << w->CurrDirectory.Path();
   EXPECT_EQ(SelectedName(w), "notes.txt");
   EXPECT_FALSE(w->ReloadPending());
+}
+
+// A change in the folder shown has it listed again, and the listing begins between the two
+// clicks of a double-click on a folder's row: the second click finds the list empty. The
+// folder the first click selected opens once the rows are back.
+TEST_F(Browser, AFolderDoubleClickedAsTheFolderShownIsListedAgainOpens) {
+  const std::string dir = testsupport::MakeTempDir("between");
+  ::mkdir((dir + "/Papers").c_str(), 0755);
+  Write(dir + "/Papers/notes.txt");
+  Write(dir + "/b.txt");
+  Write(dir + "/c.txt");
+  class BrowserWin* w = Open();
+  Show(w, FolderItem(dir));
+  Activate(w);
+  int32_t papers = -1;
+  for (int32_t r = 0; r < w->lb->ListCount(); ++r)
+    if (w->lb->Cell(r, 1) == "Papers") papers = r;
+  ASSERT_GE(papers, 0);
+  // One new entry among three rows: a reload of the whole folder a moment later.
+  Write(dir + "/d.txt");
+  ASSERT_TRUE(WaitFor([&] { return w->ReloadPending(); })) << "the change was never noticed";
+  QWidget* viewport = static_cast<QAbstractItemView*>(w->lb->Widget())->viewport();
+  const QPoint at = testsupport::RowCentre(*w->lb, papers);
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+  ASSERT_EQ(SelectedName(w), "Papers");
+  ASSERT_TRUE(PassByPassUntil([&] { return w->Listing(); }));
+  ASSERT_EQ(w->lb->ListCount(), 0) << "the rows were back before the second click";
+  // The second click of the double-click, as the window system gives it.
+  QMouseEvent second(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+  QApplication::sendEvent(viewport, &second);
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+  EXPECT_TRUE(WaitFor([&] { return !w->Listing() && w->CurrDirectory.Path() == dir + "/Papers"; }))
+      << "shown: " << w->CurrDirectory.Path();
+  EXPECT_EQ(Names(w), (std::set<std::string>{"notes.txt"}));
 }
 
 // The rows of a changed entry are made on a worker while the Computer view is chosen: what
