@@ -7,9 +7,12 @@
 
 #include <QSocketNotifier>
 
+#include "platform/ProcessList.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <vector>
 
 namespace platform::detail {
 namespace {
@@ -104,24 +107,13 @@ std::string SignalName(int sig) {
   }
 }
 
-// The sender's command line as one line: its arguments apart by blanks, what would not
-// print as a question mark.
-std::string CommandText() {
-  std::string text(g_sender.command, g_sender.commandLength);
-  while (!text.empty() && text.back() == '\0') text.pop_back();
-  for (char& c : text) {
-    if (c == '\0') c = ' ';
-    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  return g_sender.commandCut ? text + "..." : text;
-}
-
 // Which signal came and from whom, as a line.
 std::string SenderLine() {
   if (g_sender.state.load(std::memory_order_acquire) != 2) return "Quitting on a quit signal.";
   std::string line = "Quitting on " + SignalName(g_sender.signal);
   if (g_sender.pid > 0) {
-    const std::string command = CommandText();
+    std::string command = QuitSignals::CommandText(std::string(g_sender.command, g_sender.commandLength));
+    if (g_sender.commandCut) command += "...";
     line += " from process " + std::to_string(g_sender.pid) + " (" +
             (command.empty() ? std::string("its command line could not be read") : command) + "), user " +
             std::to_string(g_sender.uid);
@@ -165,6 +157,16 @@ QuitSignals::~QuitSignals() {
 }
 
 bool QuitSignals::Arrived() { return g_arrived != 0; }
+
+std::string QuitSignals::CommandText(const std::string& cmdline) {
+  const std::vector<std::string> arguments = ProcessList::ArgumentsOf(cmdline);
+  std::string text;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) text += ' ';
+    for (const char c : arguments[i]) text += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+  }
+  return text;
+}
 
 void QuitSignals::Drain() {
   unsigned char buf[64];

@@ -23,6 +23,10 @@ class QuitSignals {
 
   // Whether a quit signal has come to this process, handled yet or not; async-signal-safe.
   static bool Arrived();
+  // A sender's command line as one printable line: `cmdline` (the bytes of its /proc
+  // cmdline, maybe cut short) with its arguments apart by blanks, and a question mark for
+  // each byte that would not print.
+  static std::string CommandText(const std::string& cmdline);
 
  private:
   void Drain();
