@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QPointer>
 #include <QSessionManager>
 #include <QTimer>
@@ -95,6 +96,30 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
   if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"))) EndWhileLive();
 }
 
+// A Quit event that reaches the application would have Qt end the run on the spot: one the
+// platform delivers (the session manager's last word as the session ends, or a
+// QCoreApplication::quit() called by a library), one that Qt posts itself (its automatic
+// quit, when the last of its event-loop locks goes while no window is shown). The run
+// ends by the program's own quit only, which lets its threads stop and runs the Close
+// event: the filter hands such an event over to that quit.
+class QuitEventFilter : public QObject {
+ public:
+  explicit QuitEventFilter(std::function<void(bool fromPlatform)> onQuit) : onQuit_(std::move(onQuit)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Quit || watched != QCoreApplication::instance()) return false;
+    onQuit_(event->spontaneous());
+    return true;
+  }
+
+ private:
+  std::function<void(bool)> onQuit_;
+};
+
+// A quit that no one of the program asked for says why on stderr, so that an end that
+// came by itself names its cause.
+void SayWhy(const std::string& line) { std::cerr << line << std::endl; }
+
 void PrintUnhandled(const RuntimeException& error) {
   std::cerr << "Unhandled exception: " << error.ClassName() << ": " << error.Message << std::endl;
 }
@@ -108,6 +133,7 @@ struct Application::Impl {
   std::unique_ptr<QObject> context;  // receiver of our connections to Qt's signals
   std::unique_ptr<QTimer> deactivateDelay;
   std::unique_ptr<detail::QuitSignals> quitSignals;
+  std::unique_ptr<QuitEventFilter> quitEvents;
   std::unique_ptr<detail::InstanceServer> instanceServer;
 
   bool quitRequested = false;
@@ -203,7 +229,11 @@ Application::Application(int& argc, char** argv) : d_(std::make_unique<Impl>()) 
     if (!QCoreApplication::instance()) d_->ownApp = std::make_unique<QApplication>(argc, argv);
   }
   if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    // The run ends when the program quits, never by itself: not when its last window
+    // closes, nor when the last of Qt's event-loop locks goes while no window is shown
+    // (between the splash and the launcher, say).
     gui->setQuitOnLastWindowClosed(false);
+    QCoreApplication::setQuitLockEnabled(false);
     // Taskbars and docks match our windows to the desktop entry by this name and show its
     // icon; the window icon serves those that look at the windows themselves.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(detail::kApplicationId));
@@ -219,11 +249,26 @@ Application::Application(int& argc, char** argv) : d_(std::make_unique<Impl>()) 
   if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     QObject::connect(gui, &QGuiApplication::applicationStateChanged, d_->context.get(),
                      [this](Qt::ApplicationState s) { Impl::StateChanged(*this, s); });
-    QObject::connect(gui, &QGuiApplication::commitDataRequest, d_->context.get(), [this](QSessionManager&) { Quit(0); });
+    QObject::connect(gui, &QGuiApplication::commitDataRequest, d_->context.get(), [this](QSessionManager&) {
+      if (!d_->quitRequested) SayWhy("Quitting: the session manager asked the program to save its work, the session ends.");
+      Quit(0);
+    });
   }
   QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, d_->context.get(),
                    [this] { Impl::RunClose(*this); });
-  d_->quitSignals = std::make_unique<detail::QuitSignals>([this] { Quit(0); });
+  d_->quitEvents = std::make_unique<QuitEventFilter>([this](bool fromPlatform) {
+    if (!d_->quitRequested)
+      SayWhy(fromPlatform ? "Quitting: Qt was asked to quit the program (by the session's end, or by a "
+                            "QCoreApplication::quit call)."
+                          : "Quitting: Qt posted a quit of its own (its last event-loop lock went while no window "
+                            "was shown).");
+    Quit(0);
+  });
+  QCoreApplication::instance()->installEventFilter(d_->quitEvents.get());
+  d_->quitSignals = std::make_unique<detail::QuitSignals>([this](const std::string& why) {
+    if (!why.empty() && !d_->quitRequested) SayWhy(why);
+    Quit(0);
+  });
   detail::WatchCancelKeys();
   detail::WatchUserInput();
 }
@@ -237,6 +282,7 @@ Application::~Application() {
   detail::StopWatchingCancelKeys();
   d_->instanceServer.reset();
   d_->quitSignals.reset();
+  d_->quitEvents.reset();
   d_->deactivateDelay.reset();
   d_->context.reset();
   if (g_instance == this) g_instance = nullptr;
@@ -408,10 +454,15 @@ bool Application::ForwardToRunningInstance(const std::string& request) {
   // On Wayland the desktop gives a program it starts a token that lets it bring a window
   // forward; the running instance takes it over. One it cannot carry is left out.
   const std::string token = detail::LaunchActivationToken();
-  if (!token.empty() && token.find_first_of(" \t\r\n") == std::string::npos &&
-      detail::ForwardRequest(request + " " + token, kForwardTimeoutMs))
-    return true;
-  return detail::ForwardRequest(request, kForwardTimeoutMs);
+  long running = 0;
+  const bool handed = (!token.empty() && token.find_first_of(" \t\r\n") == std::string::npos &&
+                       detail::ForwardRequest(request + " " + token, kForwardTimeoutMs, &running)) ||
+                      detail::ForwardRequest(request, kForwardTimeoutMs, &running);
+  // This start ends now, with success: it says so, since it did not run.
+  if (handed)
+    SayWhy("Handed \"" + request + "\" to the Tallowfen that runs already (process " + std::to_string(running) +
+           "); this start ends.");
+  return handed;
 }
 
 bool Application::CanGuardInstance() { return !detail::InstanceSocketPath(true).empty(); }

@@ -19,6 +19,7 @@
 #include "launcher/window/Launcher.h"
 #include "launcher/window/Splash.h"
 #include "settings_online/VersionCheck.h"
+#include "support/Programs.h"
 #include "support/Files.h"
 #include "support/TestEnvironment.h"
 #include "support/Timing.h"
@@ -226,7 +227,7 @@ TEST(Startup, TheProgramRunsHandsOverASecondStartAndSavesAtQuit) {
     EXPECT_TRUE(WaitFor([&] { return visible("^Tallowfen Launcher$"); }, 5000)) << "the reopen brings the default window";
   }
 
-  ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
+  ASSERT_TRUE(testsupport::SignalProcess(*first, SIGTERM)) << "the program ended before its quit";
   ASSERT_TRUE(first->waitForFinished(15000));
   EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(first->exitCode(), 0);
@@ -257,8 +258,8 @@ TEST(Startup, TheDisplayEndingDuringAQuitEndsTheProgramCleanly) {
       ASSERT_TRUE(WaitFor([&] { return x.Xdotool({"search", "--onlyvisible", "--name", "^Tallowfen Launcher$"}) == 0; },
                           30000));
     }
-    ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
-    ::kill(static_cast<pid_t>(x.Pid()), SIGKILL);
+    ASSERT_TRUE(testsupport::SignalProcess(*program, SIGTERM)) << "the program ended before its quit";
+    x.Signal(SIGKILL);
     ASSERT_TRUE(program->waitForFinished(testsupport::Scaled(20000)));
     const std::string errors = program->readAllStandardError().toStdString();
     EXPECT_EQ(program->exitStatus(), QProcess::NormalExit) << errors;

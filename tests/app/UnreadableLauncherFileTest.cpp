@@ -22,6 +22,7 @@
 #include "launcher/model/Prefs_Launcher.h"
 #include "launcher/window/Launcher.h"
 #include "launcher/window/Splash.h"
+#include "support/Programs.h"
 #include "support/TestEnvironment.h"
 #include "support/Timing.h"
 
@@ -130,7 +131,7 @@ TEST(UnreadableLauncherFile, AQuitBySignalNeverWaitsOnAQuestionAndKeepsTheFile) 
   testsupport::LetTimePass(3000);
   ASSERT_EQ(program.state(), QProcess::Running);
 
-  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+  ASSERT_TRUE(testsupport::SignalProcess(program, SIGTERM)) << "the program ended before its quit";
   const bool ended = program.waitForFinished(testsupport::Scaled(15000));
   if (!ended) {
     program.kill();

@@ -4,7 +4,8 @@
 // (a number that does not fit is nobody, never a wrapped-round user), the argument
 // vector joins back to the cmdline it came from, and the executable is its link less the
 // kernel's " (deleted)" mark. Of /proc/loadavg the watch keeps only the text after its
-// last "/", which it compares from one look to the next.
+// last "/", which it compares from one look to the next. A quit signal's sender is
+// named by its argument vector on one line.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 
 #include "FuzzCheck.h"
 #include "platform/ProcessList.h"
+#include "platform/detail/QuitSignals.h"
 
 namespace {
 
@@ -75,5 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(p.Executable == (marked ? exe.substr(0, exe.size() - deleted.size()) : exe),
              "executable " + fuzzcheck::Shown(p.Executable) + " of " + fuzzcheck::Shown(exe));
   FUZZ_CHECK(p.Name + (comm.empty() || comm.back() != '\n' ? "" : "\n") == comm, "name of " + fuzzcheck::Shown(comm));
+
+  // A quit signal's sender is named by its cmdline on one printed line: nothing in it
+  // breaks the line or prints as a control, and it is never longer than the bytes read.
+  const std::string sender = platform::detail::QuitSignals::CommandText(cmdline);
+  for (const char c : sender)
+    FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, "a control in " + fuzzcheck::Shown(sender));
+  FUZZ_CHECK(sender.size() <= cmdline.size(), "the sender's line grew: " + fuzzcheck::Shown(sender));
   return 0;
 }

@@ -19,7 +19,7 @@ class DisplayEnd : public BrowserAtHomeJourney {
   // sanitizer's abort; the fixture looks for a sanitizer's report too), its files whole.
   void EndTheDisplay(bool alsoSignalled) {
     ASSERT_TRUE(testsupport::WriteBytes(S().Home() + "/new.txt", "new\n"));
-    if (alsoSignalled) ::kill(S().ProgramPid(), SIGTERM);
+    if (alsoSignalled) ASSERT_TRUE(S().SignalProgram(SIGTERM)) << "the program had ended; " << Context();
     ASSERT_TRUE(S().EndDisplay()) << S().Error();
     const auto ending = S().WaitForProgramEnd();
     ASSERT_TRUE(ending) << "the program went on without its display\n" << S().ProgramLog();

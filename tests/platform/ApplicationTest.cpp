@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoopLocker>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <ranges>
 #include <stdexcept>
 #include <string>
@@ -117,6 +119,55 @@ TEST(Application, QuitReturnsAtOnceStopsThreadsAndClosesOnce) {
   EXPECT_EQ(app.log, (std::vector<std::string>{"open", "after quit", "close", "threads 0"}));
   EXPECT_TRUE(app.QuitRequested());
   EXPECT_EQ(worker->State(), Thread::NotRunning);
+}
+
+// Qt would end the run on its own when the last of its event-loop locks goes while no
+// window is shown (as between the splash and the launcher): the run goes on until the
+// program quits.
+TEST(Application, AnEventLoopLockGoingWhileNoWindowIsShownLeavesTheRunGoing) {
+  LogApp app;
+  app.onOpen = [&] {
+    { QEventLoopLocker lock; }
+    // After whatever the lock's end posted.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { app.Quit(5); }, Qt::QueuedConnection);
+  };
+  testing::internal::CaptureStderr();
+  const int status = app.Run();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 5) << said;
+  EXPECT_EQ(app.log, (std::vector<std::string>{"open", "close"}));
+}
+
+// A quit that Qt is asked for, or one it posts, ends the run by the program's own quit,
+// threads stopped and Close run once, and the program says on stderr where it came from.
+TEST(Application, AQuitThroughQtGoesByTheProgramsQuitAndSaysWhereItCameFrom) {
+  const struct {
+    const char* what;
+    std::function<void()> ask;
+    std::string said;
+  } cases[] = {
+      {"QCoreApplication::quit", [] { QCoreApplication::quit(); }, "Quitting: Qt was asked to quit the program"},
+      {"a posted Quit event",
+       [] { QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit)); },
+       "Quitting: Qt posted a quit of its own"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogApp app;
+    auto worker = New<Looping>();
+    app.onOpen = [&] {
+      worker->Run();
+      QMetaObject::invokeMethod(QCoreApplication::instance(), c.ask, Qt::QueuedConnection);
+    };
+    testing::internal::CaptureStderr();
+    const int status = app.Run();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(app.QuitRequested());
+    EXPECT_EQ(worker->State(), Thread::NotRunning);
+    EXPECT_EQ(app.log, (std::vector<std::string>{"open", "close"}));
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  }
 }
 
 TEST(Application, QuitDuringAWaitClosesOnlyAfterTheWaitEnds) {

@@ -19,6 +19,7 @@
 
 #include "support/Timing.h"
 #include "platform/Application.h"
+#include "support/Programs.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -62,33 +63,43 @@ std::string RuntimeDir() {
   return dir;
 }
 
+// The child's standard error is forwarded to ours, or kept for the test to read when
+// `keepErrors`.
 std::unique_ptr<QProcess> StartProcess(const QString& program, const QStringList& args,
-                                       const std::map<QString, QString>& env) {
+                                       const std::map<QString, QString>& env, bool keepErrors = false) {
   auto p = std::make_unique<QProcess>();
   QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
   for (const auto& [k, v] : env) e.insert(k, v);
   p->setProcessEnvironment(e);
-  p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p->setProcessChannelMode(keepErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
   p->setStandardOutputFile(QProcess::nullDevice());
   p->start(program, args);
   EXPECT_TRUE(p->waitForStarted(5000)) << program.toStdString();
   return p;
 }
 
-std::unique_ptr<QProcess> StartChild(const std::string& mode, const std::string& runtime, const std::string& marker) {
+std::unique_ptr<QProcess> StartChild(const std::string& mode, const std::string& runtime, const std::string& marker,
+                                     bool keepErrors = false) {
   QString self = QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string());
   return StartProcess(self, {"--gtest_also_run_disabled_tests", "--gtest_filter=ApplicationChild.DISABLED_Run"},
                       {{kMode, QString::fromStdString(mode)},
                        {kRuntime, QString::fromStdString(runtime)},
-                       {kMarker, QString::fromStdString(marker)}});
+                       {kMarker, QString::fromStdString(marker)}},
+                      keepErrors);
 }
 
 // Sends `sig` and expects the process to end normally with status 0.
 void TerminateAndExpectCleanEnd(QProcess& p, int sig = SIGTERM) {
-  ::kill(static_cast<pid_t>(p.processId()), sig);
+  ASSERT_TRUE(testsupport::SignalProcess(p, sig)) << "the child ended before the signal";
   ASSERT_TRUE(p.waitForFinished(15000));
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 0);
+}
+
+// The first argument of this process's command line.
+std::string OwnProgramName() {
+  std::string name = ReadAll("/proc/self/cmdline");
+  return name.substr(0, name.find('\0'));
 }
 
 }  // namespace
@@ -109,14 +120,22 @@ TEST(ApplicationChild, DISABLED_Run) {
   EXPECT_EQ(app.Run(), 0);
 }
 
-TEST(Process, TermIntAndHupRunTheCloseEventAndEndWithStatusZero) {
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+// Each quit signal ends the run as a quit does, and the program says on its standard error
+// which signal came from which process: this one, named by its command line.
+TEST(Process, TermIntAndHupRunTheCloseEventEndWithStatusZeroAndSayWhoSentThem) {
+  const std::pair<int, std::string> quitSignals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+  for (const auto& [sig, name] : quitSignals) {
     std::string runtime = RuntimeDir();
     std::string marker = runtime + "/../marker-" + std::to_string(sig);
-    auto child = StartChild("serve", runtime, marker);
+    auto child = StartChild("serve", runtime, marker, true);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return Contains(marker, "listening"); }, 15000)) << ReadAll(marker);
     TerminateAndExpectCleanEnd(*child, sig);
-    EXPECT_EQ(ReadAll(marker), "listening\nclose\n") << "signal " << sig;
+    EXPECT_EQ(ReadAll(marker), "listening\nclose\n") << name;
+    const std::string errors = child->readAllStandardError().toStdString();
+    const std::string said = "Quitting on " + name + " from process " + std::to_string(::getpid()) + " (" +
+                             OwnProgramName();
+    EXPECT_NE(errors.find(said), std::string::npos) << "wanted \"" << said << "\" in:\n" << errors;
+    EXPECT_NE(errors.find("), user " + std::to_string(::getuid()) + ".\n"), std::string::npos) << errors;
   }
 }
 
@@ -125,9 +144,15 @@ TEST(Process, SecondStartForwardsReopenAndExitsZero) {
   std::string marker = runtime + "/../marker-reopen";
   auto first = StartChild("serve", runtime, marker);
   ASSERT_TRUE(testsupport::WaitUntil([&] { return Contains(marker, "listening"); }, 15000)) << ReadAll(marker);
-  auto second = StartChild("forward", runtime, marker);
+  auto second = StartChild("forward", runtime, marker, true);
   ASSERT_TRUE(second->waitForFinished(15000));
   EXPECT_EQ(second->exitCode(), 0);
+  // A start that ends at once with success says that another one runs, and which.
+  const std::string errors = second->readAllStandardError().toStdString();
+  EXPECT_NE(errors.find("Handed \"reopen\" to the Tallowfen that runs already (process " +
+                        std::to_string(first->processId()) + ")"),
+            std::string::npos)
+      << errors;
   EXPECT_TRUE(testsupport::WaitUntil([&] { return Contains(marker, "aevt/rapp"); }, 5000));
   TerminateAndExpectCleanEnd(*first);
   EXPECT_EQ(ReadAll(marker), "listening\naevt/rapp\nclose\n");

@@ -49,6 +49,13 @@ void EndWithThisProcess(QProcess& process) {
   });
 }
 
+bool SignalProcess(QProcess& process, int signal) {
+  // Qt keeps an ended child unreaped until it takes its end, and clears the id as it
+  // does: a number it still gives is our child's, running or ended, never another's.
+  const qint64 pid = process.processId();
+  return pid > 0 && ::kill(static_cast<pid_t>(pid), signal) == 0;
+}
+
 bool WaitUntilWatcherReportsStarts(const std::string& programPath, const std::function<bool(int64_t)>& reported,
                                    int ms) {
   QElapsedTimer clock;

@@ -16,6 +16,12 @@ namespace testsupport {
 // Call before start(), on the thread that keeps running while the process is needed.
 void EndWithThisProcess(QProcess& process);
 
+// Sends `signal` to the process that `process` runs, while it is still a child of ours
+// that Qt has not reaped: whether it was sent. Once Qt has taken its end, processId() is
+// 0, and a signal to "process 0" would go to this process's whole group (the suite's
+// runner and the tests running beside this one).
+bool SignalProcess(QProcess& process, int signal);
+
 // Copies the program `name` (found on PATH, e.g. "sleep") into the running test's root as
 // an executable called `hint` plus a number no other test or process uses (letters and
 // digits only); its full path. Empty, with a test failure, when it cannot.

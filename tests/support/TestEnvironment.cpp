@@ -210,10 +210,11 @@ void PrepareEnvironment() {
   // Nor the maker's server: a start-up's version check meets a closed port at once.
   // Tests of the online services point it at a loopback server of their own.
   setenv("TALLOWFEN_SERVER", "http://127.0.0.1:9", 1);
-  // The machine's desktop and session say nothing to the tests.
+  // The machine's desktop and session say nothing to the tests, and no program a test
+  // starts joins the desktop's session (whose end would quit it).
   for (const char* var : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "XDG_SESSION_TYPE", "QT_QPA_PLATFORMTHEME",
                           "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
-                          "WAYLAND_DISPLAY"})
+                          "WAYLAND_DISPLAY", "SESSION_MANAGER"})
     unsetenv(var);
 
   // The root is removed when the process ends normally.

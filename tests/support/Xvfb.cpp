@@ -47,6 +47,8 @@ void Xvfb::Stop() {
   display_.clear();
 }
 
+bool Xvfb::Signal(int signal) const { return proc_ && SignalProcess(*proc_, signal); }
+
 bool Xvfb::Installed() { return !QStandardPaths::findExecutable("Xvfb").isEmpty(); }
 
 bool Xvfb::Start() {

@@ -25,6 +25,8 @@ class Xvfb {
   const std::string& Display() const { return display_; }
   // The server's process id, for tests that end the server under a client; 0 when none runs.
   int64_t Pid() const { return proc_ ? proc_->processId() : 0; }
+  // Sends `signal` to the server while it is still a child of ours; whether it was sent.
+  bool Signal(int signal) const;
 
   // Starts this test executable again on the server, running only `disabledTest`
   // ("Suite.DISABLED_Name"), with `extraEnv` added ("NAME=value" entries).

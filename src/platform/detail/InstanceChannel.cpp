@@ -88,10 +88,11 @@ bool ClosedToOthers(const std::string& path) {
 
 std::string SocketName() { return "tallowfen-" + std::to_string(::getuid()) + ".sock"; }
 
-bool PeerIsUs(int fd) {
+bool PeerIsUs(int fd, long* pid = nullptr) {
   ucred cred {};
   socklen_t len = sizeof cred;
   if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
+  if (pid) *pid = cred.pid;
   return cred.uid == ::getuid();
 }
 
@@ -243,11 +244,11 @@ void InstanceServer::Serve(QLocalSocket* peer) {
   if (peer->bytesAvailable() > kMaxLine) peer->abort();
 }
 
-bool ForwardRequest(const std::string& request, int timeoutMs) {
+bool ForwardRequest(const std::string& request, int timeoutMs, long* runningPid) {
   std::string path = InstanceSocketPath(false);
   if (path.empty()) return false;
   ClientSocket socket;
-  if (socket.Get() < 0 || !Connect(socket.Get(), path) || !PeerIsUs(socket.Get())) return false;
+  if (socket.Get() < 0 || !Connect(socket.Get(), path) || !PeerIsUs(socket.Get(), runningPid)) return false;
   timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
   ::setsockopt(socket.Get(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
   if (!SendAll(socket.Get(), request + "\n")) return false;

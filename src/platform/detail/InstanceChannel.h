@@ -42,7 +42,8 @@ class InstanceServer {
 };
 
 // Sends `request` to the running instance; true only when it acknowledged the request
-// within `timeoutMs` and took the confirmation. Otherwise the request is withdrawn.
-bool ForwardRequest(const std::string& request, int timeoutMs);
+// within `timeoutMs` and took the confirmation. Otherwise the request is withdrawn. The
+// running instance's process id goes into `runningPid` when given.
+bool ForwardRequest(const std::string& request, int timeoutMs, long* runningPid = nullptr);
 
 }  // namespace platform::detail
