@@ -6,6 +6,11 @@
 #include <QTest>
 #include <QWidget>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -163,6 +168,40 @@ TEST(ProcessWatch, AFilteredWatcherReportsOnlyWhatItWants) {
   wantedRun.kill();
   otherRun.waitForFinished();
   wantedRun.waitForFinished();
+}
+
+// A program the watch keeps is reported ended as soon as it has ended: before its parent
+// has waited for it, while its id still stands in /proc, and whatever else started since.
+TEST(ProcessWatch, AKeptProgramsEndIsSeenBeforeItsParentWaitsForIt) {
+  const std::string wanted = std::filesystem::canonical(testsupport::UniqueProgramCopy("sleep", "ending")).string();
+  platform::ProcessWatcher watch(50, false);
+  std::set<int64_t> launched, ended;
+  watch.Launched = [&](const platform::ProcessInfo& p) { launched.insert(p.Pid); };
+  watch.Terminated = [&](const platform::ProcessInfo& p) { ended.insert(p.Pid); };
+  watch.Want([wanted](int32_t, const std::string& exe) { return exe == wanted; });
+  watch.Resume();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return watch.HasLooked(); }, 5000));
+
+  // Started by hand, so that nothing waits for it behind the test's back.
+  pid_t pid = 0;
+  std::string arg0 = wanted, arg1 = "30";
+  char* argv[] = {arg0.data(), arg1.data(), nullptr};
+  ASSERT_EQ(::posix_spawn(&pid, wanted.c_str(), nullptr, nullptr, argv, environ), 0);
+  struct Reaper {
+    pid_t pid;
+    bool reaped = false;
+    ~Reaper() {
+      if (reaped) return;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } reaper{pid};
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return launched.count(pid) != 0; }, 5000)) << "never seen to start";
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return ended.count(pid) != 0; }, 5000))
+      << "the end of a program that nobody has waited for yet was never reported";
+  reaper.reaped = ::waitpid(pid, nullptr, WNOHANG) == pid;
+  EXPECT_TRUE(reaper.reaped) << "the ended program was waited for by someone else";
 }
 
 }  // namespace
