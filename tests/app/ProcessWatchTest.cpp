@@ -182,26 +182,38 @@ TEST(ProcessWatch, AKeptProgramsEndIsSeenBeforeItsParentWaitsForIt) {
   watch.Resume();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return watch.HasLooked(); }, 5000));
 
-  // Started by hand, so that nothing waits for it behind the test's back.
-  pid_t pid = 0;
-  std::string arg0 = wanted, arg1 = "30";
-  char* argv[] = {arg0.data(), arg1.data(), nullptr};
-  ASSERT_EQ(::posix_spawn(&pid, wanted.c_str(), nullptr, nullptr, argv, environ), 0);
-  struct Reaper {
-    pid_t pid;
-    bool reaped = false;
-    ~Reaper() {
-      if (reaped) return;
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
+  // Started by hand, so that nothing waits for them behind the test's back.
+  struct Children {
+    std::vector<pid_t> pids;
+    ~Children() {
+      for (pid_t pid : pids) ::kill(pid, SIGKILL);
+      for (pid_t pid : pids) ::waitpid(pid, nullptr, 0);
     }
-  } reaper{pid};
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return launched.count(pid) != 0; }, 5000)) << "never seen to start";
-  ASSERT_EQ(::kill(pid, SIGKILL), 0);
-  EXPECT_TRUE(testsupport::WaitUntil([&] { return ended.count(pid) != 0; }, 5000))
+  } children;
+  auto start = [&] {
+    pid_t pid = 0;
+    std::string arg0 = wanted, arg1 = "30";
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    if (::posix_spawn(&pid, wanted.c_str(), nullptr, nullptr, argv, environ) != 0) return pid_t{0};
+    children.pids.push_back(pid);
+    return pid;
+  };
+  const pid_t ending = start();
+  ASSERT_GT(ending, 0);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return launched.count(ending) != 0; }, 5000)) << "never seen to start";
+  // A second one, reported by a later look than the first: by then the watch has had its
+  // second look at the first, as at every new process, and keeps it as it is.
+  const pid_t later = start();
+  ASSERT_GT(later, 0);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return launched.count(later) != 0; }, 5000)) << "never seen to start";
+  ASSERT_EQ(::kill(ending, SIGKILL), 0);
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return ended.count(ending) != 0; }, 5000))
       << "the end of a program that nobody has waited for yet was never reported";
-  reaper.reaped = ::waitpid(pid, nullptr, WNOHANG) == pid;
-  EXPECT_TRUE(reaper.reaped) << "the ended program was waited for by someone else";
+  const pid_t reaped = ::waitpid(ending, nullptr, WNOHANG);
+  EXPECT_EQ(reaped, ending) << "the ended program was waited for by someone else";
+  // Its id may be another process's from now on.
+  if (reaped == ending) std::erase(children.pids, ending);
+  EXPECT_EQ(ended.count(later), 0u);
 }
 
 }  // namespace
