@@ -307,6 +307,11 @@ class ProcScan {
     }
     const int32_t most = ProcessList::LastNumberOf(detail::ReadWholeFile("/proc/sys/kernel/pid_max", 64).value_or(""));
     pidMax_ = most > 0 ? most : kPidLimit;
+    // /proc/loadavg counts the ids of this process's own namespace; a /proc of another one
+    // names this process by another id, and its ranges would be of other ids.
+    char self[16];
+    const ssize_t n = procFd_ >= 0 ? ::readlinkat(procFd_, "self", self, sizeof self - 1) : -1;
+    sameIds_ = n > 0 && std::string(self, static_cast<size_t>(n)) == std::to_string(::getpid());
   }
   ~ProcScan() {
     if (procFd_ >= 0) ::close(procFd_);
@@ -331,7 +336,7 @@ class ProcScan {
     }
     const int32_t last = ProcessList::LastNumberOf(ProcText(loadFd_));
     const int32_t since = marks_[0];
-    const bool ranged = seekBase_ > 0 && last >= 0 && since >= 0;
+    const bool ranged = sameIds_ && seekBase_ > 0 && last >= 0 && since >= 0;
     // So many ids handed out that some may have come round again since: a number the last
     // look listed may be another process by now.
     if (ranged && Distance(since, last) > pidMax_ / 2) blind = true;
@@ -493,6 +498,7 @@ class ProcScan {
   int procFd_ = -1;
   int loadFd_ = -1;
   int32_t pidMax_ = kPidLimit;
+  bool sameIds_ = false;
   // Where /proc's listing puts the entry of an id, once its first listing has told.
   int64_t seekBase_ = -1;
   // The last id handed out as of the look before the last one, and as of the last one.
