@@ -63,8 +63,8 @@ class ProcessList {
 // Looks at the process list about once a second on a worker thread and reports
 // processes that started and ended on the GUI thread. A look lists only the process ids
 // handed out since shortly before the previous one and looks only at the processes that
-// are new among them; the ends of the processes it keeps it learns without any listing.
-// So its cost follows what comes and goes, not how much runs. With a filter, of a new
+// are new among them; the ends of the processes it keeps (up to a few hundred of them) it
+// learns without any listing. So its cost follows what comes and goes, not how much runs. With a filter, of a new
 // process only its exe link is read unless the filter wants it, and only wanted processes
 // are reported. A paused watcher reads nothing and wakes nobody; resumed, its first look
 // again only records what runs.
