@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -128,11 +129,26 @@ int32_t PidOfName(const char* name) {
   return *name == '\0' ? static_cast<int32_t>(pid) : 0;
 }
 
-// The numbers among the names of the open /proc folder, sorted, into `pids`: one
-// getdents64 pass and no look inside; false when it cannot be read. With `seekBase`, also
+// A process's entry in /proc: its id, and the inode number of its folder, which is another
+// one for another process of the same id.
+struct ProcEntry {
+  int32_t Pid = 0;
+  uint64_t Ino = 0;
+  bool operator<(const ProcEntry& o) const { return Pid < o.Pid; }
+};
+
+std::vector<int32_t> PidsOf(const std::vector<ProcEntry>& entries) {
+  std::vector<int32_t> pids;
+  pids.reserve(entries.size());
+  for (const ProcEntry& e : entries) pids.push_back(e.Pid);
+  return pids;
+}
+
+// The process entries of the open /proc folder, sorted, into `pids`: one getdents64 pass
+// and no look inside; false when it cannot be read. With `seekBase`, also
 // where the listing keeps its process entries: each one's directory offset is its id plus
 // a base, which lets a listing start at any id (-1 when the offsets do not say so).
-bool ProcPids(int procFd, std::vector<int32_t>& pids, int64_t* seekBase = nullptr) {
+bool ProcPids(int procFd, std::vector<ProcEntry>& pids, int64_t* seekBase = nullptr) {
   pids.clear();
   if (::lseek(procFd, 0, SEEK_SET) != 0) return false;
   alignas(8) char buf[32768];
@@ -156,7 +172,7 @@ bool ProcPids(int procFd, std::vector<int32_t>& pids, int64_t* seekBase = nullpt
         even = even && nextOffset - pid == base;
       }
       nextOffset = static_cast<int64_t>(e->d_off);
-      pids.push_back(pid);
+      pids.push_back({pid, e->d_ino});
     }
   }
   // /proc lists in pid order already; sorting a sorted list costs one pass.
@@ -166,11 +182,11 @@ bool ProcPids(int procFd, std::vector<int32_t>& pids, int64_t* seekBase = nullpt
   return true;
 }
 
-// Appends to `pids` the ids from `first` up to `last` of the open /proc folder whose
+// Appends to `pids` the entries from `first` up to `last` of the open /proc folder whose
 // process entries sit at their id plus `seekBase`: the listing starts at `first` and
 // reads past `last` no more than a small buffer's worth. False when it cannot be read or
 // does not list in order from where it was put.
-bool ProcPidsFrom(int procFd, int64_t seekBase, int32_t first, int32_t last, std::vector<int32_t>& pids) {
+bool ProcPidsFrom(int procFd, int64_t seekBase, int32_t first, int32_t last, std::vector<ProcEntry>& pids) {
   const off_t at = static_cast<off_t>(seekBase + first);
   if (::lseek(procFd, at, SEEK_SET) != at) return false;
   alignas(8) char buf[32768];
@@ -186,7 +202,7 @@ bool ProcPidsFrom(int procFd, int64_t seekBase, int32_t first, int32_t last, std
       const int32_t pid = PidOfName(e->d_name);
       if (pid <= previous) return false;
       if (pid > last) return true;
-      pids.push_back(previous = pid);
+      pids.push_back({previous = pid, e->d_ino});
     }
     size = std::min(size * 2, sizeof buf);
   }
@@ -198,9 +214,9 @@ bool Within(int32_t after, int32_t upTo, int32_t pid) {
   return after <= upTo ? after < pid && pid <= upTo : pid > after || pid <= upTo;
 }
 
-// The ids of the open /proc folder that Within(after, upTo) takes, sorted, into `pids`,
-// listed from `after` on.
-bool ListRange(int procFd, int64_t seekBase, int32_t after, int32_t upTo, std::vector<int32_t>& pids) {
+// The entries of the open /proc folder whose ids Within(after, upTo) takes, sorted, into
+// `pids`, listed from `after` on.
+bool ListRange(int procFd, int64_t seekBase, int32_t after, int32_t upTo, std::vector<ProcEntry>& pids) {
   pids.clear();
   if (after == upTo) return true;
   if (after < upTo) return ProcPidsFrom(procFd, seekBase, after + 1, upTo, pids);
@@ -230,37 +246,37 @@ int32_t ProcessList::LastNumberOf(const std::string& text) {
 }
 
 std::vector<int32_t> ProcessList::Pids() {
-  std::vector<int32_t> pids;
+  std::vector<ProcEntry> entries;
   const int fd = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return pids;
-  ProcPids(fd, pids);
+  if (fd < 0) return {};
+  ProcPids(fd, entries);
   ::close(fd);
-  return pids;
+  return PidsOf(entries);
 }
 
 std::vector<int32_t> ProcessList::PidsAfter(int32_t after, int32_t upTo) {
-  std::vector<int32_t> pids;
+  std::vector<ProcEntry> entries;
   const int fd = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return pids;
+  if (fd < 0) return {};
   int64_t seekBase = -1;
-  if (!ProcPids(fd, pids, &seekBase))
-    pids.clear();
+  if (!ProcPids(fd, entries, &seekBase))
+    entries.clear();
   else if (seekBase <= 0)
-    std::erase_if(pids, [&](int32_t pid) { return !Within(after, upTo, pid); });
-  else if (!ListRange(fd, seekBase, after, upTo, pids))
-    pids.clear();
+    std::erase_if(entries, [&](const ProcEntry& e) { return !Within(after, upTo, e.Pid); });
+  else if (!ListRange(fd, seekBase, after, upTo, entries))
+    entries.clear();
   ::close(fd);
-  return pids;
+  return PidsOf(entries);
 }
 
 std::vector<ProcessInfo> ProcessList::Snapshot(const ProcessFilter& wanted) {
   std::vector<ProcessInfo> out;
   const int procFd = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (procFd < 0) return out;
-  std::vector<int32_t> pids;
-  ProcPids(procFd, pids);
+  std::vector<ProcEntry> entries;
+  ProcPids(procFd, entries);
   const uint32_t me = ::getuid();
-  for (int32_t pid : pids) {
+  for (int32_t pid : PidsOf(entries)) {
     const std::string exe = ExeLink(procFd, pid);
     if (wanted && !wanted(pid, WithoutDeleted(exe))) continue;
     ProcessInfo p = ReadWith(pid, exe);
@@ -292,7 +308,8 @@ struct Wish {
 // whole to find them: ids are handed out in turn, and /proc/loadavg names the last one,
 // so a look lists only the ids handed out since the look before the last (a process
 // whose id was handed out just before the last look may not have been listed by then).
-// The ends of the processes the watch keeps come from a descriptor of each that becomes
+// Among them, one listed before with the same inode number is the process it was. The
+// ends of the processes the watch keeps come from a descriptor of each that becomes
 // readable when it ends. A look thus costs what comes and goes, not what runs. Of a new
 // process the filter is shown its exe link alone; only one it wants is read.
 class ProcScan {
@@ -336,14 +353,14 @@ class ProcScan {
     }
     const int32_t last = ProcessList::LastNumberOf(ProcText(loadFd_));
     const int32_t since = marks_[0];
-    const bool ranged = sameIds_ && seekBase_ > 0 && last >= 0 && since >= 0;
-    // So many ids handed out that some may have come round again since: a number the last
-    // look listed may be another process by now.
-    if (ranged && Distance(since, last) > pidMax_ / 2) blind = true;
+    bool ranged = !blind && sameIds_ && seekBase_ > 0 && last >= 0 && since >= 0;
+    // So many ids handed out that the count may have come round past where it stood: the
+    // whole list is looked at.
+    if (ranged && Distance(since, last) > pidMax_ / 2) ranged = false;
     Reap(c);
     // The ends of processes kept without a descriptor are seen by their absence.
-    const bool whole = !ranged || blind || unhandled_ > 0;
-    std::vector<int32_t> now;
+    const bool whole = !ranged || unhandled_ > 0;
+    std::vector<ProcEntry> now;
     bool listed = whole ? ProcPids(procFd_, now, primed_ ? nullptr : &seekBase_)
                         : ListRange(procFd_, seekBase_, since, last, now);
     if (!listed && !whole) {
@@ -357,7 +374,7 @@ class ProcScan {
     }
     if (whole) {
       for (auto it = own_.begin(); it != own_.end();) {
-        if (it->second.Handle >= 0 || std::binary_search(now.begin(), now.end(), it->first)) {
+        if (it->second.Handle >= 0 || std::binary_search(now.begin(), now.end(), ProcEntry{it->first})) {
           ++it;
           continue;
         }
@@ -396,25 +413,40 @@ class ProcScan {
       if (wanted && !(*wanted)(pid, WithoutDeleted(exeNow))) continue;
       Take(pid, exeNow, c);
     }
-    // New: an id of this look's range that the last look did not list and the watch does
-    // not keep. After a whole listing, an id outside the range is an old one.
-    const auto fresh = [&](int32_t pid) { return !ranged || blind || Within(since, last, pid); };
-    std::vector<int32_t> seen;
-    seen.reserve(now.size());
-    for (int32_t pid : now) {
-      if (!fresh(pid)) continue;
-      seen.push_back(pid);
-      if (own_.count(pid) || (!blind && std::binary_search(listed_.begin(), listed_.end(), pid))) continue;
-      std::string exe = ExeLink(procFd_, pid);
-      if (wanted && !(*wanted)(pid, WithoutDeleted(exe))) {
-        // Looked at once more next time, in case it was between fork and exec; one with
-        // no exe link to read (a kernel thread, another user's process) never runs ours.
-        if (primed_ && !blind && !exe.empty()) passed_.emplace_back(pid, std::move(exe));
+    // New: a process of this look's range that was not there before, told apart from one
+    // that was by its folder's inode number (an old process may hold any id the count
+    // comes round to; an id may be another process's by then).
+    const auto fresh = [&](int32_t pid) { return !ranged || Within(since, last, pid); };
+    for (const ProcEntry& e : now) {
+      if (!fresh(e.Pid)) continue;
+      const bool same = e.Ino > 1 && KnownAs(e.Pid) == e.Ino;
+      if (auto kept = own_.find(e.Pid); kept != own_.end()) {
+        if (same) continue;
+        // Its id is another process's now.
+        if (primed_) c.Ended.push_back(std::move(kept->second.Info));
+        Drop(kept);
+      } else if (same && !blind) {
         continue;
       }
-      Take(pid, exe, c);
+      std::string exe = ExeLink(procFd_, e.Pid);
+      if (wanted && !(*wanted)(e.Pid, WithoutDeleted(exe))) {
+        // Looked at once more next time, in case it was between fork and exec; one with
+        // no exe link to read (a kernel thread, another user's process) never runs ours.
+        if (primed_ && !blind && !exe.empty()) passed_.emplace_back(e.Pid, std::move(exe));
+        continue;
+      }
+      Take(e.Pid, exe, c);
     }
-    listed_.swap(seen);
+    // What is known from now on: the range as listed, and as before outside it.
+    std::vector<ProcEntry> known;
+    known.reserve(known_.size() + now.size());
+    if (ranged)
+      std::copy_if(known_.begin(), known_.end(), std::back_inserter(known),
+                   [&](const ProcEntry& e) { return !fresh(e.Pid); });
+    const size_t outside = known.size();
+    known.insert(known.end(), now.begin(), now.end());
+    std::inplace_merge(known.begin(), known.begin() + static_cast<std::ptrdiff_t>(outside), known.end());
+    known_.swap(known);
     marks_[0] = marks_[1];
     marks_[1] = last;
     if (!primed_) {
@@ -439,6 +471,12 @@ class ProcScan {
   // The most descriptors of processes a watch holds; the ends of the rest are found by
   // listing /proc.
   static constexpr size_t kHandleCap = 256;
+
+  // The inode number of the folder of `pid` as last listed; 0 when none was.
+  uint64_t KnownAs(int32_t pid) const {
+    auto it = std::lower_bound(known_.begin(), known_.end(), ProcEntry{pid});
+    return it != known_.end() && it->Pid == pid ? it->Ino : 0;
+  }
 
   // How many ids were handed out after `from` up to `to`, counting round past the highest.
   int64_t Distance(int32_t from, int32_t to) const {
@@ -505,8 +543,8 @@ class ProcScan {
   int32_t marks_[2] = {-1, -1};
   bool primed_ = false;
   uint64_t wishNumber_ = 0;
-  // The ids the last look listed as possibly new; sorted.
-  std::vector<int32_t> listed_;
+  // The processes as last listed, each id as of the last listing that took it in; sorted.
+  std::vector<ProcEntry> known_;
   std::vector<int32_t> young_;
   std::vector<std::pair<int32_t, std::string>> passed_;
   Kept own_;
