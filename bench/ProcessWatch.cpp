@@ -1,11 +1,15 @@
-// The running-programs watch with 1,000 sleeping processes and a stream of `true` started
-// as fast as each one ends: the CPU it takes per second of watching, as a share of one
-// core, against the floor of listing /proc's process ids once a second (a bare getdents64,
-// nothing read inside) and against what a user would run instead, `pgrep` for one program
-// once a second, in the same run. "snapshot" is a whole snapshot of /proc every second, as
-// the watch once did; "watcher" is platform::ProcessWatcher reading every new process, as
-// it did before it was given a filter; "filtered" is the watcher as the launcher runs it,
-// wanting one program, so that of the others only the exe link is read.
+// The running-programs watch beside 2,500 sleeping processes and a stream of `true`
+// started as fast as each one ends: the CPU it takes per second of watching, as a share
+// of one core, in the same run as
+//   - the floor: a worker woken once a second to read /proc/loadavg, the thread hop and
+//     the one read every look of the watch makes whatever it finds;
+//   - a listing of /proc's process ids once a second (a bare getdents64, nothing read
+//     inside), what the watch's looks once cost at the least;
+//   - what a user would run instead, `pgrep` for one program once a second.
+// "snapshot" is a whole snapshot of /proc every second, as the watch once did; "watcher"
+// is platform::ProcessWatcher reading every new process, as it did before it was given a
+// filter; "filtered" is the watcher as the launcher runs it, wanting one program, so that
+// of the others only the exe link is read.
 //   bench_ProcessWatch [processes] [seconds per variant] [churn: 1 or 0]
 #include <QCoreApplication>
 #include <QFutureWatcher>
@@ -54,7 +58,7 @@ void RunAndWait(char** argv) {
   if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) == 0) ::waitpid(pid, nullptr, 0);
 }
 
-// The floor: the ids of /proc, one getdents64 pass over a folder kept open.
+// The ids of /proc, one getdents64 pass over a folder kept open.
 size_t BareGetdents(int fd) {
   alignas(8) char buf[32768];
   size_t names = 0;
@@ -79,7 +83,7 @@ double CoreShare(double seconds, const std::function<void()>& start) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int processes = argc > 1 ? std::atoi(argv[1]) : 1000;
+  const int processes = argc > 1 ? std::atoi(argv[1]) : 2500;
   const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
   const bool churn = argc > 3 ? std::atoi(argv[3]) != 0 : true;
   // The sleepers are made before Qt starts any thread: each only waits for its end.
@@ -103,11 +107,26 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::printf("processes running: %zu (%zu sleepers of ours)\n", platform::ProcessList::Pids().size(), sleepers.size());
 
+  const int loadFd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+  QTimer wakeTimer;
+  QFutureWatcher<ssize_t> woken;
+  auto wake = [&] {
+    if (!woken.isRunning())
+      woken.setFuture(QtConcurrent::run([loadFd] {
+        char buf[256];
+        return ::pread(loadFd, buf, sizeof buf, 0);
+      }));
+  };
+  QObject::connect(&wakeTimer, &QTimer::timeout, wake);
+  const double floor = CoreShare(seconds, [&] { wakeTimer.start(1000); wake(); });
+  wakeTimer.stop();
+  woken.waitForFinished();
+
   const int procFd = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  QTimer floorTimer;
-  QObject::connect(&floorTimer, &QTimer::timeout, [procFd] { BareGetdents(procFd); });
-  const double floor = CoreShare(seconds, [&] { floorTimer.start(1000); BareGetdents(procFd); });
-  floorTimer.stop();
+  QTimer listTimer;
+  QObject::connect(&listTimer, &QTimer::timeout, [procFd] { BareGetdents(procFd); });
+  const double listing = CoreShare(seconds, [&] { listTimer.start(1000); BareGetdents(procFd); });
+  listTimer.stop();
 
   QTimer snapshotTimer;
   QFutureWatcher<size_t> pending;
@@ -157,16 +176,19 @@ int main(int argc, char** argv) {
   auto pct = [](double share) { return share * 100.0; };
   std::printf("CPU per second of watching, %% of one core, over %.0f s each%s:\n", seconds,
               churn ? ", while `true` runs again and again" : "");
-  std::printf("  floor    (getdents64 of /proc, 1/s)            %8.4f %%\n", pct(floor));
+  std::printf("  floor    (a worker reads /proc/loadavg, 1/s)   %8.4f %%\n", pct(floor));
+  std::printf("  listing  (getdents64 of /proc, 1/s)            %8.4f %%  (%.1fx floor)\n", pct(listing),
+              listing / floor);
   std::printf("  pgrep    (pgrep -x for one program, 1/s)       %8.4f %%  (%.1fx floor)\n", pct(pgrep), pgrep / floor);
   std::printf("  snapshot (all of /proc read, 1/s)              %8.4f %%  (%.1fx floor, %.2fx pgrep)\n", pct(before),
               before / floor, before / pgrep);
-  std::printf("  watcher  (every new process read)              %8.4f %%  (%.1fx floor, %.2fx pgrep)\n", pct(watcher),
-              watcher / floor, watcher / pgrep);
-  std::printf("  filtered (exe link only, one program wanted)   %8.4f %%  (%.1fx floor, %.2fx pgrep; %zu kept)\n",
-              pct(filtered), filtered / floor, filtered / pgrep, wantedSeen);
+  std::printf("  watcher  (every new process read)              %8.4f %%  (%.1fx floor, %.2fx listing, %.3fx pgrep)\n",
+              pct(watcher), watcher / floor, watcher / listing, watcher / pgrep);
+  std::printf("  filtered (exe link only, one program wanted)   %8.4f %%  (%.1fx floor, %.2fx listing, %.3fx pgrep; %zu kept)\n",
+              pct(filtered), filtered / floor, filtered / listing, filtered / pgrep, wantedSeen);
 
   ::close(procFd);
+  ::close(loadFd);
   if (churner > 0) sleepers.push_back(churner);
   for (pid_t pid : sleepers) ::kill(pid, SIGKILL);
   for (pid_t pid : sleepers) ::waitpid(pid, nullptr, 0);

@@ -38,12 +38,16 @@ class ProcessList {
   // Whether the executable regular file at `path` starts with "#!": its process runs as its
   // interpreter, the file named among the arguments. Reads two bytes, never blocking.
   static bool IsScript(const std::string& path);
-  // Of the text of /proc/loadavg, the part that changes whenever a process or thread starts
-  // or ends: the number of them and the last id handed out ("496 13071" of
-  // "0.41 0.39 0.36 2/496 13071"); "" when there is no such part.
-  static std::string StartsAndEndsMark(const std::string& loadavg);
+  // The number that ends a text, past a last newline: of /proc/loadavg the last process id
+  // handed out (13071 of "0.41 0.39 0.36 2/496 13071"), of /proc/sys/kernel/pid_max the
+  // limit of ids. -1 when the last word is no number, or past the size of an id.
+  static int32_t LastNumberOf(const std::string& text);
   // The ids of every process, sorted, without looking at any of them.
   static std::vector<int32_t> Pids();
+  // The ids of the processes handed out after `after` up to `upTo`, counting round past the
+  // highest id to the lowest, sorted; listed from `after` on where /proc lets a listing
+  // start at an id, so that its cost follows the size of the range, not what runs.
+  static std::vector<int32_t> PidsAfter(int32_t after, int32_t upTo);
   // The details from the texts of /proc/<pid> as read: status, the exe link's target,
   // comm and cmdline. Any process writes its own name and argument vector, so these take
   // any bytes. Pid 0 when `status` is empty (the process is gone).
@@ -57,12 +61,13 @@ class ProcessList {
 };
 
 // Looks at the process list about once a second on a worker thread and reports
-// processes that started and ended on the GUI thread. A look lists the process ids and
-// looks only at the processes that are new since the previous one, so its cost follows
-// what comes and goes, not how much runs; with a filter, of a new process only its exe
-// link is read unless the filter wants it, and only wanted processes are reported. A
-// paused watcher reads nothing and wakes nobody; resumed, its first look again only
-// records what runs.
+// processes that started and ended on the GUI thread. A look lists only the process ids
+// handed out since shortly before the previous one and looks only at the processes that
+// are new among them; the ends of the processes it keeps (up to a few hundred of them) it
+// learns without any listing. So its cost follows what comes and goes, not how much runs. With a filter, of a new
+// process only its exe link is read unless the filter wants it, and only wanted processes
+// are reported. A paused watcher reads nothing and wakes nobody; resumed, its first look
+// again only records what runs.
 class ProcessWatcher {
  public:
   explicit ProcessWatcher(int periodMs = 1000, bool running = true);

@@ -6,6 +6,11 @@
 #include <QTest>
 #include <QWidget>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -163,6 +168,52 @@ TEST(ProcessWatch, AFilteredWatcherReportsOnlyWhatItWants) {
   wantedRun.kill();
   otherRun.waitForFinished();
   wantedRun.waitForFinished();
+}
+
+// A program the watch keeps is reported ended as soon as it has ended: before its parent
+// has waited for it, while its id still stands in /proc, and whatever else started since.
+TEST(ProcessWatch, AKeptProgramsEndIsSeenBeforeItsParentWaitsForIt) {
+  const std::string wanted = std::filesystem::canonical(testsupport::UniqueProgramCopy("sleep", "ending")).string();
+  platform::ProcessWatcher watch(50, false);
+  std::set<int64_t> launched, ended;
+  watch.Launched = [&](const platform::ProcessInfo& p) { launched.insert(p.Pid); };
+  watch.Terminated = [&](const platform::ProcessInfo& p) { ended.insert(p.Pid); };
+  watch.Want([wanted](int32_t, const std::string& exe) { return exe == wanted; });
+  watch.Resume();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return watch.HasLooked(); }, 5000));
+
+  // Started by hand, so that nothing waits for them behind the test's back.
+  struct Children {
+    std::vector<pid_t> pids;
+    ~Children() {
+      for (pid_t pid : pids) ::kill(pid, SIGKILL);
+      for (pid_t pid : pids) ::waitpid(pid, nullptr, 0);
+    }
+  } children;
+  auto start = [&] {
+    pid_t pid = 0;
+    std::string arg0 = wanted, arg1 = "30";
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    if (::posix_spawn(&pid, wanted.c_str(), nullptr, nullptr, argv, environ) != 0) return pid_t{0};
+    children.pids.push_back(pid);
+    return pid;
+  };
+  const pid_t ending = start();
+  ASSERT_GT(ending, 0);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return launched.count(ending) != 0; }, 5000)) << "never seen to start";
+  // A second one, reported by a later look than the first: by then the watch has had its
+  // second look at the first, as at every new process, and keeps it as it is.
+  const pid_t later = start();
+  ASSERT_GT(later, 0);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return launched.count(later) != 0; }, 5000)) << "never seen to start";
+  ASSERT_EQ(::kill(ending, SIGKILL), 0);
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return ended.count(ending) != 0; }, 5000))
+      << "the end of a program that nobody has waited for yet was never reported";
+  const pid_t reaped = ::waitpid(ending, nullptr, WNOHANG);
+  EXPECT_EQ(reaped, ending) << "the ended program was waited for by someone else";
+  // Its id may be another process's from now on.
+  if (reaped == ending) std::erase(children.pids, ending);
+  EXPECT_EQ(ended.count(later), 0u);
 }
 
 }  // namespace

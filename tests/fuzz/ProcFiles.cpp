@@ -3,9 +3,10 @@
 // Checks more than "no crash": the user id agrees with a strict reading of the status
 // (a number that does not fit is nobody, never a wrapped-round user), the argument
 // vector joins back to the cmdline it came from, and the executable is its link less the
-// kernel's " (deleted)" mark. Of /proc/loadavg the watch keeps only the text after its
-// last "/", which it compares from one look to the next. A quit signal's sender is
-// named by its argument vector on one line.
+// kernel's " (deleted)" mark. Of /proc/loadavg (and of /proc/sys/kernel/pid_max) the watch
+// takes the number at the end: decimal digits after a blank or at the start, a last
+// newline aside, no larger than the largest id. A quit signal's sender is named by its
+// argument vector on one line.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -42,14 +43,26 @@ uint32_t ReferenceUid(const std::string& status) {
   return static_cast<uint32_t>(value);
 }
 
+// The last word of a text, a last newline aside, when it is all digits and fits an id.
+int32_t ReferenceLastNumber(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  const size_t blank = text.find_last_of(" \t\n");
+  const std::string word = blank == std::string::npos ? text : text.substr(blank + 1);
+  if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos) return -1;
+  const size_t digits = word.find_first_not_of('0');
+  if (digits != std::string::npos && word.size() - digits > 10) return -1;
+  const long long value = std::stoll(word);
+  return value > INT32_MAX ? -1 : static_cast<int32_t>(value);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string whole(reinterpret_cast<const char*>(data), size);
-  const std::string mark = platform::ProcessList::StartsAndEndsMark(whole);
-  const size_t slash = whole.rfind('/');
-  FUZZ_CHECK(mark == (slash == std::string::npos ? std::string() : whole.substr(slash + 1)),
-             "mark " + fuzzcheck::Shown(mark) + " of " + fuzzcheck::Shown(whole));
+  const int32_t last = platform::ProcessList::LastNumberOf(whole);
+  FUZZ_CHECK(last == ReferenceLastNumber(whole),
+             "last number " + std::to_string(last) + ", strictly " + std::to_string(ReferenceLastNumber(whole)) + " of " +
+                 fuzzcheck::Shown(whole));
 
   FuzzedDataProvider in(data, size);
   const std::string status = in.ConsumeRandomLengthString(4096);

@@ -57,6 +57,27 @@ TEST(OutsideText, ProcessArgumentsKeepEmptyOnesAndNoTrailingOne) {
   EXPECT_TRUE(p.CommandLine.empty());
 }
 
+// The last process id handed out, from /proc/loadavg, and the limit of ids: only a whole
+// word of digits that fits an id counts.
+TEST(OutsideText, LastNumberIsAWholeWordOfDigits) {
+  const struct {
+    std::string text;
+    int32_t number;
+  } cases[] = {
+      {"0.41 0.39 0.36 2/496 13071\n", 13071},
+      {"4194304\n", 4194304},
+      {"0.00 0.01 0.05 1/80 2147483647", 2147483647},
+      {"0.00 0.01 0.05 1/80 2147483648\n", -1},
+      {"0.00 0.01 0.05 1/80 99999999999999999999\n", -1},
+      {"0.00 0.01 0.05 1/80 -13071\n", -1},
+      {"0.00 0.01 0.05 1/80 13071x\n", -1},
+      {"0.00 0.01 0.05 1/13071", -1},
+      {"13071\n\n", -1},
+      {"", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProcessList::LastNumberOf(c.text), c.number) << c.text;
+}
+
 // Key files allow blanks around "=", and the desktop's own tools read such a line.
 TEST(OutsideText, MimeAppsLineWithBlanksAroundTheEqualsSign) {
   const std::string text =

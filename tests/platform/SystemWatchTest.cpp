@@ -5,13 +5,18 @@
 #include <QTest>
 
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/Programs.h"
 #include "support/Timing.h"
@@ -131,4 +136,50 @@ TEST(ProcessList, FindsAChildByExecutableAndWatchSeesItComeAndGo) {
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(ProcessList::Read(static_cast<int32_t>(childPid)).Pid, 0);
   EXPECT_EQ(ProcessList::Self().Pid, static_cast<int32_t>(::getpid()));
+}
+
+// A listing of the ids handed out after one id up to another starts past the first, stops
+// at the second, and counts round past the highest id to the lowest. Children of the test,
+// made one after another, fall in or out of each range as their ids say, and no id of
+// another process read past the end of the range comes with it.
+TEST(ProcessList, ListsTheIdsHandedOutAfterOneUpToAnother) {
+  std::vector<pid_t> children;
+  for (int i = 0; i < 40; ++i) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::pause();
+      ::_exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    children.push_back(pid);
+  }
+  struct Ends {
+    ~Ends() {
+      for (pid_t pid : *pids) ::kill(pid, SIGKILL);
+      for (pid_t pid : *pids) ::waitpid(pid, nullptr, 0);
+    }
+    std::vector<pid_t>* pids;
+  } ends{&children};
+  // Ids come round past the highest to the lowest: sorted, they are in order all the same.
+  std::vector<int32_t> c(children.begin(), children.end());
+  std::sort(c.begin(), c.end());
+  const struct {
+    const char* what;
+    int32_t after, upTo;
+    bool (*takes)(int32_t after, int32_t upTo, int32_t pid);
+  } cases[] = {
+      {"a range", c[9], c[29], [](int32_t a, int32_t u, int32_t pid) { return a < pid && pid <= u; }},
+      {"a range round the highest id", c[29], c[9], [](int32_t a, int32_t u, int32_t pid) { return pid > a || pid <= u; }},
+      {"every id", 0, INT32_MAX, [](int32_t, int32_t, int32_t) { return true; }},
+      {"no id", c[5], c[5], [](int32_t, int32_t, int32_t) { return false; }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::vector<int32_t> listed = ProcessList::PidsAfter(k.after, k.upTo);
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
+    for (int32_t pid : listed) EXPECT_TRUE(k.takes(k.after, k.upTo, pid)) << pid << " listed";
+    for (int32_t pid : c)
+      EXPECT_EQ(std::binary_search(listed.begin(), listed.end(), pid), k.takes(k.after, k.upTo, pid))
+          << "child " << pid << " after " << k.after << " up to " << k.upTo;
+  }
 }
