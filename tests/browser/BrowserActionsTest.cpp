@@ -174,6 +174,16 @@ struct Actions : ::testing::Test {
   static void Reloaded(class BrowserWin* w, uint64_t before) {
     EXPECT_TRUE(WaitFor([&] { return w->DisplayGeneration() > before && !w->Listing(); }));
   }
+  // The folder shown listed again, the events passed one at a time until its rows are back
+  // and sort on a worker: the moment between the rows and their selection.
+  void ListAgainUntilTheRowsSortOnAWorker(class BrowserWin* w) {
+    w->ShowDirectory(FolderItem(dir));
+    QElapsedTimer clock;
+    clock.start();
+    while (!w->lb->Sorting() && w->Listing() && clock.elapsed() < testsupport::Scaled(20000))
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    ASSERT_TRUE(w->lb->Sorting()) << "the list never sorted on a worker";
+  }
   static int32_t Row(class BrowserWin* w, const std::string& n) {
     for (int32_t r = 0; r < w->lb->ListCount(); ++r)
       if (w->lb->Cell(r, 1) == n) return r;
@@ -511,13 +521,7 @@ TEST_F(Actions, ACopyClickedWhileTheFolderIsListedAgainAsksForItsDestination) {
   Show(w, dir, "keep.txt");
   ASSERT_EQ(w->lb->SelCount(), 1);
   ASSERT_TRUE(testsupport::ShowActive(*w));
-  w->ShowDirectory(FolderItem(dir));
-  // One pass of the events at a time, until the rows are back and sort on a worker.
-  QElapsedTimer clock;
-  clock.start();
-  while (!w->lb->Sorting() && w->Listing() && clock.elapsed() < testsupport::Scaled(20000))
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-  ASSERT_TRUE(w->lb->Sorting()) << "the list never sorted on a worker";
+  ASSERT_NO_FATAL_FAILURE(ListAgainUntilTheRowsSortOnAWorker(w));
   ASSERT_TRUE(w->Listing());
   ASSERT_EQ(w->lb->SelCount(), 0);
   ASSERT_TRUE(w->CopyBtn->Enabled());
@@ -539,13 +543,7 @@ TEST_F(Actions, ReturnOnAFolderClickedWhileTheFolderIsListedAgainOpensIt) {
   Show(w, dir, "f0.txt");
   ASSERT_EQ(w->OpenBtn->Caption(), "Launch");
   ASSERT_TRUE(testsupport::ShowActive(*w));
-  w->ShowDirectory(FolderItem(dir));
-  // One pass of the events at a time, until the rows are back and sort on a worker.
-  QElapsedTimer clock;
-  clock.start();
-  while (!w->lb->Sorting() && w->Listing() && clock.elapsed() < testsupport::Scaled(20000))
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-  ASSERT_TRUE(w->lb->Sorting()) << "the list never sorted on a worker";
+  ASSERT_NO_FATAL_FAILURE(ListAgainUntilTheRowsSortOnAWorker(w));
   const int32_t papers = Row(w, "Papers");
   ASSERT_GE(papers, 0);
   w->lb->ScrollRowIntoView(papers);

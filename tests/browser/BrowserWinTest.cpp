@@ -85,6 +85,17 @@ bool HoldsOpen(const std::string& path) {
   return false;
 }
 
+// The browser shown, in front and active: the other windows the application opened at its
+// start are closed (the launcher may take a moment to let go of the focus).
+void Activate(class BrowserWin* w) {
+  for (int32_t i = platform::Window::WindowCount() - 1; i >= 0; --i)
+    if (platform::Window::WindowAt(i) != w) platform::Window::WindowAt(i)->Close();
+  ASSERT_TRUE(WaitFor([&] {
+    w->Activate();
+    return QTest::qWaitForWindowActive(w->Widget(), 100);
+  }));
+}
+
 struct Browser : ::testing::Test {
   void SetUp() override {
     testsupport::CreateApp();
@@ -111,6 +122,25 @@ struct Browser : ::testing::Test {
   static void Show(class BrowserWin* w, const FolderItem& f, const FolderItem& select = {}) {
     w->ShowDirectory(f, select);
     EXPECT_TRUE(WaitFor([&] { return !w->Listing(); }));
+  }
+  // `dir` with the folder Papers (holding notes.txt) and two files, shown in an active
+  // browser with a row selected; then a third file written there: one new entry among three
+  // rows has the whole folder listed again a moment later. The window and Papers' row.
+  void ShowPapersAndTwoFilesThenAddOne(const std::string& dir, class BrowserWin** w, int32_t* papers) {
+    ::mkdir((dir + "/Papers").c_str(), 0755);
+    Write(dir + "/Papers/notes.txt");
+    Write(dir + "/b.txt");
+    Write(dir + "/c.txt");
+    *w = Open();
+    Show(*w, FolderItem(dir));
+    Activate(*w);
+    ASSERT_EQ((*w)->lb->ListCount(), 3);
+    ASSERT_NE(SelectedName(*w), "");
+    for (int32_t r = 0; r < (*w)->lb->ListCount(); ++r)
+      if ((*w)->lb->Cell(r, 1) == "Papers") *papers = r;
+    ASSERT_GE(*papers, 0);
+    Write(dir + "/d.txt");
+    ASSERT_TRUE(WaitFor([&] { return (*w)->ReloadPending(); })) << "the change was never noticed";
   }
   static std::set<std::string> Names(class BrowserWin* w) {
     std::set<std::string> s;
@@ -445,17 +475,6 @@ TEST_F(Browser, AChangeWhileTheListingRunsIsNotLost) {
   Write(dir + "/after reload.txt");
   ASSERT_TRUE(WaitFor([&] { return !w->Listing() && Names(w).count("after reload.txt") == 1; }));
   EXPECT_EQ(w->lb->ListCount(), 6003);
-}
-
-// The browser shown, in front and active: the other windows the application opened at its
-// start are closed (the launcher may take a moment to let go of the focus).
-void Activate(class BrowserWin* w) {
-  for (int32_t i = platform::Window::WindowCount() - 1; i >= 0; --i)
-    if (platform::Window::WindowAt(i) != w) platform::Window::WindowAt(i)->Close();
-  ASSERT_TRUE(WaitFor([&] {
-    w->Activate();
-    return QTest::qWaitForWindowActive(w->Widget(), 100);
-  }));
 }
 
 // A click on the row of `name` in the shown, active browser.
@@ -857,22 +876,9 @@ TEST_F(Browser, AVolumeMountedKeepsTheLastRowSelected) {
 // it selects its own first row, not the names that were selected in the folder before.
 TEST_F(Browser, AFolderOpenedWhileAReloadOfTheOneBeforeWaitsSelectsItsOwnFirstRow) {
   const std::string dir = testsupport::MakeTempDir("reload");
-  ::mkdir((dir + "/Papers").c_str(), 0755);
-  Write(dir + "/Papers/notes.txt");
-  Write(dir + "/b.txt");
-  Write(dir + "/c.txt");
-  class BrowserWin* w = Open();
-  Show(w, FolderItem(dir));
-  Activate(w);
-  ASSERT_EQ(w->lb->ListCount(), 3);
-  ASSERT_NE(SelectedName(w), "");
+  class BrowserWin* w = nullptr;
   int32_t papers = -1;
-  for (int32_t r = 0; r < w->lb->ListCount(); ++r)
-    if (w->lb->Cell(r, 1) == "Papers") papers = r;
-  ASSERT_GE(papers, 0);
-  // One new entry among three rows: a reload of the whole folder, not of its row alone.
-  Write(dir + "/d.txt");
-  ASSERT_TRUE(WaitFor([&] { return w->ReloadPending(); })) << "the change was never noticed";
+  ASSERT_NO_FATAL_FAILURE(ShowPapersAndTwoFilesThenAddOne(dir, &w, &papers));
   testsupport::DoubleClickRow(*w->lb, papers);
   ASSERT_TRUE(WaitFor([&] { return !w->Listing() && w->CurrDirectory.Path() == dir + "/Papers"; }))
       << "shown: " << w->CurrDirectory.Path();
@@ -885,20 +891,9 @@ TEST_F(Browser, AFolderOpenedWhileAReloadOfTheOneBeforeWaitsSelectsItsOwnFirstRo
 // folder the first click selected opens once the rows are back.
 TEST_F(Browser, AFolderDoubleClickedAsTheFolderShownIsListedAgainOpens) {
   const std::string dir = testsupport::MakeTempDir("between");
-  ::mkdir((dir + "/Papers").c_str(), 0755);
-  Write(dir + "/Papers/notes.txt");
-  Write(dir + "/b.txt");
-  Write(dir + "/c.txt");
-  class BrowserWin* w = Open();
-  Show(w, FolderItem(dir));
-  Activate(w);
+  class BrowserWin* w = nullptr;
   int32_t papers = -1;
-  for (int32_t r = 0; r < w->lb->ListCount(); ++r)
-    if (w->lb->Cell(r, 1) == "Papers") papers = r;
-  ASSERT_GE(papers, 0);
-  // One new entry among three rows: a reload of the whole folder a moment later.
-  Write(dir + "/d.txt");
-  ASSERT_TRUE(WaitFor([&] { return w->ReloadPending(); })) << "the change was never noticed";
+  ASSERT_NO_FATAL_FAILURE(ShowPapersAndTwoFilesThenAddOne(dir, &w, &papers));
   QWidget* viewport = static_cast<QAbstractItemView*>(w->lb->Widget())->viewport();
   const QPoint at = testsupport::RowCentre(*w->lb, papers);
   QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
