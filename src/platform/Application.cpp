@@ -27,6 +27,7 @@
 #include "platform/detail/Activation.h"
 #include "platform/detail/CancelKeys.h"
 #include "platform/detail/GuiWait.h"
+#include "platform/detail/HTTPExchange.h"
 #include "platform/detail/InstanceChannel.h"
 #include "platform/detail/OwnIcon.h"
 #include "platform/detail/QuitSignals.h"
@@ -281,6 +282,9 @@ Application::~Application() {
   if (!d_->ownApp) Thread::AcceptMainThreadCalls();
   detail::StopWatchingCancelKeys();
   d_->instanceServer.reset();
+  // A request still under way (a version check at the start, say) is ended with the
+  // network's thread now, while the Qt application it needs still exists.
+  detail::HTTPExchange::EndAll();
   d_->quitSignals.reset();
   d_->quitEvents.reset();
   d_->deactivateDelay.reset();

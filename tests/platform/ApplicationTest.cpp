@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QEventLoopLocker>
 #include <QProcess>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ranges>
 #include <stdexcept>
@@ -32,6 +35,7 @@
 #include "support/Timing.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
+#include "platform/HTTPSocket.h"
 #include "platform/MessageDialog.h"
 #include "platform/Semaphore.h"
 #include "platform/Thread.h"
@@ -136,6 +140,42 @@ TEST(Application, AnEventLoopLockGoingWhileNoWindowIsShownLeavesTheRunGoing) {
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 5) << said;
   EXPECT_EQ(app.log, (std::vector<std::string>{"open", "close"}));
+}
+
+// The thread that Qt's network access manager runs its requests on, by the name the system
+// keeps of it (15 bytes at most).
+constexpr char kNetworkThread[] = "QNetworkAccessM";
+
+// The threads of this process whose name begins with `prefix`.
+int ThreadsNamed(const std::string& prefix) {
+  int n = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    if (name.rfind(prefix, 0) == 0) ++n;
+  }
+  return n;
+}
+
+// A request still under way when the program ends (to a server that took the connection
+// and never answers) goes with the application: no thread of the toolkit's network stays
+// behind it, to start or end once the Qt application has gone.
+TEST(Application, ARequestStillUnderWayAtTheEndLeavesNoNetworkThreadBehind) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.serverPort()) + "/";
+  {
+    LogApp app;
+    HTTPSocket socket;
+    bool answered = false;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] { app.Quit(0); });
+    app.onOpen = [&] { socket.Get(url, 600000, [&](const HTTPSocket::Reply&) { answered = true; }); };
+    ASSERT_EQ(app.Run(), 0);
+    ASSERT_FALSE(answered);
+    ASSERT_EQ(ThreadsNamed(kNetworkThread), 1) << "the request never reached the network's thread";
+  }
+  EXPECT_TRUE(testsupport::WaitUntil([] { return ThreadsNamed(kNetworkThread) == 0; }))
+      << "the network's thread outlived the application";
 }
 
 // A quit that Qt is asked for, or one it posts, ends the run by the program's own quit,

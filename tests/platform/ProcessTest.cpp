@@ -168,7 +168,7 @@ TEST(Process, TheProgramForwardsASecondStartAndQuitsCleanlyOnSigterm) {
   ASSERT_TRUE(testsupport::WaitUntil([&] { return std::filesystem::exists(socket); }, 20000))
       << "the program never listened for a second start";
   auto second = StartProcess(TALLOWFEN_BINARY, {}, env);
-  ASSERT_TRUE(second->waitForFinished(10000)) << "the second start did not hand over and end";
+  ASSERT_TRUE(second->waitForFinished(testsupport::Scaled(10000))) << "the second start did not hand over and end";
   EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second->exitCode(), 0);
   EXPECT_EQ(first->state(), QProcess::Running);

@@ -7,9 +7,19 @@
 
 namespace platform::detail {
 
-QNetworkAccessManager* HTTPExchange::Manager() {
-  // One manager for the GUI thread, owned by the application so that it goes with Qt.
+namespace {
+
+// One manager for the GUI thread, made at the first request.
+QPointer<QNetworkAccessManager>& TheManager() {
   static QPointer<QNetworkAccessManager> manager;
+  return manager;
+}
+
+}  // namespace
+
+QNetworkAccessManager* HTTPExchange::Manager() {
+  // Owned by the application as well, for a Qt application that ends without EndAll.
+  QPointer<QNetworkAccessManager>& manager = TheManager();
   if (!manager) {
     manager = new QNetworkAccessManager(QCoreApplication::instance());
     manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -47,6 +57,11 @@ HTTPExchange::HTTPExchange(bool post, const QUrl& url, const QByteArray& body, i
 }
 
 HTTPExchange::~HTTPExchange() { Abandon(); }
+
+void HTTPExchange::EndAll() {
+  // The manager deletes its replies first, then stops its thread and waits for it.
+  delete TheManager().data();
+}
 
 void HTTPExchange::Abandon() {
   finished_ = nullptr;

@@ -27,6 +27,12 @@ class HTTPExchange : public QObject {
   // Drops the request without an outcome.
   void Abandon();
 
+  // Ends the network work for good: the requests still under way and the manager, with the
+  // thread of the toolkit's own that it runs them on. The program's end calls it while the
+  // Qt application still exists, so that this thread is stopped and its objects freed by
+  // the toolkit in order, not left to start or end after the application has gone.
+  static void EndAll();
+
  private:
   void OnFinished();
   void OnTimeout();
