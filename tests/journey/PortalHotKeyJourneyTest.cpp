@@ -42,6 +42,57 @@ class PortalHotKeyJourney : public JourneyTest {
                     "org.kde.KGlobalAccel.allComponents"}) == 0;
   }
 
+  // Whether the key daemon has bound a key for the program: a component of the program's
+  // that is active, with a key set for its shortcut. Asked over the bus and never by a
+  // grab of our own, which would take the key from the daemon should it grab just then.
+  bool KeyDaemonBoundTheProgramsKey() {
+    std::string components;
+    if (S().Run({"dbus-send", "--session", "--print-reply", "--dest=org.kde.kglobalaccel", "/kglobalaccel",
+                 "org.kde.KGlobalAccel.allComponents"},
+                &components) != 0)
+      return false;
+    for (const std::string& path : Quoted(components)) {
+      if (path.find("tallowfen") == std::string::npos) continue;
+      std::string active, names;
+      if (S().Run({"dbus-send", "--session", "--print-reply", "--dest=org.kde.kglobalaccel", path,
+                   "org.kde.kglobalaccel.Component.isActive"},
+                  &active) != 0 ||
+          active.find("boolean true") == std::string::npos ||
+          S().Run({"dbus-send", "--session", "--print-reply", "--dest=org.kde.kglobalaccel", path,
+                   "org.kde.kglobalaccel.Component.shortcutNames"},
+                  &names) != 0)
+        continue;
+      const std::string component = path.substr(path.rfind('/') + 1);
+      for (const std::string& name : Quoted(names)) {
+        std::string keys;
+        if (S().Run({"dbus-send", "--session", "--print-reply", "--dest=org.kde.kglobalaccel", "/kglobalaccel",
+                     "org.kde.KGlobalAccel.shortcut",
+                     "array:string:" + component + "," + name + "," + component + "," + name},
+                    &keys) == 0 &&
+            keys.find("int32 ") != std::string::npos && keys.find("int32 0\n") == std::string::npos)
+          return true;
+      }
+    }
+    return false;
+  }
+  // The texts in double quotes of dbus-send's reply, in order.
+  static std::vector<std::string> Quoted(const std::string& reply) {
+    std::vector<std::string> out;
+    for (size_t open = reply.find('"'); open != std::string::npos; open = reply.find('"', open + 1)) {
+      const size_t close = reply.find('"', open + 1);
+      if (close == std::string::npos) break;
+      out.push_back(reply.substr(open + 1, close - open - 1));
+      open = close;
+    }
+    return out;
+  }
+  // Waits until the key daemon has bound the program's key, then whether the key on the
+  // server at `keycode` with Ctrl and Shift is held (by the daemon, the one to grab it).
+  bool DesktopTookTheKeyAt(uint8_t keycode) {
+    return S().WaitUntil([&] { return KeyDaemonBoundTheProgramsKey(); }, 30000) &&
+           testsupport::KeyGrabbedOn(S().Display(), keycode, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
+  }
+
   // The desktop's services as a KDE session runs them, each started once the one it
   // talks to answers on the bus; they tell what they were asked in their logs.
   bool StartPortal() {
@@ -95,9 +146,8 @@ TEST_F(PortalHotKeyJourney, ThePressedKeyBringsUpTheLauncherThroughTheDesktopsPo
   ASSERT_TRUE(S().StartProgram()) << S().Error();
   // The desktop's key daemon holds Ctrl+Shift+\ once the program has asked for it.
   constexpr uint8_t kBackslashKey = 51;
-  ASSERT_TRUE(S().WaitUntil([&] {
-    return testsupport::KeyGrabbedOn(S().Display(), kBackslashKey, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
-  }, 30000)) << "the desktop never took the program's key\n" << Context() << PortalLogs();
+  ASSERT_TRUE(DesktopTookTheKeyAt(kBackslashKey)) << "the desktop never took the program's key\n" << Context()
+                                                << PortalLogs();
   // It waits in the background, the launcher not on screen until called up.
   ASSERT_TRUE(S().WaitForNoWindow("^Tallowfen Launcher$")) << Context();
   ASSERT_TRUE(S().Key("ctrl+shift+backslash"));
@@ -120,9 +170,8 @@ TEST_F(PortalHotKeyJourney, OnAGermanLayoutTheDefaultKeyIsTheOneInBackslashsPlac
   ASSERT_TRUE(StartPortal());
   ASSERT_TRUE(S().StartProgram()) << S().Error();
   constexpr uint8_t kNumberSignKey = 51;
-  ASSERT_TRUE(S().WaitUntil([&] {
-    return testsupport::KeyGrabbedOn(S().Display(), kNumberSignKey, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
-  }, 30000)) << "the desktop never took the program's key\n" << Context() << PortalLogs();
+  ASSERT_TRUE(DesktopTookTheKeyAt(kNumberSignKey)) << "the desktop never took the program's key\n" << Context()
+                                                 << PortalLogs();
   ASSERT_TRUE(S().WaitForNoWindow("^Tallowfen Launcher$")) << Context();
   EXPECT_EQ(PressesShowingLauncher("ctrl+shift+numbersign"), 10) << Context() << PortalLogs();
   QuitBySignal();
