@@ -403,15 +403,23 @@ class ProcScan {
         Drop(it);
       }
     }
-    // One the filter turned away may have gone on to run a program it wants.
-    std::vector<std::pair<int32_t, std::string>> passed;
+    // One the filter turned away may have gone on to run a program it wants. It is looked
+    // at again for a few looks after it began or last ran another program: on a loaded
+    // machine a child can take seconds from fork to exec, and one may run a shell first
+    // that then runs the program.
+    std::vector<Passed> passed;
     passed.swap(passed_);
-    for (auto& [pid, exe] : passed) {
-      if (own_.count(pid)) continue;
-      std::string exeNow = ExeLink(procFd_, pid);
-      if (exeNow == exe) continue;
-      if (wanted && !(*wanted)(pid, WithoutDeleted(exeNow))) continue;
-      Take(pid, exeNow, c);
+    for (Passed& p : passed) {
+      if (own_.count(p.Pid)) continue;
+      std::string exeNow = ExeLink(procFd_, p.Pid);
+      if (exeNow.empty()) continue;  // ended
+      if (exeNow == p.Exe) {
+        if (--p.LooksLeft > 0) passed_.push_back(std::move(p));
+      } else if (wanted && !(*wanted)(p.Pid, WithoutDeleted(exeNow))) {
+        passed_.push_back({p.Pid, std::move(exeNow), kLooksBeforeExec});
+      } else {
+        Take(p.Pid, exeNow, c);
+      }
     }
     // New: a process of this look's range that was not there before, told apart from one
     // that was by its folder's inode number (an old process may hold any id the count
@@ -432,7 +440,7 @@ class ProcScan {
       if (wanted && !(*wanted)(e.Pid, WithoutDeleted(exe))) {
         // Looked at once more next time, in case it was between fork and exec; one with
         // no exe link to read (a kernel thread, another user's process) never runs ours.
-        if (primed_ && !blind && !exe.empty()) passed_.emplace_back(e.Pid, std::move(exe));
+        if (primed_ && !blind && !exe.empty()) passed_.push_back({e.Pid, std::move(exe), kLooksBeforeExec});
         continue;
       }
       Take(e.Pid, exe, c);
@@ -546,7 +554,14 @@ class ProcScan {
   // The processes as last listed, each id as of the last listing that took it in; sorted.
   std::vector<ProcEntry> known_;
   std::vector<int32_t> young_;
-  std::vector<std::pair<int32_t, std::string>> passed_;
+  // A process the filter turned away, as it was then, and how many more looks it gets.
+  struct Passed {
+    int32_t Pid;
+    std::string Exe;
+    int LooksLeft;
+  };
+  static constexpr int kLooksBeforeExec = 5;
+  std::vector<Passed> passed_;
   Kept own_;
   size_t unhandled_ = 0;
 };

@@ -138,6 +138,27 @@ TEST(ProcessList, FindsAChildByExecutableAndWatchSeesItComeAndGo) {
   EXPECT_EQ(ProcessList::Self().Pid, static_cast<int32_t>(::getpid()));
 }
 
+// A process that runs the wanted program only some looks after it began (here a shell that
+// waits a moment, then becomes it; on a loaded machine a child can take as long from fork
+// to exec) is seen once it does, though the first looks found it running something else.
+TEST(ProcessList, AProcessThatBecomesTheWantedProgramSomeLooksLaterIsSeen) {
+  const std::string program = std::filesystem::canonical(testsupport::UniqueProgramCopy("sleep", "late")).string();
+  // The filter from the first look on: no look after it is the first under a new filter.
+  ProcessWatcher watch(100, false);
+  watch.Want([program](int32_t, const std::string& exe) { return exe == program; });
+  std::set<int64_t> started;
+  watch.Launched = [&](const ProcessInfo& p) { started.insert(p.Pid); };
+  watch.Resume();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return watch.HasLooked(); }));
+  QProcess child;
+  child.start("/bin/sh", {"-c", QString::fromStdString("sleep 0.35; exec '" + program + "' 30")});
+  ASSERT_TRUE(child.waitForStarted());
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return started.count(child.processId()) > 0; }, 5000))
+      << "the program the shell became was never seen";
+  child.kill();
+  child.waitForFinished();
+}
+
 // A listing of the ids handed out after one id up to another starts past the first, stops
 // at the second, and counts round past the highest id to the lowest. Children of the test,
 // made one after another, fall in or out of each range as their ids say, and no id of
