@@ -1,5 +1,6 @@
 #include "JourneyHarness.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -68,6 +69,33 @@ bool HasEnded(pid_t pid) {
 bool StillOurs(pid_t pid) {
   siginfo_t info{};
   return ::waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+}
+
+// Whether a process of the group `pgid` still runs, a zombie not counted. A service the
+// bus started is in the bus's group but not its child, and goes on ending after the bus:
+// the document portal takes its file system's mount away only then.
+bool GroupStillRuns(pid_t pgid) {
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return false;
+  bool runs = false;
+  while (const dirent* e = ::readdir(proc)) {
+    if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+    std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) continue;
+    // After the name in parentheses: state, parent, group.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 1));
+    char state = 0;
+    long parent = 0, group = 0;
+    if (fields >> state >> parent >> group && group == pgid && state != 'Z') {
+      runs = true;
+      break;
+    }
+  }
+  ::closedir(proc);
+  return runs;
 }
 
 // Ends whatever is left in the group of our child `pid`, then reaps the child; its status.
@@ -206,7 +234,7 @@ void Session::EndChild(pid_t pid, int ms) {
   ::kill(-pid, SIGTERM);
   ::kill(pid, SIGTERM);
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (Clock::now() < end && !HasEnded(pid)) std::this_thread::sleep_for(kPoll);
+  while (Clock::now() < end && GroupStillRuns(pid)) std::this_thread::sleep_for(kPoll);
   // Whatever is left of the group goes now, the process itself too.
   EndGroupAndReap(pid);
 }
@@ -223,7 +251,7 @@ void Session::StopAll() {
   beside_.clear();
   // The programs the program launched ended by themselves or are in its group; markers
   // never stay. The desktop goes last: window manager, bus, server.
-  for (auto it = children_.rbegin(); it != children_.rend(); ++it) EndChild(it->pid, 2000);
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) EndChild(it->pid, Scaled(2000));
   children_.clear();
 }
 
